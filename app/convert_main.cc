@@ -1,0 +1,81 @@
+#include "app/convert_main.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string_view>
+
+#include "app/tarnwick.h"
+#include "platform/console.h"
+#include "platform/convwin.h"
+#include "platform/files.h"
+#include "report/merr.h"
+
+namespace {
+
+bool wants(int argc, const char* const* argv, std::string_view flag) {
+  for (int i = 1; i < argc; ++i)
+    if (flag == argv[i]) return true;
+  return false;
+}
+
+bool exists(const std::string& path) {
+  std::FILE* fp = std::fopen(path.c_str(), "r");
+  if (fp == nullptr) return false;
+  std::fclose(fp);
+  return true;
+}
+
+}  // namespace
+
+const char* tarnwickUsage() {
+  return "Usage: tarnwick-convert -Iinput.mxf [-Ooutput.qif] [-Rreport.txt] [-Ddebugmask]\n"
+         "       tarnwick [-Iinput.mxf] [-Ooutput.qif] [-Rreport.txt] [-Ddebugmask]\n"
+         "\n"
+         "Converts an MXF export (format 1.10) into a QIF file, a price-history\n"
+         "file and a conversion report. Each value follows its letter directly.\n"
+         "\n"
+         "  -I<file>   the MXF file to convert\n"
+         "  -O<file>   the QIF file to write (default: the input's name with .qif)\n"
+         "  -R<file>   the report to write (default: report.txt beside the input)\n"
+         "  -D<mask>   a debug mask, stored and otherwise unused\n"
+         "  --help     this text;  --version  the program's version\n"
+         "\n"
+         "The price history is written to pricehst.qkn beside the input and\n"
+         "deleted again when no price was exported. Temporary files lie in\n"
+         "TMPDIR (else /tmp). The dialog shows the report with the program named\n"
+         "by TARNWICK_VIEWER, else xdg-open.\n"
+         "\n"
+         "Exit codes: 0 the run ended normally; 1 a fatal stop (see the message\n"
+         "and the report); 2 the command line was invalid or named no input.\n"
+         "\n"
+         "Example: tarnwick-convert -I/home/ann/home.mxf\n";
+}
+
+int convertMain(int argc, const char* const* argv) {
+  if (wants(argc, argv, "--help")) {
+    std::fputs(tarnwickUsage(), stdout);
+    return 0;
+  }
+  if (wants(argc, argv, "--version")) {
+    std::printf("%s\n", kTarnwickVersion);
+    return 0;
+  }
+  tarnwickStartUp();
+  scanCmdLine(argc, argv);
+  if (!cmdLineOK || mxfFile.empty()) {
+    std::fprintf(stderr, "tarnwick-convert: %s\n%s",
+                 cmdLineOK ? "no input file named (-I)" : cmdLineFault.c_str(),
+                 tarnwickUsage());
+    return 2;
+  }
+  ConsoleView view(isatty(STDERR_FILENO) != 0);
+  convWin = &view;
+  mrphConvert(false);
+  std::printf("QIF file:      %s\nReport:        %s\nPrice history: %s\n"
+              "Comments: %ld, alerts: %ld\n",
+              qifFile.c_str(), reportFile.c_str(),
+              exists(priceFile) ? priceFile.c_str() : "(no prices exported)",
+              err.totalComments(), err.totalAlerts());
+  return 0;
+}

@@ -1,0 +1,7 @@
+// The headless front end: one conversion from the command line.
+#pragma once
+
+/// Runs tarnwick-convert; returns the exit code of a run that did not stop.
+int convertMain(int argc, const char* const* argv);
+/// The usage text of both programs.
+const char* tarnwickUsage();

@@ -1,0 +1,153 @@
+#include "app/tarnwick.h"
+
+#include <climits>
+#include <cstring>
+
+#include "mxf/gettok.h"
+#include "mxf/parse.h"
+#include "platform/convwin.h"
+#include "platform/files.h"
+#include "platform/process.h"
+#include "qif/qifout.h"
+#include "qif/qiftrans.h"
+#include "report/merr.h"
+
+std::string mxfFile, qifFile, reportFile, priceFile;
+std::string mxfBase, qifBase, reportBase;
+bool cmdLineOK = true;
+short debugMask = 0;
+std::string cmdLineFault;
+
+namespace {
+
+constexpr int kMaxArgs = 4;
+constexpr std::size_t kPathMax = PATH_MAX - 1;
+
+struct PathParts {
+  std::string dir;   // up to and including the last '/'
+  std::string name;  // the last component without its extension
+  std::string ext;   // from the last '.' of the last component
+};
+
+PathParts splitPath(const std::string& path) {
+  PathParts p;
+  const auto slash = path.rfind('/');
+  const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+  p.dir = path.substr(0, start);
+  const std::string base = path.substr(start);
+  const auto dot = base.rfind('.');
+  p.name = dot == std::string::npos ? base : base.substr(0, dot);
+  p.ext = dot == std::string::npos ? "" : base.substr(dot);
+  return p;
+}
+
+std::string baseName(const std::string& path) {
+  const PathParts p = splitPath(path);
+  return p.name + p.ext;
+}
+
+// Reads one option; false (with the fault) when the argument is invalid.
+bool scanArg(const char* arg) {
+  if (arg[0] != '-') {
+    cmdLineFault = std::string("unexpected argument '") + arg + "'";
+    return false;
+  }
+  const char letter = arg[1];
+  const char* rest = letter != '\0' ? arg + 2 : arg + 1;
+  std::string* target = nullptr;
+  switch (letter) {
+    case 'I': target = &mxfFile; break;
+    case 'O': target = &qifFile; break;
+    case 'R': target = &reportFile; break;
+    case 'D': {
+      while (*rest == ' ' || (*rest >= '\t' && *rest <= '\r')) ++rest;
+      debugMask = static_cast<short>(tokIntValue(rest) & 0xFFFF);
+      return true;
+    }
+    default:
+      cmdLineFault = std::string("unknown option '") + arg + "'";
+      return false;
+  }
+  // A cut path would name another file: refuse it instead.
+  if (std::strlen(rest) > kPathMax) {
+    cmdLineFault = std::string("path too long in option -") + letter;
+    return false;
+  }
+  *target = rest;
+  return true;
+}
+
+// Outputs that name the input or each other would destroy it before it is read.
+void checkOutputNames() {
+  const std::string* outs[] = {&qifFile, &reportFile, &priceFile};
+  bool clash = false;
+  for (int i = 0; i < 3 && !clash; ++i) {
+    clash = pfSameFile(*outs[i], mxfFile);
+    for (int j = i + 1; j < 3 && !clash; ++j) clash = pfSameFile(*outs[i], *outs[j]);
+  }
+  if (clash)
+    mErrStop({}, "Output file names must differ from the MXF file and from each other.",
+             "Tarnwick", true);
+}
+
+}  // namespace
+
+void scanCmdLine(int argc, const char* const* argv) {
+  mxfFile.clear(), qifFile.clear(), reportFile.clear(), priceFile.clear();
+  mxfBase.clear(), qifBase.clear(), reportBase.clear();
+  debugMask = 0;
+  cmdLineFault.clear();
+  if (argc > kMaxArgs + 1) {
+    cmdLineOK = false;
+    cmdLineFault = "too many arguments";
+  } else {
+    cmdLineOK = true;
+    for (int i = 1; i < argc && cmdLineOK; ++i) cmdLineOK = scanArg(argv[i]);
+  }
+  adjustFiles(1);
+}
+
+void adjustFiles(int keepGiven) {
+  if (mxfFile.empty()) return;
+  const PathParts in = splitPath(mxfFile);
+  mxfBase = in.name + in.ext;
+  if (qifFile.empty() || keepGiven == 0) qifFile = in.dir + in.name + ".qif";
+  qifBase = baseName(qifFile);
+  if (reportFile.empty() || keepGiven == 0) reportFile = in.dir + "report" + ".txt";
+  priceFile = in.dir + "pricehst" + ".qkn";
+  reportBase = baseName(reportFile);
+}
+
+void mrphConvert(bool askReview) {
+  if (convWin != nullptr) {
+    convWin->beginWait();
+    convWin->updateStats(0, 0, 0, 0);
+  }
+  checkOutputNames();
+  err.mErrFiles(mxfBase, reportFile, debugMask);
+  phInit(priceFile);
+  if (!cmdLineOK) err.mRep(kPlain, 5, 0);
+  err.mRep(kPlain, 1, 0);
+  err.mRep(kPlain, 31, 0);
+  pInit(mxfFile);
+  qifOutInit(qifFile);
+  pFile();
+  qifOutDone();
+  err.mErrEndReport();
+  if (convWin == nullptr) return;
+  convWin->endWait();
+  if (askReview &&
+      convWin->MBox("Would you like to review the report file?", "Conversion Finished",
+                    kMbYesNo | kMbIconQuestion) == kIdYes)
+    convWin->showReport();
+}
+
+void mrphExit() {
+  pfCloseAll();
+  hostExit(0);
+}
+
+void tarnwickStartUp() {
+  memInstallHandler();
+  memHogReserve();
+}

@@ -1,0 +1,33 @@
+// The process state of a conversion: the command line, the names of the four
+// files, the conversion run and the exit.
+#pragma once
+
+#include <string>
+
+/// The names of a conversion's files; empty when not named.
+extern std::string mxfFile, qifFile, reportFile, priceFile;
+/// The last path component of the input, the QIF file and the report.
+extern std::string mxfBase, qifBase, reportBase;
+/// False once the command line was found invalid.
+extern bool cmdLineOK;
+/// The -D value.
+extern short debugMask;
+/// What was wrong with the command line (empty when it was valid).
+extern std::string cmdLineFault;
+
+/// The program's version, as the report title gives it.
+constexpr const char* kTarnwickVersion = "Tarnwick 1.01";
+
+/// Reads the options -I -O -R -D (at most four) and derives the file names.
+void scanCmdLine(int argc, const char* const* argv);
+/// Derives the QIF, report and price-history names from the input; with
+/// `keepGiven` 0 the names given on the command line are replaced.
+void adjustFiles(int keepGiven);
+/// One conversion run, start to finish; with `askReview` it asks at the end
+/// whether to show the report.
+void mrphConvert(bool askReview);
+/// Closes every stream and ends the process with exit code 0.
+[[noreturn]] void mrphExit();
+/// Start-up common to both programs: allocation failure reaches the
+/// out-of-memory stop, and its reserve block is taken.
+void tarnwickStartUp();

@@ -1,0 +1,152 @@
+#include "app/tarnwick.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <climits>
+
+#include "platform/console.h"
+#include "tests/testutil.h"
+
+namespace {
+
+std::vector<const char*> argvOf(const std::vector<std::string>& args) {
+  std::vector<const char*> argv = {"tarnwick"};
+  for (const auto& a : args) argv.push_back(a.c_str());
+  return argv;
+}
+
+std::string namesAfter(const std::vector<std::string>& args) {
+  const auto argv = argvOf(args);
+  scanCmdLine(static_cast<int>(argv.size()), argv.data());
+  return std::string(cmdLineOK ? "ok" : "invalid") + " in=" + mxfFile + " qif=" + qifFile +
+         " rep=" + reportFile + " ph=" + priceFile + " bases=" + mxfBase + "," + qifBase +
+         "," + reportBase + " D=" + std::to_string(debugMask);
+}
+
+TEST(CommandLine, OptionsAndDerivedNames) {
+  struct Case { std::vector<std::string> args; const char* names; };
+  const Case cases[] = {
+      {{}, "ok in= qif= rep= ph= bases=,, D=0"},
+      {{"-I/home/Ann/Home.MXF"},
+       "ok in=/home/Ann/Home.MXF qif=/home/Ann/Home.qif rep=/home/Ann/report.txt "
+       "ph=/home/Ann/pricehst.qkn bases=Home.MXF,Home.qif,report.txt D=0"},
+      {{"-Ihome.mxf"}, "ok in=home.mxf qif=home.qif rep=report.txt ph=pricehst.qkn "
+                       "bases=home.mxf,home.qif,report.txt D=0"},
+      {{"-I/m/home.mxf", "-R/r/My Report.TXT"},
+       "ok in=/m/home.mxf qif=/m/home.qif rep=/r/My Report.TXT ph=/m/pricehst.qkn "
+       "bases=home.mxf,home.qif,My Report.TXT D=0"},
+      {{"-O/q/Out.QIF"}, "ok in= qif=/q/Out.QIF rep= ph= bases=,, D=0"},
+      {{"-I/a/x.tar.mxf", "-I/b/y"}, "ok in=/b/y qif=/b/y.qif rep=/b/report.txt "
+                                     "ph=/b/pricehst.qkn bases=y,y.qif,report.txt D=0"},
+      {{"-Dabc"}, "ok in= qif= rep= ph= bases=,, D=0"},
+      {{"-D  -12x"}, "ok in= qif= rep= ph= bases=,, D=-12"},
+      {{"-D65537"}, "ok in= qif= rep= ph= bases=,, D=1"},
+      {{"-I"}, "ok in= qif= rep= ph= bases=,, D=0"},
+      {{"-Ia.mxf", "-ib.mxf"}, "invalid in=a.mxf qif=a.qif rep=report.txt ph=pricehst.qkn "
+                               "bases=a.mxf,a.qif,report.txt D=0"},
+      {{"-D3", "home.mxf"}, "invalid in= qif= rep= ph= bases=,, D=3"},
+      {{"-"}, "invalid in= qif= rep= ph= bases=,, D=0"},
+      {{"-Ia", "-Ob", "-Rc", "-D1", "-D2"}, "invalid in= qif= rep= ph= bases=,, D=0"},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const auto& a : c.args) shown += a + " ";
+    SCOPED_TRACE(shown);
+    EXPECT_EQ(c.names, namesAfter(c.args));
+  }
+}
+
+TEST(CommandLine, APathLongerThanTheHostAllowsIsRefusedNotCut) {
+  EXPECT_EQ("ok", namesAfter({"-I/" + std::string(PATH_MAX - 2, 'a')}).substr(0, 2));
+  EXPECT_EQ("invalid in= qif= rep= ph= bases=,, D=0",
+            namesAfter({"-I/" + std::string(PATH_MAX - 1, 'a')}));
+}
+
+TEST(CommandLine, ChoosingAFileDerivesEveryNameAgain) {
+  namesAfter({"-I/m/home.mxf", "-O/q/out.qif", "-R/r/rep.txt"});
+  mxfFile = "/n/Other.mxf";
+  adjustFiles(0);
+  EXPECT_EQ("/n/Other.qif", qifFile);
+  EXPECT_EQ("/n/report.txt", reportFile);
+  EXPECT_EQ("/n/pricehst.qkn", priceFile);
+}
+
+TEST(CommandLine, AnInvalidCommandLineHeadsEveryReport) {
+  TempDir dir;
+  writeFile(dir.file("home.mxf"), mxfFileText("", "", "", ""));
+  const std::string in = "-I" + dir.file("home.mxf");
+  for (int run = 0; run < 2; ++run) {
+    const auto argv = argvOf({in, "-X"});
+    scanCmdLine(static_cast<int>(argv.size()), argv.data());
+    RecordingView view;
+    convWin = &view;
+    mrphConvert(false);
+    convWin = nullptr;
+    const std::string report = readFile(dir.file("report.txt"));
+    EXPECT_EQ(0u, report.find("Syntax error in command line.\nCorrect format is 'tarnwick "
+                              "-Iinput.mxf -Ooutput.qif -Rreport.txt -Ddebugmask'\n\n"
+                              "*** Tarnwick File Conversion Report\n*** Version 1.01\n\n"
+                              "Please review all"));
+  }
+}
+
+TEST(OverwriteGuard, OutputsThatNameTheInputOrEachOtherStopBeforeAnyWrite) {
+  struct Case { std::vector<std::string> args; };
+  TempDir dir;
+  const std::string input = "[OPTIONS]\nVERSION = 1.10\n";
+  writeFile(dir.file("report.txt"), input);
+  writeFile(dir.file("home.mxf"), input);
+  if (symlink(dir.file("home.mxf").c_str(), dir.file("alias.mxf").c_str()) != 0) FAIL();
+  const Case cases[] = {
+      {{"-I" + dir.file("report.txt")}},
+      {{"-I" + dir.file("home.mxf"), "-O" + dir.file("home.mxf")}},
+      {{"-I" + dir.file("home.mxf"), "-R" + dir.file("alias.mxf")}},
+      {{"-I" + dir.file("home.mxf"), "-R" + dir.path() + "/./home.qif"}},
+      {{"-I" + dir.file("home.mxf"), "-O" + dir.file("pricehst.qkn")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    EXPECT_EXIT(
+        {
+          ConsoleView console;
+          convWin = &console;
+          const auto argv = argvOf(c.args);
+          scanCmdLine(static_cast<int>(argv.size()), argv.data());
+          mrphConvert(false);
+        },
+        ::testing::ExitedWithCode(1),
+        "^Tarnwick: Output file names must differ from the MXF file and from each other.\n$");
+    EXPECT_EQ(input, readFile(dir.file("home.mxf")));
+    EXPECT_EQ(input, readFile(dir.file("report.txt")));
+    EXPECT_EQ((std::vector<std::string>{"alias.mxf", "home.mxf", "report.txt"}),
+              listDir(dir.path()));
+  }
+}
+
+TEST(ConvertProgram, ExitCodesAndUsage) {
+  TempDir dir;
+  writeFile(dir.file("home.mxf"), mxfFileText("", "", "", ""));
+  const std::string prog = TARNWICK_CONVERT;
+  std::string errText;
+  EXPECT_EQ(0, runCommand(prog + " --version | grep -qx 'Tarnwick 1.01'"));
+  EXPECT_EQ(0, runCommand(prog + " --help | grep -q 'Exit codes'"));
+
+  EXPECT_EQ(2, runCommand(prog, &errText));
+  EXPECT_NE(std::string::npos, errText.find("tarnwick-convert: no input file named"));
+  EXPECT_NE(std::string::npos, errText.find("Usage:"));
+  EXPECT_EQ(2, runCommand(prog + " -I" + dir.file("home.mxf") + " -x", &errText));
+  EXPECT_NE(std::string::npos, errText.find("unknown option '-x'"));
+  EXPECT_EQ((std::vector<std::string>{"home.mxf"}), listDir(dir.path()));
+
+  EXPECT_EQ(0, runCommand(prog + " -I" + dir.file("home.mxf") + " >/dev/null", &errText));
+  EXPECT_EQ("", errText);  // no progress and no question when stderr is no terminal
+  EXPECT_EQ((std::vector<std::string>{"home.mxf", "home.qif", "report.txt"}),
+            listDir(dir.path()));
+
+  EXPECT_EQ(1, runCommand(prog + " -I" + dir.file("missing.mxf") + " >/dev/null", &errText));
+  EXPECT_EQ("Tarnwick: Can't open file. Too many files open? Close an application and try "
+            "again.\n", errText);
+}
+
+}  // namespace

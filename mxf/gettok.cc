@@ -1,0 +1,206 @@
+#include "mxf/gettok.h"
+
+#include <array>
+#include <climits>
+
+#include "mxf/ch.h"
+#include "platform/files.h"
+#include "report/merr.h"
+
+namespace {
+
+bool endReported = false;
+
+constexpr std::array<signed char, 256> makeClasses() {
+  std::array<signed char, 256> cls{};
+  for (int c = 0; c < 256; ++c) cls[c] = 9;  // bytes 128 to 255 included
+  for (int c = '0'; c <= '9'; ++c) cls[c] = 0;
+  cls['+'] = cls['-'] = 0;
+  for (int c = 'a'; c <= 'z'; ++c) cls[c] = 1;
+  for (int c = 'A'; c <= 'Z'; ++c) cls[c] = 1;
+  cls['_'] = 1;
+  cls['/'] = 2;
+  cls[' '] = cls['\t'] = 3;
+  for (char c : {'(', ')', '<', '=', '>', '[', ']', '{', '}'})
+    cls[static_cast<unsigned char>(c)] = 4;
+  cls['`'] = 5;
+  cls['"'] = 6;
+  cls['.'] = 7;
+  cls['\n'] = cls['\r'] = 8;
+  cls[';'] = 10;
+  return cls;
+}
+constexpr std::array<signed char, 256> kClasses = makeClasses();
+
+// Action routines: true when the token is complete.
+using Action = bool (*)(inToken&, int);
+
+void appendChar(inToken& t, int c) { t.text.push_back(static_cast<char>(c)); }
+
+bool tokAppend(inToken& t, int c) {
+  appendChar(t, c);
+  return false;
+}
+
+bool tokReject(inToken& t, int) {
+  err.mRep(kAlert, 13, 1);
+  t.text.clear();
+  return false;
+}
+
+bool tokSkip(inToken&, int) { return false; }
+
+bool tokPunct(inToken& t, int c) {
+  t.kind = kTokPunct;
+  t.status = 0;
+  t.punct = static_cast<char>(c);
+  return true;
+}
+
+bool tokEndWord(inToken& t, int c) {
+  t.kind = kTokWord;
+  chPush(c);
+  t.status = 0;
+  for (char& ch : t.text)
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  return true;
+}
+
+bool tokLineBreak(inToken& t, int) {
+  t.text.back() = '\n';  // the backquote stored just before
+  return false;
+}
+
+// Cuts the string back to its last double quote; what followed is read again.
+void cutString(inToken& t) {
+  t.kind = kTokString;
+  t.status = 0;
+  const auto quote = t.text.rfind('"');
+  if (quote == std::string::npos) return;  // no closing quote: keep it all
+  for (auto i = t.text.size(); i > quote + 1; --i)
+    chPush(static_cast<unsigned char>(t.text[i - 1]));
+  t.text.resize(quote);
+}
+
+bool tokEndString(inToken& t, int c) {
+  chPush(c);
+  cutString(t);
+  return true;
+}
+
+bool tokEndInteger(inToken& t, int c) {
+  t.kind = kTokInteger;
+  chPush(c);
+  t.status = 0;
+  t.value = tokIntValue(t.text);
+  return true;
+}
+
+bool tokEndDecimal(inToken& t, int c) {
+  t.kind = kTokDecimal;
+  chPush(c);
+  t.status = 0;
+  return true;
+}
+
+bool tokEndDate(inToken& t, int c) {
+  t.kind = kTokDate;
+  chPush(c);
+  t.status = 0;
+  if (!(t.text.size() >= 6 && t.text[2] == '/' && t.text[5] == '/'))
+    err.mRep(kAlert, 14, 1);
+  if (t.text.size() == 10) {
+    t.text[6] = t.text[8];
+    t.text[7] = t.text[9];
+    t.text.resize(8);
+  }
+  return true;
+}
+
+constexpr Action A = tokAppend, E = tokReject, S = tokSkip, P = tokPunct,
+                 W = tokEndWord, B = tokLineBreak, Q = tokEndString,
+                 N = tokEndInteger, D = tokEndDecimal, T = tokEndDate;
+
+// Rows: state 0 to 9; columns: character class 0 to 10.
+constexpr signed char kNext[10][11] = {
+    /* 0 */ {4, 1, 9, 0, 0, 9, 2, 9, 0, 9, 0},
+    /* 1 */ {1, 1, 9, 0, 0, 9, 9, 9, 0, 9, 0},
+    /* 2 */ {2, 2, 2, 2, 2, 3, 2, 2, 0, 2, 2},
+    /* 3 */ {2, 2, 2, 2, 2, 3, 2, 2, 2, 2, 2},
+    /* 4 */ {5, 9, 8, 0, 0, 9, 9, 7, 0, 9, 0},
+    /* 5 */ {6, 9, 8, 0, 0, 9, 9, 7, 0, 9, 0},
+    /* 6 */ {6, 9, 9, 0, 0, 9, 9, 7, 0, 9, 0},
+    /* 7 */ {7, 9, 9, 0, 0, 9, 9, 9, 0, 9, 0},
+    /* 8 */ {8, 9, 8, 0, 0, 9, 9, 9, 0, 9, 0},
+    /* 9 */ {9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 0},
+};
+
+constexpr Action kAction[10][11] = {
+    /* 0 */ {A, A, E, S, P, E, S, E, S, E, P},
+    /* 1 */ {A, A, E, W, W, E, E, E, W, E, W},
+    /* 2 */ {A, A, A, A, A, A, A, A, Q, A, A},
+    /* 3 */ {A, A, A, A, A, A, A, A, B, A, A},
+    /* 4 */ {A, E, A, N, N, E, E, A, N, E, N},
+    /* 5 */ {A, E, A, N, N, E, E, A, N, E, N},
+    /* 6 */ {A, E, E, N, N, E, E, A, N, E, N},
+    /* 7 */ {A, E, E, D, D, E, E, E, D, E, D},
+    /* 8 */ {A, E, A, T, T, E, E, E, T, E, T},
+    /* 9 */ {S, S, S, S, S, S, S, S, S, S, S},
+};
+
+constexpr int kInString = 2, kAfterBackquote = 3;
+
+}  // namespace
+
+void tokInit(const std::string& path) {
+  std::FILE* fp = pfOpen(path, "r");
+  if (fp == nullptr) qfOpenErr();
+  chInit(fp);
+}
+
+int chClassify(int c) { return kClasses[static_cast<unsigned char>(c)]; }
+
+void tokGet(inToken& t) {
+  int state = 0;
+  t.text.clear();
+  for (;;) {
+    const int c = chGet();
+    if (c == kChEof) {
+      if (state == kInString || state == kAfterBackquote) {
+        // A last line without its line feed still ends its string.
+        cutString(t);
+        endReported = false;
+        return;
+      }
+      endReported = state != 0;
+      if (endReported) err.mRep(kAlert, 15, 1);
+      t.kind = kTokEnd;
+      t.status = kTokEnd;
+      return;
+    }
+    const int cls = kClasses[static_cast<unsigned char>(c)];
+    const bool complete = kAction[state][cls](t, c);
+    state = kNext[state][cls];
+    if (complete) return;
+  }
+}
+
+bool tokEndReported() { return endReported; }
+
+std::int32_t tokIntValue(std::string_view text) {
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  long long v = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    v = v * 10 + (text[i] - '0');
+    if (v > 2147483648LL) v = 2147483648LL;  // saturated below
+  }
+  if (negative) v = -v;
+  if (v > INT32_MAX) return INT32_MAX;
+  if (v < INT32_MIN) return INT32_MIN;
+  return static_cast<std::int32_t>(v);
+}

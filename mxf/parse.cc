@@ -1,0 +1,253 @@
+#include "mxf/parse.h"
+
+#include "mxf/ch.h"
+#include "mxf/gettok.h"
+#include "mxf/kw.h"
+#include "record/record.h"
+#include "report/merr.h"
+
+namespace {
+
+inToken tok;          // the token being looked at; its text is reused
+bool inRecord = false;
+bool ended = false;   // the input ended inside a record
+
+// The input ended inside a record: one message 15, then every enclosing
+// routine gives up.
+void recordEnd() {
+  if (!tokEndReported()) err.mRep(kAlert, 15, 1);
+  ended = true;
+}
+
+const inToken& pNextToken() {
+  tokGet(tok);
+  if (tok.kind == kTokEnd && inRecord) recordEnd();
+  return tok;
+}
+
+bool isPunct(const inToken& t, char c) { return t.kind == kTokPunct && t.punct == c; }
+
+void pExpect(char c) {
+  pNextToken();
+  if (ended) return;
+  if (!isPunct(tok, c)) err.mRep(kAlert, 16, 1);
+}
+
+int pKeyword() {
+  pNextToken();
+  if (ended) return 0;
+  if (tok.kind != kTokWord) {
+    err.mRep(kAlert, 17, 1);
+    return 0;
+  }
+  return kwIndex(tok.text);
+}
+
+[[noreturn]] void pBadFile() {
+  mErrStop("Expected section name. File corrupted or not an MXF file.\n\n",
+           "Syntax error. File corrupted or not in MXF format.", "Tarnwick",
+           false);
+}
+
+bool pRecord(rec& r, int depth);
+
+// recname -> '<' { word } string '>'   (the '<' has been read)
+bool pRecName(rec& r, int key) {
+  std::unique_ptr<NCLIST> words;
+  for (;;) {
+    pNextToken();
+    if (ended) return false;
+    if (tok.kind == kTokWord) {
+      if (words) ncAddList(*words, kTokWord, 0, tok.text);
+      else words = ncStartList(kTokWord, 0, tok.text);
+    } else if (tok.kind == kTokString) {
+      recAddRecNameAttr(r, key, tok.text, std::move(words));
+      return true;
+    } else {
+      err.mRep(kAlert, 17, 1);
+      return false;
+    }
+  }
+}
+
+// numlist -> '(' { integer | decimal } ')'    itemlist -> '{' { integer | decimal | word } '}'
+bool pValueList(rec& r, int key, bool words, char close, unsigned message) {
+  std::unique_ptr<NCLIST> list;
+  for (;;) {
+    pNextToken();
+    if (ended) return false;
+    const bool item = tok.kind == kTokInteger || tok.kind == kTokDecimal ||
+                      (words && tok.kind == kTokWord);
+    if (!item) break;
+    const std::int32_t value = tok.kind == kTokInteger ? tok.value : 0;
+    if (list) ncAddList(*list, tok.kind, value, tok.text);
+    else list = ncStartList(tok.kind, value, tok.text);
+  }
+  const bool closed = isPunct(tok, close);
+  if (!closed) err.mRep(kAlert, message, 1);
+  recAddNCListAttr(r, key, std::move(list));
+  return closed;
+}
+
+// A record list nested too deep: skipped up to its matching ')'.
+bool pSkipRecList() {
+  err.mRep(kAlert, 13, 1);
+  for (int open = 1; open > 0;) {
+    pNextToken();
+    if (ended) return false;
+    if (isPunct(tok, '(')) ++open;
+    else if (isPunct(tok, ')')) --open;
+  }
+  return false;
+}
+
+// reclist -> '(' record { record } ')'   (the '(' has been read)
+bool pRecList(rec& r, int key, int depth) {
+  if (depth >= kMaxRecListDepth) return pSkipRecList();
+  auto list = recCreateRecList();
+  do {
+    auto nested = recCreateRec();
+    pRecord(*nested, depth + 1);  // a failed nested record stays in the list
+    recAddToRecList(*list, std::move(nested));
+    if (ended) return false;
+  } while (chPeekNonWhite() != ')');
+  pNextToken();  // the ')'
+  recAddRecListAttr(r, key, std::move(list));
+  return true;
+}
+
+// value -> word | string | integer | decimal | date | recname | reclist | numlist | itemlist
+bool pValue(rec& r, int key, int depth) {
+  pNextToken();
+  if (ended) return false;
+  switch (tok.kind) {
+    case kTokWord: recAddConstAttr(r, key, kwIndex(tok.text)); return true;
+    case kTokString: recAddStrAttr(r, key, tok.text); return true;
+    case kTokInteger: recAddNumAttr(r, key, tok.value, tok.text); return true;
+    case kTokDecimal: recAddNumAttr(r, key, 0, tok.text); return true;
+    case kTokDate: recAddDateAttr(r, key, tok.text); return true;
+    case kTokPunct: break;
+    default: err.mRep(kAlert, 13, 1); return false;
+  }
+  switch (tok.punct) {
+    case '<': {
+      const bool ok = pRecName(r, key);
+      if (ok) pExpect('>');
+      return ok && !ended;
+    }
+    case '(': {
+      const int c = chPeekNonWhite();
+      if (c == kChEof) {
+        recordEnd();
+        return false;
+      }
+      if (chClassify(c) == 1) return pRecList(r, key, depth);
+      return pValueList(r, key, false, ')', 20);
+    }
+    case '{': return pValueList(r, key, true, '}', 21);
+    default: err.mRep(kAlert, 16, 1); return false;
+  }
+}
+
+// attrs -> attribute { attribute }    attribute -> keyword '=' value
+bool pAttrs(rec& r, int depth) {
+  bool ok = true;
+  do {
+    const int key = pKeyword();
+    if (ended) return false;
+    pExpect('=');
+    if (ended) return false;
+    if (!pValue(r, key, depth)) ok = false;
+    if (ended) return false;
+  } while (chPeekNonWhite() != ';');
+  return ok;
+}
+
+// record -> attrs ';'
+bool pRecord(rec& r, int depth) {
+  const bool ok = pAttrs(r, depth);
+  if (ended) return false;
+  pExpect(';');
+  return ok;
+}
+
+// records -> { record }; true when another section follows
+bool pRecords() {
+  for (;;) {
+    const int c = chPeekNonWhite();
+    if (c == kChEof) return false;
+    if (c == '[') return true;
+    auto r = recCreateRec();
+    inRecord = true;
+    const bool ok = pRecord(*r, 0);
+    inRecord = false;
+    if (ok) recProcessRec(std::move(r));
+    else recRecFree(std::move(r));
+    if (ended) return false;
+  }
+}
+
+// optionline -> keyword '=' token; 0 at the end of input, 1 at the next section
+int pOptionLine(MXFOPTIONS& o) {
+  const int c = chPeekNonWhite();
+  if (c == '[') return 1;
+  if (c == kChEof) return 0;
+  const int key = pKeyword();
+  pExpect('=');
+  pNextToken();
+  std::string* field = nullptr;
+  bool wantNumber = false;
+  int severity = kAlert;
+  switch (key) {
+    case kwPROGRAM: field = &o.program; break;
+    case kwVERSION: field = &o.version; wantNumber = true; break;
+    case kwCURRENCY: field = &o.currency; severity = kComment; break;
+    case kwDATEFORMAT: field = &o.dateFormat; break;
+    case kwNAME: field = &o.name; severity = kComment; break;
+    case kwCOMMENT: field = &o.comment; severity = kComment; break;
+    default: return -1;
+  }
+  const bool fits = wantNumber ? tok.kind == kTokDecimal : tok.kind == kTokString;
+  if (fits) {
+    *field = tok.text.substr(0, kOptionMax);
+  } else {
+    err.mRep(severity, wantNumber ? 19 : 18, 1);
+    field->clear();
+  }
+  return -1;
+}
+
+// options -> { optionline }; true when another section follows
+bool pOptions() {
+  MXFOPTIONS o;
+  int end;
+  while ((end = pOptionLine(o)) < 0) {
+  }
+  recOptions(o);
+  return end == 1;
+}
+
+// section -> '[' keyword ']' body; true when another section follows
+bool pSection() {
+  pNextToken();
+  if (!isPunct(tok, '[')) pBadFile();
+  const int key = pKeyword();
+  if (key == 0) pBadFile();
+  pExpect(']');
+  recBeginSection(key);
+  return key == kwOPTIONS ? pOptions() : pRecords();
+}
+
+}  // namespace
+
+void pInit(const std::string& path) {
+  inRecord = false;
+  ended = false;
+  tokInit(path);
+}
+
+void pFile() {
+  while (pSection()) {
+  }
+  err.mRep(kPlain, 2, 0);
+}

@@ -1,0 +1,12 @@
+// The MXF grammar: a recursive descent over the tokens of the whole file.
+#pragma once
+
+#include <string>
+
+/// Record lists nest at most this deep.
+constexpr int kMaxRecListDepth = 32;
+
+/// Opens the MXF file.
+void pInit(const std::string& path);
+/// Reads and converts every section, then writes "Conversion finished.".
+void pFile();

@@ -1,0 +1,37 @@
+#include "platform/convwin.h"
+
+ConvWindow* convWin = nullptr;
+
+namespace {
+constexpr const char* kRowLabels[5] = {"Options:", "Categories:", "Buttons:",
+                                       "Securities:", "Transactions:"};
+}  // namespace
+
+const char* statRowLabel(int section) {
+  return section >= 1 && section <= 5 ? kRowLabels[section - 1] : "";
+}
+
+void ConvWindow::updateStats(int section, long records, long comments,
+                             long alerts) {
+  if (section == 0) {
+    rows_ = {};
+    shown_ = {};
+    clearGrid();
+    return;
+  }
+  if (section < 1 || section > 5) return;
+  StatRow& row = rows_[section - 1];
+  const long given[3] = {records, comments, alerts};
+  for (int i = 0; i < 3; ++i)
+    if (given[i] >= 0) row[i] = given[i];
+  shown_[section - 1] = true;
+  showRow(section, row);
+}
+
+StatRow ConvWindow::stats(int section) const {
+  return section >= 1 && section <= 5 ? rows_[section - 1] : StatRow{};
+}
+
+bool ConvWindow::rowShown(int section) const {
+  return section >= 1 && section <= 5 && shown_[section - 1];
+}

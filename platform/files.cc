@@ -1,0 +1,84 @@
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// The open streams, at most a handful at any time.
+std::vector<std::FILE*>& openStreams() {
+  static std::vector<std::FILE*> streams;
+  return streams;
+}
+
+// The absolute path of a file that may not exist: its folder resolved, the
+// last name kept.
+std::string absolutePath(const std::string& path) {
+  const auto slash = path.rfind('/');
+  std::string_view dir = ".";
+  std::string_view name = path;
+  if (slash != std::string::npos) {
+    dir = slash == 0 ? std::string_view("/") : std::string_view(path).substr(0, slash);
+    name = std::string_view(path).substr(slash + 1);
+  }
+  char resolved[PATH_MAX];
+  if (realpath(std::string(dir).c_str(), resolved) == nullptr) return path;
+  std::string out = resolved;
+  if (out.back() != '/') out.push_back('/');
+  out.append(name);
+  return out;
+}
+
+}  // namespace
+
+std::FILE* pfOpen(const std::string& path, const char* mode) {
+  std::FILE* fp = std::fopen(path.c_str(), mode);
+  if (fp != nullptr) openStreams().push_back(fp);
+  return fp;
+}
+
+bool pfClose(std::FILE* fp) {
+  auto& streams = openStreams();
+  streams.erase(std::remove(streams.begin(), streams.end(), fp), streams.end());
+  const bool hadError = std::ferror(fp) != 0;
+  return std::fclose(fp) == 0 && !hadError;
+}
+
+void pfCloseAll() {
+  auto& streams = openStreams();
+  for (std::FILE* fp : streams) std::fclose(fp);
+  streams.clear();
+}
+
+int pfOpenCount() { return static_cast<int>(openStreams().size()); }
+
+std::string pfMakeTemp() {
+  const char* dir = std::getenv("TMPDIR");
+  std::string pattern = (dir != nullptr && *dir != '\0') ? dir : "/tmp";
+  if (pattern.back() != '/') pattern += '/';
+  pattern += "tarnwickXXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  const int fd = mkstemp(name.data());  // mode 0600, created atomically
+  if (fd < 0) return {};
+  close(fd);
+  return name.data();
+}
+
+bool pfRemove(const std::string& path) { return std::remove(path.c_str()) == 0; }
+
+bool pfSameFile(const std::string& a, const std::string& b) {
+  struct stat sa {}, sb {};
+  const bool ea = stat(a.c_str(), &sa) == 0;
+  const bool eb = stat(b.c_str(), &sb) == 0;
+  if (ea && eb) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  if (ea != eb) return false;
+  return absolutePath(a) == absolutePath(b);
+}

@@ -1,0 +1,26 @@
+// Buffered file streams of the host. Every stream the conversion opens goes
+// through here, so a fatal stop can close all of them at once.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+/// Opens a file with a C mode string ("r", "w+", "a+", "rb", "wb"); null on failure.
+std::FILE* pfOpen(const std::string& path, const char* mode);
+/// Closes a stream opened by pfOpen; false when its buffered data could not be written.
+bool pfClose(std::FILE* fp);
+/// Closes every stream opened by pfOpen (the close-all of the fatal stops).
+void pfCloseAll();
+/// Number of streams open through pfOpen.
+int pfOpenCount();
+
+/// Creates a new temporary file that only its owner can read, under a unique
+/// name in the host's temporary folder (TMPDIR, else /tmp). The file is
+/// created and closed; returns its path, or an empty text on failure.
+std::string pfMakeTemp();
+/// Deletes a file; false on failure.
+bool pfRemove(const std::string& path);
+
+/// True when the two paths name the same file: the same file on disk when
+/// both exist (so links count), else the same absolute path.
+bool pfSameFile(const std::string& a, const std::string& b);

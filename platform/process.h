@@ -1,0 +1,10 @@
+// Ending the process. A fuzzing or test harness may take it over.
+#pragma once
+
+using ExitHook = void (*)(int code);
+
+/// Ends the process with the exit code (through the hook when one is set;
+/// a hook must not return).
+[[noreturn]] void hostExit(int code);
+/// Installs a hook for hostExit; null restores the plain exit.
+void hostSetExitHook(ExitHook hook);

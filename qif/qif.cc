@@ -1,0 +1,408 @@
+#include "qif/qif.h"
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "mxf/kw.h"
+#include "qif/qifacnt.h"
+#include "qif/qifout.h"
+#include "qif/qiftrans.h"
+#include "report/merr.h"
+
+namespace {
+
+// ---- Section dispatch -------------------------------------------------------
+
+int curSection = 0;
+bool gotOptions = false, gotCategories = false, gotButtons = false,
+     gotSecurities = false, gotTransactions = false;
+
+[[noreturn]] void sectionStop(const char* reportText, const char* boxText) {
+  mErrStop(reportText, boxText, "Tarnwick", false);
+}
+
+[[noreturn]] void optionsStop() {
+  sectionStop("Expected Options section. File corrupted or not an MXF file.\n\n",
+              "No Options section. File corrupted or not in MXF format.");
+}
+
+void leaveSection() {
+  switch (curSection) {
+    case kwOPTIONS: gotOptions = true; break;
+    case kwCATEGORIES: gotCategories = true; break;
+    case kwBUTTONS:
+      gotButtons = true;
+      err.setSection(kSecCategories);
+      qCatCompleteList();
+      err.setSection(kSecButtons);
+      qAcntCompleteList();
+      err.setSection(kSecSecurities);
+      break;
+    case kwSECURITIES: gotSecurities = true; break;
+    default: break;
+  }
+}
+
+void beginSection(int key) {
+  switch (key) {
+    case kwOPTIONS: break;
+    case kwCATEGORIES:
+    case kwSECURITIES:
+      if (!gotOptions) optionsStop();
+      break;
+    case kwBUTTONS:
+      if (!gotOptions) optionsStop();
+      qAcntStartList();
+      break;
+    case kwTRANSACTIONS:
+      if (!gotOptions) optionsStop();
+      if (!gotCategories)
+        sectionStop("No Categories or Classes in file. Please re-export.\n\n",
+                    "No Categories or Classes in file. Please re-export.");
+      if (!gotButtons)
+        sectionStop("No Accounts List in file. Please re-export.\n\n",
+                    "No Accounts List in file. Please re-export.");
+      if (!gotSecurities)
+        sectionStop("No Securities section in file. Please re-export.\n\n",
+                    "No Securities section in file. Please re-export.");
+      gotTransactions = true;
+      break;
+    default: err.mRep(kAlert, 25, 1); break;
+  }
+}
+
+// ---- Categories -------------------------------------------------------------
+
+struct category {
+  std::string mxfName;
+  std::string qifName;   // after the standard rename; decides the placement
+  std::string fullName;  // the final QIF name, at most kCatNameMax characters
+  std::optional<std::string> note;
+  short isTax = 0;
+  int catType = kwEXPENSE;  // a record without CATTYPE is an expense
+  bool isIncome = false;
+  bool isExpense = true;
+  std::array<std::optional<std::string>, 12> budget;
+  short taxCode = 0;
+  bool mapped = false;
+  bool isButton = false;
+  std::vector<std::unique_ptr<category>> children;
+};
+
+using CatList = std::vector<std::unique_ptr<category>>;
+CatList catTop;
+
+struct StdRename {
+  std::string_view prefix, replacement;
+};
+
+// ORDER STDMAP: longer paths stand before the shorter names that begin them.
+constexpr std::array<StdRename, 37> stdMap = {{
+    {"Paycheck Expense\\Federal Withholding", "Tax\\Fed"},
+    {"Paycheck Expense\\State Withholding", "Tax\\State"},
+    {"Paycheck Expense\\State Disability", "Tax\\SDI"},
+    {"Paycheck Expense\\Misc. Expns", "Tax\\Other"},
+    {"Interest Expns\\Mortgage Int", "Mort Int"},
+    {"Payroll Expns\\Employer FICA", "Payroll\\Comp FICA"},
+    {"Payroll Expns\\Employer FUTA", "Payroll\\Comp FUTA"},
+    {"Interest Expns\\Credit Card", "Int Exp\\CCard"},
+    {"Interest Expns\\Credit Line", "Int Exp\\CLine"},
+    {"Payroll Expns\\Employer SDI", "Payroll\\Comp SDI"},
+    {"Payroll Expns\\Employer SUI", "Payroll\\Comp SUI"},
+    {"Insurance\\Auto Insurance", "Insurance\\Auto"},
+    {"Paycheck Expense\\FICA", "Tax\\Soc Sec"},
+    {"Short-Term Cap. Gains", "ST Cap. Gains"},
+    {"Long-Term Cap. Gains", "LT Cap. Gains"},
+    {"Non-Taxable Interest", "Non-Tax Int Inc"},
+    {"Other Gains/Losses", "Other Gain-Loss"},
+    {"Unemployment Comp.", "Unemp. Comp."},
+    {"Paycheck Expense", "Tax"},
+    {"Taxable Interest", "Taxable Int Inc"},
+    {"Interest Expns", "Int Exp"},
+    {"Office Expense", "Office"},
+    {"Entertainment", "Entertain"},
+    {"Payroll Expns", "Payroll"},
+    {"Rental Income", "Rent Income"},
+    {"Invest Expns", "Invest Exp"},
+    {"Property Tax", "Tax\\Prop"},
+    {"Misc. Income", "Other Inc"},
+    {"Advertising", "Ads"},
+    {"Commissions", "Commission"},
+    {"Home Repair", "Home Rpair"},
+    {"Misc. Expns", "Misc"},
+    {"Child Care", "Childcare"},
+    {"Legal Fees", "L&P Fees"},
+    {"Dividends", "Div Income"},
+    {"Dental", "Medical\\Dental"},
+    {"Rent", "Rent Paid"},
+}};
+
+char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool startsWithNoCase(std::string_view name, std::string_view prefix) {
+  if (prefix.size() > name.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i)
+    if (asciiLower(name[i]) != asciiLower(prefix[i])) return false;
+  return true;
+}
+
+void stdRename(category& c) {
+  for (const StdRename& row : stdMap) {
+    if (startsWithNoCase(c.mxfName, row.prefix)) {
+      c.qifName = std::string(row.replacement) + c.mxfName.substr(row.prefix.size());
+      c.mapped = true;
+      return;
+    }
+  }
+  c.qifName = c.mxfName;
+}
+
+// Depth first: a node, then its subcategories, then its next sibling.
+template <typename Pred>
+category* findFirst(CatList& list, Pred pred) {
+  for (auto& node : list) {
+    if (pred(*node)) return node.get();
+    if (category* found = findFirst(node->children, pred)) return found;
+  }
+  return nullptr;
+}
+
+void place(std::unique_ptr<category> node) {
+  const auto slash = node->qifName.rfind('\\');
+  if (slash != std::string::npos) {
+    const std::string path = node->qifName.substr(0, slash);
+    category* parent =
+        findFirst(catTop, [&](const category& c) { return c.qifName == path; });
+    if (parent != nullptr) {
+      parent->children.push_back(std::move(node));
+      return;
+    }
+  }
+  catTop.push_back(std::move(node));
+}
+
+void catRep(const std::string& oldName, const std::string& newName) {
+  err.mRepS(kComment,
+            "Category name changed.\n'" + oldName + "' changed to '" + newName + "'.\n\n",
+            0);
+}
+
+// Writes `counter` over the end of the name.
+void writeCounter(std::string& name, int counter) {
+  const std::string digits = std::to_string(counter);
+  if (name.size() <= digits.size()) name = digits;
+  else name.replace(name.size() - digits.size(), digits.size(), digits);
+}
+
+// Makes the node's name unique among its earlier siblings (and, at top level,
+// distinct from every account name); true when the name had to change.
+bool catNameChk(const category* parent, const CatList& siblings, std::size_t index) {
+  category& node = *siblings[index];
+  bool changed = false;
+  int counter = 0;
+  // Each round changes the name; the bound only guards against a cycle.
+  for (int round = 0; round < 1000000; ++round) {
+    if (parent == nullptr) {
+      if (auto other = qAcntChkName(node.fullName)) {
+        node.fullName = *other;
+        changed = true;
+      }
+    }
+    bool clash = false;
+    for (std::size_t i = 0; i < index; ++i) {
+      if (siblings[i]->fullName == node.fullName) {
+        writeCounter(node.fullName, ++counter);
+        changed = clash = true;
+        break;
+      }
+    }
+    if (!clash) break;
+  }
+  return changed;
+}
+
+bool catQifName(const category* parent, const CatList& siblings, std::size_t index,
+                bool inherited) {
+  category& node = *siblings[index];
+  bool changed = inherited || node.mapped;
+  std::string_view leaf = node.qifName;
+  if (parent != nullptr) {
+    node.fullName = parent->fullName;
+    if (node.isButton || parent->fullName.size() > kCatNameMax - 3) {
+      catRep(node.mxfName, node.fullName);
+      return true;
+    }
+    node.fullName += ':';
+    leaf.remove_prefix(std::min(parent->qifName.size() + 1, leaf.size()));
+  } else if (node.isButton) {
+    return changed;
+  }
+  const std::size_t n = std::min(kCatLevelMax, kCatNameMax - node.fullName.size());
+  if (leaf.size() > n) changed = true;
+  const std::size_t start = node.fullName.size();
+  node.fullName += leaf.substr(0, n);
+  for (std::size_t i = start; i < node.fullName.size(); ++i) {
+    char& c = node.fullName[i];
+    if (c == '/' || c == ':' || c == '[' || c == ']' || c == '^' || c == '|') {
+      c = '-';
+      changed = true;
+    }
+  }
+  if (catNameChk(parent, siblings, index)) changed = true;
+  if (changed) catRep(node.mxfName, node.fullName);
+  return changed;
+}
+
+void nameLevel(const category* parent, CatList& list, bool inherited) {
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const bool changed = catQifName(parent, list, i, inherited);
+    if (!list[i]->children.empty())
+      nameLevel(list[i].get(), list[i]->children, changed || inherited);
+  }
+}
+
+void put(std::FILE* fp, const std::string& text) {
+  if (std::fputs(text.c_str(), fp) < 0) qfWriteErr();
+}
+
+void catWriteTree(std::FILE* fp, const CatList& list) {
+  for (const auto& node : list) {
+    if (node->isButton) continue;
+    put(fp, "N" + node->fullName + "\n");
+    if (node->note) put(fp, "D" + *node->note + "\n");
+    for (const auto& b : node->budget)
+      if (b) put(fp, "B " + *b + "\n");
+    if (node->isTax != 0) put(fp, "T\n");
+    if (node->taxCode != 0) put(fp, "R" + std::to_string(node->taxCode) + "\n");
+    if (node->isIncome) put(fp, "I\n");
+    if (node->isExpense) put(fp, "E\n");
+    put(fp, "^\n");
+    catWriteTree(fp, node->children);
+  }
+}
+
+}  // namespace
+
+void qifSection(int key) {
+  leaveSection();
+  curSection = key;
+  beginSection(key);
+}
+
+void qifRec(const rec& r) {
+  switch (curSection) {
+    case kwBUTTONS: qAcntAdd(r); break;
+    case kwCATEGORIES: qCatAdd(r); break;
+    case kwSECURITIES: phAddData(r); break;
+    case kwTRANSACTIONS: qTransAdd(r); break;
+    default: break;
+  }
+}
+
+void setGotFlags() {
+  gotOptions = gotCategories = gotButtons = gotSecurities = gotTransactions = false;
+}
+
+void chkGots() {
+  if (!gotTransactions)
+    sectionStop("No Transactions in file. Please re-export.\n\n",
+                "No Transactions in file. Please re-export.");
+}
+
+void qifResetSection() { curSection = 0; }
+
+void qCatInit() {
+  catTop.clear();
+  for (auto [mxf, qif, mapped] : {std::tuple{"Medical", "Medical", false},
+                                  std::tuple{"Paycheck Expense", "Tax", true}}) {
+    auto c = std::make_unique<category>();
+    c->mxfName = mxf;
+    c->qifName = qif;
+    c->mapped = mapped;
+    c->isTax = 1;
+    catTop.push_back(std::move(c));
+  }
+}
+
+void qCatAdd(const rec& r) {
+  auto node = std::make_unique<category>();
+  bool named = false;
+  for (const recattr& a : r.attrs) {
+    switch (a.key) {
+      case kwBUDGET:
+        if (a.kind == kValNumber) {
+          node->budget.fill(a.text);
+        } else if (a.kind == kValList) {
+          node->budget.fill(std::nullopt);
+          if (a.list)
+            for (std::size_t i = 0; i < a.list->items.size() && i < 12; ++i)
+              node->budget[i] = a.list->items[i].text;
+        }
+        break;
+      case kwBUTTON: node->isButton = true; break;
+      case kwCATNAME:
+        if (a.kind == kValString) {
+          node->mxfName = a.text;
+          stdRename(*node);
+          named = true;
+        }
+        break;
+      case kwCATNODELETE:
+      case kwCATSUBTYPE: break;
+      case kwCATNOTE:
+        if (a.kind == kValString) node->note = a.text;
+        break;
+      case kwCATTYPE:
+        if (a.kind != kValConst) break;
+        node->catType = a.constant;
+        if (a.constant == kwEQUITY || a.constant == kwINCOME) {
+          node->isIncome = true;
+          node->isExpense = false;
+        } else if (a.constant == kwEXPENSE) {
+          node->isIncome = false;
+          node->isExpense = true;
+        } else if (a.constant == kwASSET || a.constant == kwLIABILITY) {
+          return;
+        } else {
+          err.mRep(kComment, 24, 1);
+          return;
+        }
+        break;
+      case kwISTAX:
+        if (a.kind == kValNumber) node->isTax = static_cast<short>(a.number);
+        break;
+      case kwTAXCODE:
+        if (a.kind == kValNumber)
+          node->taxCode = static_cast<short>(static_cast<short>(a.number) * 16);
+        break;
+      default: err.mRep(kComment, 22, 1); break;
+    }
+  }
+  if (!named) {
+    err.mRep(kAlert, 23, 1);
+    return;
+  }
+  if (node->mxfName == "Medical" || node->mxfName == "Paycheck Expense") return;
+  place(std::move(node));
+}
+
+void qCatCompleteList() {
+  nameLevel(nullptr, catTop, false);
+  std::FILE* fp = qifOutGetFP(kQifCatList);
+  put(fp, "!Type:Cat\n");
+  catWriteTree(fp, catTop);
+  qifOutFreeFP(fp);
+}
+
+const std::string* qifCatMap(std::string_view name, int type) {
+  const category* found = findFirst(catTop, [&](const category& c) {
+    return c.mxfName == name && c.catType == type;
+  });
+  if (found != nullptr) return &found->fullName;
+  err.mRepS(kAlert, "Unknown category ignored. '" + std::string(name) + "'.\n\n", 1);
+  return nullptr;
+}
+
+void qCatDeleteAll() { catTop.clear(); }

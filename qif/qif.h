@@ -1,0 +1,36 @@
+// Section dispatch and the category list.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "record/record.h"
+
+// Dispatch.
+/// Leaves the current section and begins the one of `key`.
+void qifSection(int key);
+/// Routes a record to the converter of the current section.
+void qifRec(const rec& r);
+/// Clears the five section-seen flags.
+void setGotFlags();
+/// Stops the run when no Transactions section began.
+void chkGots();
+/// Starts a run with no current section.
+void qifResetSection();
+
+// Categories.
+/// Maximum length of one level of a category name, and of the whole name.
+constexpr std::size_t kCatLevelMax = 15;
+constexpr std::size_t kCatNameMax = 31;
+
+/// Creates the two built-in categories.
+void qCatInit();
+/// Handles one record of the Categories section.
+void qCatAdd(const rec& r);
+/// Names every category and writes the category list.
+void qCatCompleteList();
+/// The QIF name of the category with this MXF name and type, or null after
+/// reporting the unknown category.
+const std::string* qifCatMap(std::string_view name, int type);
+/// Frees the category tree.
+void qCatDeleteAll();

@@ -1,0 +1,198 @@
+#include "qif/qifacnt.h"
+
+#include <vector>
+
+#include "mxf/kw.h"
+#include "qif/qifout.h"
+#include "report/merr.h"
+
+namespace {
+
+struct account {
+  std::string name;     // BUTNAME as written: the key of lookups
+  std::string qifName;  // at most kAcntNameMax characters
+  int type = kActNotFound;
+  std::string number;
+  std::string limit;
+};
+
+std::vector<account> accounts;
+
+struct adrsEntry {
+  std::string name;
+  std::string text;
+};
+
+std::vector<adrsEntry> adrsLst;
+
+constexpr std::size_t kAdrsLineMax = 30;
+
+int typeOfFunction(int function) {
+  switch (function) {
+    case kwCASHPAYMENTBTN: return kActCash;
+    case kwCREDITCARDBTN: return kActCCard;
+    case kwASSETACCTBTN: return kActOthA;
+    case kwCREDITLINEBTN:
+    case kwLIABILITYACCTBTN:
+    case kwMORTGAGEBTN: return kActOthL;
+    case kwINVESTACCTBTN: return kActInvst;
+    default: return kActBank;
+  }
+}
+
+bool taken(std::string_view name) {
+  for (const account& a : accounts)
+    if (a.qifName == name) return true;
+  return false;
+}
+
+void makeQifName(account& a) {
+  a.qifName = a.name.substr(0, kAcntNameMax);
+  for (char& c : a.qifName)
+    if (c == ':' || c == ']' || c == '/' || c == '[' || c == '|' || c == '^') c = '-';
+  if (auto other = qAcntChkName(a.qifName)) {
+    err.mRepS(kComment,
+              "Account name changed to '" + *other +
+                  "'.\nQuicken accounts must have unique names with a maximum of "
+                  "15 characters.\n\n",
+              1);
+    a.qifName = *other;
+  } else if (a.name.size() > kAcntNameMax) {
+    err.mRepS(kComment,
+              "Account name shortened to '" + a.qifName +
+                  "'.\nQuicken limits account names to 15 characters.\n\n",
+              1);
+  }
+}
+
+void put(std::FILE* fp, const std::string& text) {
+  if (std::fputs(text.c_str(), fp) < 0) qfWriteErr();
+}
+
+}  // namespace
+
+void qAcntStartList() {}
+
+void qAcntAdd(const rec& r) {
+  account a;
+  const std::string* address = nullptr;
+  enum { kNone, kAccount, kPayee } what = kNone;
+  for (const recattr& at : r.attrs) {
+    const bool text = at.kind == kValString || at.kind == kValNumber;
+    switch (at.key) {
+      case kwACCTNUMBER:
+        if (text) a.number = at.text.substr(0, kAcntFieldMax);
+        break;
+      case kwADDRESS:
+        if (at.kind == kValString) address = &at.text;
+        break;
+      case kwBUTNAME:
+        if (at.kind == kValString) a.name = at.text.substr(0, kAcntFieldMax);
+        break;
+      case kwBUTTYPE:
+        if (at.kind != kValConst) break;
+        if (at.constant == kwACCOUNTBUTTON) what = kAccount;
+        else if (at.constant == kwPAYEEBUTTON) what = kPayee;
+        else return;
+        break;
+      case kwFUNCTION:
+        if (at.kind == kValConst) a.type = typeOfFunction(at.constant);
+        break;
+      case kwLIMIT:
+        if (text) a.limit = at.text.substr(0, kAcntLimitMax);
+        break;
+      default: break;
+    }
+  }
+  if (what == kPayee) {
+    if (address != nullptr && !a.name.empty()) adrsAdd(a.name, *address);
+  } else if (what == kAccount) {
+    makeQifName(a);
+    accounts.push_back(std::move(a));
+  }
+}
+
+std::optional<std::string> qAcntChkName(std::string_view name) {
+  std::string test(name);
+  int count = 0;
+  std::size_t pos = 0;
+  while (taken(test)) {
+    ++count;
+    if (count == 1) {
+      pos = std::min(test.size(), std::size_t{12});
+      test = test.substr(0, pos) + "1";
+    } else {
+      const std::string digits = std::to_string(count);
+      const std::size_t at = std::min(pos, kAcntNameMax - digits.size());
+      test = test.substr(0, at) + digits;
+    }
+  }
+  if (count == 0) return std::nullopt;
+  return test;
+}
+
+const std::string* qAcntGetNameType(std::string_view name, int* type) {
+  for (const account& a : accounts) {
+    if (a.name == name) {
+      *type = a.type;
+      return &a.qifName;
+    }
+  }
+  *type = kActNotFound;
+  return nullptr;
+}
+
+const char* actTypeStr(int code) {
+  static constexpr const char* kWords[] = {"NOTFOUND", "Bank",  "Cash", "CCard",
+                                           "Oth A",    "Oth L", "Invst"};
+  return code >= 0 && code <= 6 ? kWords[code] : kWords[0];
+}
+
+void qAcntCompleteList() {
+  std::FILE* fp = qifOutGetFP(kQifAcntList);
+  put(fp, "!Option:AutoSwitch\n!Account\n");
+  for (const account& a : accounts) {
+    put(fp, "N" + a.qifName + "\nT" + actTypeStr(a.type) + "\n");
+    if (!a.number.empty()) put(fp, "D" + a.number + "\n");
+    if (!a.limit.empty()) put(fp, "L" + a.limit + "\n");
+    put(fp, "^\n");
+  }
+  put(fp, "!Clear:AutoSwitch\n");
+  qifOutFreeFP(fp);
+}
+
+void qAcntDelete() { accounts.clear(); }
+
+void adrsInit() { adrsLst.clear(); }
+
+std::string adrsMake(std::string_view address) {
+  std::string out;
+  std::size_t count = 0;
+  for (char c : address) {
+    if (count == 0) {
+      out += 'A';
+      count = 1;
+    }
+    if (c == '\n') {
+      out += '\n';
+      count = 0;
+    } else {
+      if (count <= kAdrsLineMax) out += c;
+      ++count;
+    }
+  }
+  if (!out.empty() && out.back() != '\n') out += '\n';
+  return out;
+}
+
+void adrsAdd(std::string_view name, std::string_view address) {
+  adrsLst.push_back({std::string(name), adrsMake(address)});
+}
+
+const std::string* adrsGet(std::string_view name) {
+  for (const adrsEntry& e : adrsLst)
+    if (e.name == name) return &e.text;
+  return nullptr;
+}
+
+void adrsDone() { adrsLst.clear(); }

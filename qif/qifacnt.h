@@ -1,0 +1,46 @@
+// The account list and the payee address book, from the Buttons section.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "record/record.h"
+
+/// Field lengths of an account.
+constexpr std::size_t kAcntNameMax = 15;
+constexpr std::size_t kAcntFieldMax = 127;  // BUTNAME, ACCTNUMBER
+constexpr std::size_t kAcntLimitMax = 31;
+
+/// Account type codes.
+enum : int {
+  kActNotFound = 0, kActBank = 1, kActCash = 2, kActCCard = 3,
+  kActOthA = 4, kActOthL = 5, kActInvst = 6,
+};
+
+/// Called when a Buttons section begins.
+void qAcntStartList();
+/// Handles one record of the Buttons section.
+void qAcntAdd(const rec& r);
+/// A numbered variant of `name` that no account has, when an account has it.
+std::optional<std::string> qAcntChkName(std::string_view name);
+/// The QIF name of the first account whose MXF name is `name`, with its type
+/// code; null and type 0 when there is none.
+const std::string* qAcntGetNameType(std::string_view name, int* type);
+/// The QIF type word of a type code 0 to 6.
+const char* actTypeStr(int code);
+/// Writes the account list.
+void qAcntCompleteList();
+/// Frees the account list.
+void qAcntDelete();
+
+/// Makes the payee address book empty.
+void adrsInit();
+/// Adds a payee's address as ready QIF A lines.
+void adrsAdd(std::string_view name, std::string_view address);
+/// The A lines of an address: each line cut to 30 characters.
+std::string adrsMake(std::string_view address);
+/// The A lines of the first payee named `name`, or null.
+const std::string* adrsGet(std::string_view name);
+/// Frees the address book.
+void adrsDone();

@@ -1,0 +1,26 @@
+// The QIF file and the temporary streams of its blocks, joined at the end of
+// the run in their fixed order.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+/// Stream kinds of qifOutGetFP.
+enum : int {
+  kQifMain = 1,
+  kQifCatList = 2,
+  kQifAcntList = 3,
+  kQifRegister = 4,
+};
+
+/// Opens the QIF file and the list files and empties the run's lists.
+int qifOutInit(const std::string& path);
+/// The stream of a kind; for a register, of the account with this QIF name
+/// and type word (created with its header on first use).
+std::FILE* qifOutGetFP(int kind, std::string_view name = {},
+                       std::string_view type = {});
+/// Ends a writer's use of its stream.
+std::FILE* qifOutFreeFP(std::FILE* fp);
+/// Checks the sections, assembles the QIF file and closes the run's files.
+void qifOutDone();

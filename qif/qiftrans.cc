@@ -1,0 +1,386 @@
+#include "qif/qiftrans.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "mxf/kw.h"
+#include "platform/convwin.h"
+#include "platform/files.h"
+#include "qif/qif.h"
+#include "qif/qifacnt.h"
+#include "qif/qifout.h"
+#include "report/merr.h"
+
+namespace {
+
+void put(std::FILE* fp, const std::string& text) {
+  if (std::fputs(text.c_str(), fp) < 0) qfWriteErr();
+}
+
+// ---- Class list -------------------------------------------------------------
+
+struct classEntry {
+  std::string name;
+  std::string qifName;
+};
+std::vector<std::unique_ptr<classEntry>> classLst;  // order of first use
+
+// ---- Price history ----------------------------------------------------------
+
+std::FILE* phFP = nullptr;
+std::string phPath;
+bool phGotData = false;
+
+bool phAddEntry(const std::string& key, const rec& entry) {
+  const std::string* date = nullptr;
+  const std::string* price = nullptr;
+  for (const recattr& a : entry.attrs) {
+    if (a.key == kwPHDATE && a.kind == kValString) date = &a.text;
+    else if (a.key == kwPHPRICE && a.kind == kValNumber) price = &a.text;
+  }
+  if (date == nullptr || price == nullptr) return false;
+  phGotData = true;
+  put(phFP, "\"" + key + "\", " + *price + ", \"" + *date + "\"\n");
+  return true;
+}
+
+bool phAddList(const std::string& key, const reclist& list) {
+  bool wrote = false;
+  for (const auto& entry : list.recs)
+    if (phAddEntry(key, *entry)) wrote = true;
+  return wrote;
+}
+
+// ---- Transactions -----------------------------------------------------------
+
+struct split {
+  std::optional<std::string> cat;  // category, or "[account]" for a transfer
+  const std::string* cls = nullptr;
+  const std::string* memo = nullptr;
+  std::optional<std::string> amount;
+};
+
+std::string negate(const std::string& amount) {
+  return !amount.empty() && amount[0] == '-' ? amount.substr(1) : "-" + amount;
+}
+
+// The keyword index of a record name's first word (0 when it has none).
+int firstWord(const recname& rn) {
+  return rn.words ? kwIndex(rn.words->items.front().text) : 0;
+}
+
+// Builds the splits of the DIST records: from FROMCAT with amounts as they
+// stand, or (outgoing) from TOCAT with negated amounts.
+std::vector<split> splitList(const reclist& dists, bool outgoing) {
+  const int catKey = outgoing ? kwTOCAT : kwFROMCAT;
+  std::vector<split> splits;
+  for (const auto& dist : dists.recs) {
+    split s;
+    bool dropped = false;
+    for (const recattr& a : dist->attrs) {
+      if (a.key == kwAMOUNT && a.kind == kValNumber) {
+        s.amount = outgoing ? negate(a.text) : a.text;
+      } else if (a.key == kwCLASS && a.kind == kValString) {
+        s.cls = &classLstAdd(a.text);
+      } else if (a.key == kwDMEMO && a.kind == kValString) {
+        s.memo = &a.text;
+      } else if (a.key == catKey && a.kind == kValRecName) {
+        const recname& rn = *a.name;
+        const int word = firstWord(rn);
+        if (word == kwASSET || word == kwLIABILITY) {
+          const auto slash = rn.name.rfind('\\');
+          const std::string acct =
+              slash == std::string::npos ? rn.name : rn.name.substr(slash + 1);
+          int type = 0;
+          const std::string* qifName = qAcntGetNameType(acct, &type);
+          if (qifName == nullptr) {
+            // Dropping the split loses its amount: say so.
+            err.mRepS(kAlert, "Unknown transfer account ignored. '" + rn.name + "'.\n\n", 1);
+            dropped = true;
+            break;
+          }
+          s.cat = "[" + *qifName + "]";
+        } else if (word == kwEQUITY || word == kwEXPENSE || word == kwINCOME) {
+          if (const std::string* name = qifCatMap(rn.name, word)) s.cat = *name;
+        } else {
+          err.mRep(kComment, 26, 1);
+        }
+      }
+    }
+    if (!dropped) splits.push_back(std::move(s));
+  }
+  return splits;
+}
+
+struct transaction {
+  const std::string* account = nullptr;
+  int type = kActNotFound;
+  bool outgoing = false;
+  const std::string *date = nullptr, *total = nullptr, *memo = nullptr,
+                    *checkNumber = nullptr, *payee = nullptr, *security = nullptr,
+                    *price = nullptr, *shares = nullptr, *commission = nullptr;
+  bool cleared = false;
+  int itype = 0;
+  const char* action = nullptr;  // the N text
+  std::vector<split> splits;
+};
+
+void setAccount(transaction& t, const recname& rn) {
+  t.account = qAcntGetNameType(rn.name, &t.type);
+}
+
+// Reads the record; false when it is to be skipped (already reported).
+bool readTransaction(const rec& r, transaction& t) {
+  for (const recattr& a : r.attrs) {
+    const bool text = a.kind == kValString || a.kind == kValNumber;
+    switch (a.key) {
+      case kwDATE: if (a.kind == kValString) t.date = &a.text; break;
+      case kwTOTAL: if (a.kind == kValNumber) t.total = &a.text; break;
+      case kwMEMO: if (a.kind == kValString) t.memo = &a.text; break;
+      case kwINUMBER: if (text) t.checkNumber = &a.text; break;
+      case kwPRICE: if (a.kind == kValNumber) t.price = &a.text; break;
+      case kwSHARES: if (a.kind == kValNumber) t.shares = &a.text; break;
+      case kwCOMMISSION: if (a.kind == kValNumber) t.commission = &a.text; break;
+      case kwITYPE: if (a.kind == kValConst) t.itype = a.constant; break;
+      case kwISCLEARED: if (a.kind == kValNumber) t.cleared = a.number == 1; break;
+      case kwPAYEE:
+        if (a.kind != kValRecName) break;
+        switch (firstWord(*a.name)) {
+          case kwACCOUNTBUTTON: setAccount(t, *a.name); break;
+          case kwPAYEEBUTTON: t.payee = &a.name->name; break;
+          case kwSECURITY: t.security = &a.name->name; break;
+          case kwSPECIALBUTTON: t.payee = t.security = &a.name->name; break;
+          default: break;
+        }
+        break;
+      case kwPAYOR:
+        if (a.kind != kValRecName) break;
+        switch (firstWord(*a.name)) {
+          case kwACCOUNTBUTTON:
+            setAccount(t, *a.name);
+            t.outgoing = true;
+            break;
+          case kwINCOMEBUTTON:
+          case kwPAYEEBUTTON:
+          case kwSPECIALBUTTON: t.payee = &a.name->name; break;
+          case kwSECURITY: t.security = &a.name->name; break;
+          default: break;
+        }
+        break;
+      case kwDISTS:
+        if (a.kind == kValRecList) t.splits = splitList(*a.records, t.outgoing);
+        break;
+      case kwOPER:
+        if (a.kind != kValConst) break;
+        if (a.constant == kwSCHEDULED_MEMO_ONLY) {
+          err.mRep(kAlert, 30, 1);
+          return false;
+        }
+        t.action = invstMap(a.constant);
+        if (t.action == nullptr) {
+          err.mRep(kAlert, 29, 1);
+          return false;
+        }
+        break;
+      default: break;
+    }
+  }
+  return true;
+}
+
+void chooseNText(transaction& t) {
+  switch (t.itype) {
+    case kwATM: t.action = "ATM"; break;
+    case kwCASH: t.action = "Cash"; break;
+    case kwCCARD: t.action = "CCard"; break;
+    case kwCHECK:
+      if (t.checkNumber != nullptr && !t.checkNumber->empty() &&
+          (*t.checkNumber)[0] != '-')
+        t.action = t.checkNumber->c_str();
+      break;
+    case kwDIRECT: t.action = "Direct"; break;
+    case kwWIRE: t.action = "Wire"; break;
+    default: break;
+  }
+}
+
+const std::string* firstCat(const transaction& t) {
+  return t.splits.empty() || !t.splits.front().cat ? nullptr : &*t.splits.front().cat;
+}
+
+void writeBank(std::FILE* fp, const transaction& t) {
+  if (t.total != nullptr) {
+    // An outgoing total is negated like the split amounts: never "--".
+    put(fp, "T" + (t.outgoing ? negate(*t.total) : *t.total) + "\n");
+  }
+  if (t.cleared) put(fp, "CX\n");
+  if (t.action != nullptr) put(fp, std::string("N") + t.action + "\n");
+  if (t.payee != nullptr) put(fp, "P" + *t.payee + "\n");
+  if (t.memo != nullptr) put(fp, "M" + *t.memo + "\n");
+  if (const std::string* cat = firstCat(t)) {
+    const split& first = t.splits.front();
+    put(fp, "L" + *cat + (first.cls != nullptr ? "/" + *first.cls : "") + "\n");
+  }
+  if (t.payee != nullptr)
+    if (const std::string* lines = adrsGet(*t.payee)) put(fp, *lines);
+  if (t.splits.size() >= 2) {
+    for (const split& s : t.splits) {
+      if (s.cat) put(fp, "S" + *s.cat + (s.cls != nullptr ? "/" + *s.cls : "") + "\n");
+      if (s.memo != nullptr) put(fp, "E" + *s.memo + "\n");
+      if (s.amount) put(fp, "$" + *s.amount + "\n");
+    }
+  }
+  put(fp, "^\n");
+}
+
+void writeInvestment(std::FILE* fp, const transaction& t) {
+  const std::string action = t.action != nullptr ? t.action : "XIn";
+  const std::string* cat = firstCat(t);
+  if (action[0] == 'X' && (cat == nullptr || (*cat)[0] != '[')) {
+    // A cash move whose other side is no account is income or an expense.
+    put(fp, action.size() > 1 && action[1] == 'I' ? "NMiscInc\n" : "NMiscExp\n");
+  } else {
+    put(fp, "N" + action + "\n");
+  }
+  if (t.security != nullptr) put(fp, "Y" + *t.security + "\n");
+  if (t.price != nullptr) put(fp, "I" + *t.price + "\n");
+  if (t.shares != nullptr) put(fp, "Q" + *t.shares + "\n");
+  if (t.total != nullptr) put(fp, "T" + *t.total + "\n");
+  if (t.cleared) put(fp, "Cx\n");
+  if (t.memo != nullptr) put(fp, "M" + *t.memo + "\n");
+  if (t.commission != nullptr) put(fp, "O" + *t.commission + "\n");
+  if (cat != nullptr) {
+    const std::string& self = *t.account;
+    const bool toSelf = !cat->empty() && (*cat)[0] == '[' &&
+                        cat->compare(1, self.size(), self) == 0;
+    if (!toSelf) {
+      put(fp, "L" + *cat + "\n");
+      if (t.total != nullptr) put(fp, "$" + *t.total + "\n");
+    }
+  }
+  put(fp, "^\n");
+}
+
+}  // namespace
+
+// ---- Class list -------------------------------------------------------------
+
+void classLstInit() { classLst.clear(); }
+
+const std::string& classLstAdd(std::string_view name) {
+  for (const auto& c : classLst)
+    if (c->name == name) return c->qifName;
+  auto c = std::make_unique<classEntry>();
+  c->name = name;
+  c->qifName = c->name.substr(0, kClassNameMax);
+  classLst.push_back(std::move(c));
+  return classLst.back()->qifName;
+}
+
+void classLstDone(std::FILE* fp) {
+  if (!classLst.empty()) put(fp, "!Type:Class\n");
+  for (const auto& c : classLst) put(fp, "N" + c->qifName + "\n^\n");
+  classLst.clear();
+}
+
+// ---- Price history ----------------------------------------------------------
+
+void phInit(const std::string& path) {
+  phFP = pfOpen(path, "w+");
+  if (phFP == nullptr) qfOpenErr();
+  phPath = path;
+  phGotData = false;
+}
+
+void phAddData(const rec& r) {
+  const std::string* name = nullptr;
+  const std::string* symbol = nullptr;
+  for (const recattr& a : r.attrs) {
+    if (a.key == kwBUTNAME && a.kind == kValString) {
+      name = &a.text;
+    } else if (a.key == kwSYMBOL && a.kind == kValString) {
+      symbol = &a.text;
+    } else if (a.key == kwBUTTYPE && a.kind == kValConst) {
+      if (a.constant != kwSECURITY) return;
+    } else if (a.key == kwPRICES && a.kind == kValRecList) {
+      if (symbol != nullptr) {
+        if (phAddList(*symbol, *a.records)) {
+          err.mRepS(kComment,
+                    name != nullptr
+                        ? "Price data exported for '" + *symbol + "' -- '" + *name + "'.\n\n"
+                        : "Price data exported for '" + *symbol + "'.\n\n",
+                    1);
+        }
+      } else if (name != nullptr) {
+        if (phAddList(*name, *a.records)) {
+          err.mRepS(kAlert,
+                    "Price data exported for '" + *name +
+                        "'.\nNo symbol available. Please add the symbol in Simply "
+                        "Money and export\nagain before attempting to import price "
+                        "history into Quicken.\n\n",
+                    1);
+        }
+      }
+    }
+  }
+}
+
+int phClose() {
+  std::FILE* fp = phFP;
+  phFP = nullptr;
+  const bool written = fp == nullptr || pfClose(fp);
+  if (!written) qfWriteErr();
+  if (phGotData) {
+    if (convWin != nullptr)
+      convWin->MBox("Security price history data exported to 'pricehst.qkn'.\n\n"
+                    "Please read 'report.txt' before importing prices into Quicken.",
+                    "Conversion completed.", kMbIconExclamation);
+  } else {
+    pfRemove(phPath);
+  }
+  return phGotData ? 1 : 0;
+}
+
+// ---- Transactions -----------------------------------------------------------
+
+const char* invstMap(int keyword) {
+  switch (keyword) {
+    case kwADDSHARES: return "ShrsIn";
+    case kwBUYSHARES: return "Buy";
+    case kwCASHIN: return "XIn";
+    case kwCASHOUT: return "XOut";
+    case kwDIVIDEND: return "Div";
+    case kwLTCAPGAIN: return "CGLong";
+    case kwMARGININTEREST: return "MargInt";
+    case kwMISCEXP: return "MiscExp";
+    case kwMISCINCOME: return "MiscInc";
+    case kwNONTAXINTEREST: return "IntInc";
+    case kwREMOVESHARES: return "ShrsOut";
+    case kwRETURNCAPITAL: return "RtrnCap";
+    case kwSELLSHARES: return "Sell";
+    case kwSTCAPGAIN: return "CGShort";
+    case kwTAXINTEREST: return "IntInc";
+    default: return nullptr;
+  }
+}
+
+void qTransAdd(const rec& r) {
+  transaction t;
+  if (!readTransaction(r, t)) return;
+  if (t.type != kActInvst) chooseNText(t);
+  if (t.account == nullptr) {
+    err.mRep(kComment, 28, 1);
+    return;
+  }
+  static const std::string kDefaultDate = "01/01/80";
+  if (t.date == nullptr) {
+    err.mRep(kAlert, 27, 1);
+    t.date = &kDefaultDate;
+  }
+  std::FILE* fp = qifOutGetFP(kQifRegister, *t.account, actTypeStr(t.type));
+  put(fp, "D" + *t.date + "\n");
+  if (t.type == kActInvst) writeInvestment(fp, t);
+  else writeBank(fp, t);
+  qifOutFreeFP(fp);
+}

@@ -1,0 +1,29 @@
+// Transactions, investment actions, the price history and the class list.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "record/record.h"
+
+/// Writes one transaction into its account's register.
+void qTransAdd(const rec& r);
+/// The QIF action word of an OPER keyword, or null.
+const char* invstMap(int keyword);
+
+/// A QIF class name keeps at most this many characters.
+constexpr std::size_t kClassNameMax = 15;
+/// Empties the class list.
+void classLstInit();
+/// The QIF name of a class, registered on first use.
+const std::string& classLstAdd(std::string_view name);
+/// Writes the class list (nothing when it is empty) and releases it.
+void classLstDone(std::FILE* fp);
+
+/// Opens the price-history file.
+void phInit(const std::string& path);
+/// Writes the prices of one Securities record.
+void phAddData(const rec& r);
+/// Closes the file: announces it when it holds prices, else deletes it.
+int phClose();

@@ -1,0 +1,115 @@
+#include "record/record.h"
+
+#include <gtest/gtest.h>
+
+#include "mxf/kw.h"
+#include "qif/qif.h"
+#include "report/merr.h"
+#include "tests/testutil.h"
+
+namespace {
+
+class RecordTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    recReset();
+    setGotFlags();
+    qifResetSection();
+    convWin = &view;
+    err.mErrFiles("t.mxf", dir.file("report.txt"), 0);
+  }
+  void TearDown() override { convWin = nullptr; }
+  std::string entries() {
+    err.mErrEndReport();
+    const std::string e = reportEntries(readFile(dir.file("report.txt")));
+    err.mErrFiles("t.mxf", dir.file("report.txt"), 0);
+    return e;
+  }
+  TempDir dir;
+  RecordingView view;
+};
+
+TEST_F(RecordTest, OptionsCheck) {
+  struct Case { MXFOPTIONS options; const char* entries; int dateOrder; };
+  const Case cases[] = {
+      {{"CA-Simply Money v 1.0", "1.10", "", "mm/dd/yy", "", ""}, "", 0},
+      {{"Other", "1.1", "", "dd/mm/yyyy", "", ""}, "A0", 1},
+      {{"Other", "1.10", "", "dd/mm/yy", "", ""}, "A3", 1},
+      {{"CA-Simply Money v 1.0", "1.10", "", "mm/dd/yyyy", "", ""}, "", 0},
+      {{"CA-Simply Money v 1.0", "1.10", "", "yy/mm/dd", "", ""}, "A4", 0},
+      {{"CA-Simply Money v 1.0", "1.10", "", "MM/DD/YY", "", ""}, "A4", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options.dateFormat);
+    recReset();
+    recOptions(c.options);
+    EXPECT_EQ(c.entries, entries());
+    EXPECT_EQ(c.dateOrder, recDateOrder());
+  }
+}
+
+TEST_F(RecordTest, StoredOptionsLastFromOneFileToTheNext) {
+  recOptions({"CA-Simply Money v 1.0", "1.10", "USD", "dd/mm/yy", "Ann", ""});
+  EXPECT_EQ("", entries());
+  recOptions({});  // a second file without any option line
+  EXPECT_EQ("", entries());
+  EXPECT_EQ(1, recDateOrder());
+  EXPECT_EQ("USD", recStoredOptions().currency);
+  recReset();
+  recOptions({"CA-Simply Money v 1.0", "1.10", "", "", "", ""});  // first file, no format
+  EXPECT_EQ("A4", entries());
+  EXPECT_EQ(0, recDateOrder());
+}
+
+TEST_F(RecordTest, DatesAreBroughtIntoMonthFirstOrder) {
+  auto r = recCreateRec();
+  recOptions({"CA-Simply Money v 1.0", "1.10", "", "dd/mm/yyyy", "", ""});
+  recAddDateAttr(*r, kwDATE, "31/12/95");
+  recAddDateAttr(*r, kwDATE, "1/5");  // too short to exchange
+  recOptions({"", "", "", "mm/dd/yy", "", ""});
+  recAddDateAttr(*r, kwDATE, "12/31/95");
+  EXPECT_EQ("DATE=s:12/31/95 DATE=s:1/5 DATE=s:12/31/95", recDump(*r));
+}
+
+TEST_F(RecordTest, SectionsSelectTheStatisticsRow) {
+  recBeginSection(kwOPTIONS);
+  EXPECT_EQ(kSecOptions, recCurSection());
+  recOptions({"CA-Simply Money v 1.0", "1.10", "", "mm/dd/yy", "", ""});
+  EXPECT_EQ((StatRow{1, 0, 0}), view.stats(kSecOptions));
+  recBeginSection(kwSECURITIES);
+  recProcessRec(recCreateRec());
+  recProcessRec(recCreateRec());
+  EXPECT_EQ((StatRow{2, 0, 0}), view.stats(kSecSecurities));
+  recBeginSection(kwPRICES);  // unknown: the row before is reused from 0
+  EXPECT_EQ(kSecSecurities, recCurSection());
+  EXPECT_EQ((StatRow{0, 0, 1}), view.stats(kSecSecurities));
+  recProcessRec(recCreateRec());
+  EXPECT_EQ((StatRow{1, 0, 1}), view.stats(kSecSecurities));
+  recBeginSection(kwCATEGORIES);
+  EXPECT_EQ(kSecCategories, recCurSection());
+}
+
+TEST_F(RecordTest, FreeingANestedRecordFreesAllOfIt) {
+  auto r = recCreateRec();
+  auto words = ncStartList(1, 0, "ACCOUNTBUTTON");
+  ncAddList(*words, 1, 0, std::string(50, 'X'));
+  recAddRecNameAttr(*r, kwPAYEE, "Checking", std::move(words));
+  auto list = recCreateRecList();
+  for (int i = 0; i < 3; ++i) {
+    auto nested = recCreateRec();
+    recAddNumAttr(*nested, kwAMOUNT, i, std::to_string(i));
+    recAddNCListAttr(*nested, kwBUDGET, ncStartList(4, 7, "7"));
+    recAddToRecList(*list, std::move(nested));
+  }
+  recAddRecListAttr(*r, kwDISTS, std::move(list));
+  recAddNCListAttr(*r, kwBUDGET, nullptr);
+  recAddConstAttr(*r, kwOPER, 0);
+  EXPECT_EQ("PAYEE=r:<ACCOUNTBUTTON XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX>Checking "
+            "DISTS=L:(AMOUNT=n:0 BUDGET=l:(7); AMOUNT=n:1 BUDGET=l:(7); AMOUNT=n:2 "
+            "BUDGET=l:(7)) BUDGET=l:() OPER=c:0",
+            recDump(*r));
+  recRecFree(std::move(r));  // LeakSanitizer checks the rest
+  recRecFree(recCreateRec());
+}
+
+}  // namespace

@@ -1,0 +1,73 @@
+// The conversion report: message catalogue, COMMENT and ALERT counting, the
+// closing summary and the program's fatal stops.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+/// Severities of report entries.
+constexpr int kPlain = 0;
+constexpr int kComment = 1;
+constexpr int kAlert = 2;
+
+/// The number of catalogue messages (codes 0 to 34).
+constexpr unsigned kMsgCount = 35;
+/// More alerts than this stop the run.
+constexpr long kAlertLimit = 200;
+
+/// The catalogue text of a code 0 to 34 (empty for any other).
+std::string_view mErrText(unsigned code);
+
+class mErr {
+ public:
+  /// Opens (truncates) the report, or stops with "Unable to open report file.".
+  void mErrFiles(std::string_view inputName, std::string_view reportPath,
+                 int debugLevel);
+  /// Moves the per-section counters to a new section.
+  void setSection(int section);
+  /// Writes catalogue message `code`, with the position when `withPos`.
+  void mRep(int severity, unsigned code, int withPos);
+  /// Writes a caller's text verbatim, with the "near record" position when `withPos`.
+  void mRepS(int severity, std::string_view text, int withPos);
+  void setDebugLevel(int level) { debugLevel_ = static_cast<short>(level); }
+  int getDebugLevel() const { return debugLevel_; }
+  /// Writes the summary and the closing notices, then closes the report.
+  void mErrEndReport();
+
+  long totalComments() const { return totComments_; }
+  long totalAlerts() const { return totAlerts_; }
+
+ private:
+  void entry(int severity, const char* posFormat, std::string_view text,
+             int withPos);
+  void write(std::string_view text);
+
+  std::string inName_;
+  std::string repName_;
+  short debugLevel_ = 0;
+  std::FILE* repFP_ = nullptr;
+  int repSection_ = 0;
+  long secComments_ = 0;
+  long secAlerts_ = 0;
+  long totComments_ = 0;
+  long totAlerts_ = 0;
+};
+
+/// The one report log of the process.
+extern mErr err;
+
+/// Reserves the block that the out-of-memory stop releases before its box.
+void memHogReserve();
+/// Returns when `ok` is non-zero; otherwise the "Out of Memory" stop.
+void memOK(int ok);
+/// Installs memOK as the handler of failed allocations.
+void memInstallHandler();
+/// The stop for a file that cannot be opened, created or reopened.
+[[noreturn]] void qfOpenErr();
+/// The stop for a write that failed.
+[[noreturn]] void qfWriteErr();
+/// A fatal stop with a box: the report text first if any, then close-all,
+/// box, exit 1 (or box first when `boxFirst`).
+[[noreturn]] void mErrStop(std::string_view reportText, const char* boxText,
+                           const char* caption, bool boxFirst);

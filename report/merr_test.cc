@@ -1,0 +1,149 @@
+#include "report/merr.h"
+
+#include <gtest/gtest.h>
+
+#include <new>
+
+#include "platform/console.h"
+#include "tests/testutil.h"
+
+namespace {
+
+class ReportTest : public ::testing::Test {
+ protected:
+  void SetUp() override { convWin = &view; }
+  void TearDown() override { convWin = nullptr; }
+  std::string open() {
+    const std::string path = dir.file("report.txt");
+    err.mErrFiles("home.mxf", path, 0);
+    return path;
+  }
+  TempDir dir;
+  RecordingView view;
+};
+
+TEST_F(ReportTest, SummaryIsChosenByTheRunTotals) {
+  struct Case { int comments, alerts; std::vector<unsigned> summary; };
+  const Case cases[] = {
+      {0, 0, {6, 7}},
+      {3, 0, {10, 11, 12}},
+      {5, 1, {8, 9}},
+      {0, 2, {8, 9}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.comments) + " comments, " + std::to_string(c.alerts) + " alerts");
+    const std::string path = open();
+    err.mRep(kPlain, 1, 0);
+    std::string expected(mErrText(1));
+    for (int i = 0; i < c.comments; ++i) {
+      err.mRep(kComment, 22, 1);
+      expected += "COMMENT: File home.mxf, near line 1. " + std::string(mErrText(22));
+    }
+    for (int i = 0; i < c.alerts; ++i) {
+      err.mRepS(kAlert, "Odd 100% value.\n\n", 1);
+      expected += "ALERT: File home.mxf, near record 1. Odd 100% value.\n\n";
+    }
+    err.mErrEndReport();
+    for (unsigned code : c.summary) expected += mErrText(code);
+    expected += "Simply Money and CA-Simply Money are trademarks of their owner.\n"
+                "Quicken is a trademark of its owner.\n"
+                "Other names used in this report may be trademarks of their owners.\n\n";
+    EXPECT_EQ(expected, readFile(path));
+  }
+}
+
+TEST_F(ReportTest, PlainMessagesCountNothingAndLeaveTheGridAlone) {
+  open();
+  err.setSection(2);
+  err.mRep(kPlain, 2, 1);
+  err.mRepS(7, "odd severity\n", 0);  // any other severity is plain
+  EXPECT_EQ(0, err.totalComments());
+  EXPECT_EQ(0, err.totalAlerts());
+  EXPECT_FALSE(view.rowShown(2));
+  err.mErrEndReport();
+}
+
+TEST_F(ReportTest, SectionCountersRestartButTotalsDoNot) {
+  open();
+  err.setSection(5);
+  err.mRep(kComment, 26, 1);
+  err.mRep(kComment, 26, 1);
+  err.mRep(kAlert, 27, 1);
+  EXPECT_EQ((StatRow{0, 2, 1}), view.stats(5));
+  err.setSection(5);
+  err.mRep(kComment, 26, 1);
+  EXPECT_EQ((StatRow{0, 1, 1}), view.stats(5));  // old alert count stays visible
+  EXPECT_EQ(3, err.totalComments());
+  // A comment before any section is the clearing call of the grid.
+  err.setSection(0);
+  const int clears = view.clears;
+  err.mRep(kComment, 26, 1);
+  EXPECT_EQ(clears + 1, view.clears);
+  err.mErrEndReport();
+}
+
+TEST_F(ReportTest, CommentsNeverStopARun) {
+  open();
+  for (int i = 0; i < 1000; ++i) err.mRep(kComment, 22, 1);
+  for (int i = 0; i < 200; ++i) err.mRep(kAlert, 13, 1);
+  err.mErrEndReport();
+  EXPECT_EQ(200, err.totalAlerts());
+}
+
+TEST(ReportStops, TheAlertAfterTheTwoHundredthStopsTheRun) {
+  TempDir dir;
+  const std::string path = dir.file("report.txt");
+  EXPECT_EXIT(
+      {
+        ConsoleView console;
+        convWin = &console;
+        err.mErrFiles("home.mxf", path, 0);
+        for (int i = 0; i < 201; ++i) err.mRep(kAlert, 13, 1);
+        std::fputs("not reached\n", stderr);
+      },
+      ::testing::ExitedWithCode(1), "^Tarnwick: Too many conversion errors.\n$");
+  const std::string entry =
+      "ALERT: File home.mxf, near line 1. " + std::string(mErrText(13));
+  std::string expected;
+  for (int i = 0; i < 201; ++i) expected += entry;
+  expected += "Too many conversion errors. Conversion stopped.\n\n";
+  EXPECT_EQ(expected, readFile(path));
+}
+
+TEST(ReportStops, ReportThatCannotBeOpened) {
+  TempDir dir;
+  EXPECT_EXIT(
+      {
+        ConsoleView console;
+        convWin = &console;
+        err.mErrFiles("home.mxf", dir.file("no/such/folder/report.txt"), 0);
+      },
+      ::testing::ExitedWithCode(1), "^Error: Unable to open report file.\n$");
+}
+
+TEST(ReportStops, AFailedWriteIsTheWriteStop) {
+  EXPECT_EXIT(
+      {
+        ConsoleView console;
+        convWin = &console;
+        err.mErrFiles("home.mxf", "/dev/full", 0);
+        err.mRep(kPlain, 1, 0);
+      },
+      ::testing::ExitedWithCode(1),
+      "^Tarnwick: Can't write to file. Possibly out of disk space.\n$");
+}
+
+TEST(ReportStops, OutOfMemoryReleasesTheReserveAndStops) {
+  EXPECT_EXIT(
+      {
+        ConsoleView console;
+        convWin = &console;
+        memInstallHandler();
+        memHogReserve();
+        memOK(1);
+        std::get_new_handler()();  // what a failed allocation calls
+      },
+      ::testing::ExitedWithCode(1), "^Tarnwick: Out of Memory\n$");
+}
+
+}  // namespace

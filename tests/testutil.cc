@@ -1,0 +1,148 @@
+#include "tests/testutil.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "app/tarnwick.h"
+#include "record/record.h"
+#include "report/merr.h"
+
+TempDir::TempDir() {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base != nullptr && *base ? base : "/tmp") + "/twtestXXXXXX";
+  std::vector<char> buf(pattern.begin(), pattern.end());
+  buf.push_back('\0');
+  if (mkdtemp(buf.data()) == nullptr) std::abort();
+  path_ = buf.data();
+}
+
+TempDir::~TempDir() {
+  const std::string cmd = "rm -rf '" + path_ + "'";
+  if (std::system(cmd.c_str()) != 0) std::perror("rm");
+}
+
+void writeFile(const std::string& path, const std::string& content) {
+  std::ofstream out(path, std::ios::binary);
+  out << content;
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool fileExists(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0;
+}
+
+std::vector<std::string> listDir(const std::string& path) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(path.c_str())) {
+    while (dirent* e = readdir(d)) {
+      const std::string n = e->d_name;
+      if (n != "." && n != "..") names.push_back(n);
+    }
+    closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+int RecordingView::MBox(const std::string& text, const std::string& caption,
+                        unsigned style) {
+  boxes.push_back(caption + "|" + text + "|" + std::to_string(style));
+  return (style & 0x0F) == kMbYesNo ? answer : kIdOk;
+}
+
+RunResult convertText(const TempDir& dir, const std::string& mxf) {
+  writeFile(dir.file("home.mxf"), mxf);
+  const std::string arg = "-I" + dir.file("home.mxf");
+  const char* argv[] = {"tarnwick", arg.c_str()};
+  scanCmdLine(2, argv);
+  RecordingView view;
+  ConvWindow* old = convWin;
+  convWin = &view;
+  mrphConvert(false);
+  convWin = old;
+  RunResult r;
+  r.qif = readFile(qifFile);
+  r.report = readFile(reportFile);
+  r.pricesExist = fileExists(priceFile);
+  if (r.pricesExist) r.prices = readFile(priceFile);
+  r.boxes = view.boxes;
+  return r;
+}
+
+std::string mxfFileText(const std::string& categories, const std::string& buttons,
+                        const std::string& securities, const std::string& transactions,
+                        const std::string& dateFormat) {
+  return "[OPTIONS]\nPROGRAM = \"CA-Simply Money v 1.0\"\nVERSION = 1.10\n"
+         "DATEFORMAT = \"" + dateFormat + "\"\n"
+         "[CATEGORIES]\n" + categories + "[BUTTONS]\n" + buttons + "[SECURITIES]\n" +
+         securities + "[TRANSACTIONS]\n" + transactions;
+}
+
+std::string reportBody(const std::string& report) {
+  const std::string head = std::string(mErrText(31));
+  auto start = report.find(head);
+  start = start == std::string::npos ? 0 : start + head.size();
+  const auto end = report.find(mErrText(2));
+  return report.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+int runCommand(const std::string& command, std::string* errText) {
+  char errPath[] = "/tmp/twerrXXXXXX";
+  const int fd = mkstemp(errPath);
+  if (fd >= 0) close(fd);
+  const std::string full = command + " 2>" + errPath;
+  const int status = std::system(full.c_str());
+  if (errText != nullptr) *errText = readFile(errPath);
+  std::remove(errPath);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string reportEntries(const std::string& report, bool lines) {
+  std::string out;
+  std::size_t pos = 0;
+  for (;;) {
+    const auto a = report.find("ALERT: ", pos);
+    const auto c = report.find("COMMENT: ", pos);
+    const auto start = std::min(a, c);
+    if (start == std::string::npos) break;
+    const bool alert = start == a;
+    std::size_t body = start + (alert ? 7 : 9);
+    std::string line;
+    if (report.compare(body, 5, "File ") == 0) {
+      const auto near = report.find(", near ", body);
+      const auto dot = report.find(". ", near);
+      const auto num = report.find_last_of(' ', dot) + 1;
+      line = report.substr(num, dot - num);
+      body = dot + 2;
+    }
+    if (!out.empty()) out += ' ';
+    out += alert ? 'A' : 'C';
+    bool found = false;
+    for (unsigned code = 0; code < kMsgCount && !found; ++code) {
+      const std::string_view text = mErrText(code);
+      if (report.compare(body, text.size(), text) == 0) {
+        out += std::to_string(code);
+        if (lines && !line.empty()) out += "@" + line;
+        found = true;
+      }
+    }
+    if (!found) out += ":" + report.substr(body, report.find('\n', body) - body);
+    pos = body;
+  }
+  return out;
+}

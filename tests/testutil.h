@@ -1,0 +1,70 @@
+// Helpers shared by the tests: scratch folders, files, a recording view and
+// whole conversion runs.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/convwin.h"
+
+/// A scratch folder, removed with everything in it at the end of the scope.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+void writeFile(const std::string& path, const std::string& content);
+std::string readFile(const std::string& path);
+bool fileExists(const std::string& path);
+/// Names of the files in a folder, sorted.
+std::vector<std::string> listDir(const std::string& path);
+
+/// A view that records every box ("CAPTION|TEXT|STYLE") and answers them.
+class RecordingView : public ConvWindow {
+ public:
+  int MBox(const std::string& text, const std::string& caption, unsigned style) override;
+  std::vector<std::string> boxes;
+  int answer = kIdNo;
+  int clears = 0;
+
+ protected:
+  void clearGrid() override { ++clears; }
+};
+
+/// What one run wrote.
+struct RunResult {
+  std::string qif, report, prices;
+  bool pricesExist = false;
+  std::vector<std::string> boxes;
+};
+
+/// Converts `mxf` (written as dir/home.mxf) in one run in this process with
+/// a recording view. The run must not stop.
+RunResult convertText(const TempDir& dir, const std::string& mxf);
+
+/// A minimal valid header: Options (mm/dd/yy), the four sections the
+/// Transactions section needs, with `categories`, `buttons` and
+/// `securities` as their bodies; `transactions` follows.
+std::string mxfFileText(const std::string& categories, const std::string& buttons,
+                        const std::string& securities, const std::string& transactions,
+                        const std::string& dateFormat = "mm/dd/yy");
+
+/// The report entries between the opening messages and "Conversion finished.".
+std::string reportBody(const std::string& report);
+
+/// Runs `command` through the shell; returns its exit code, stderr in `errText`.
+int runCommand(const std::string& command, std::string* errText = nullptr);
+
+/// The COMMENTs and ALERTs of a report, one word each in order: "A13" for
+/// catalogue message 13 as an alert, "C@3" when it is followed by its line 3,
+/// or the first line of a caller's text ("C:Category name changed.").
+/// With `lines`, each catalogue entry carries its line: "A13@4".
+std::string reportEntries(const std::string& report, bool lines = false);
