@@ -77,7 +77,8 @@ TEST(CommandLine, AnInvalidCommandLineHeadsEveryReport) {
   writeFile(dir.file("home.mxf"), mxfFileText("", "", "", ""));
   const std::string in = "-I" + dir.file("home.mxf");
   for (int run = 0; run < 2; ++run) {
-    const auto argv = argvOf({in, "-X"});
+    const std::vector<std::string> args = {in, "-X"};
+    const auto argv = argvOf(args);
     scanCmdLine(static_cast<int>(argv.size()), argv.data());
     RecordingView view;
     convWin = &view;

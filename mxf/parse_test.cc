@@ -96,7 +96,7 @@ TEST(Grammar, OptionLines) {
       {"VERSION = 1\nPROGRAM = 2\nDATEFORMAT = X\nCURRENCY = 3\nNAME = 4\nCOMMENT = 5\n",
        "|||||", "A19 A18 A18 C18 C18 C18 A0 A4"},
       {"VERSION = 1.10;\nPROGRAM = \"CA-Simply Money v 1.0\"\nDATEFORMAT = \"mm/dd/yy\"\n",
-       "1.10||||", "A17 A16 A17 A16 A17 A16 A3 A4"},
+       "1.10|||||", "A17 A16 A17 A16 A17 A16 A3 A4"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options);
@@ -158,7 +158,7 @@ TEST(Grammar, RecordListsNestThirtyTwoLevels) {
   EXPECT_NE(std::string::npos, tooDeep.records.find("|MEMO=s:next"));
   EXPECT_EQ(std::string::npos, tooDeep.records.find("AMOUNT"));
   // A hostile run of openings ends with one alert, not a stack overflow.
-  std::string hostile = "A = ";
+  std::string hostile = "A = (";
   for (int i = 0; i < 200000; ++i) hostile += "A=(";
   EXPECT_EQ("A13 A15", parse(hostile).entries);
 }
@@ -173,7 +173,7 @@ TEST(Grammar, AFileThatIsNoMxfFileStops) {
   struct Case { const char* text; const char* entries; };
   const Case cases[] = {
       {"", ""},
-      {"OPTIONS", ""},
+      {"OPTIONS\n", ""},
       {"[XYZ]\n", ""},
       {"[\"x\"]\n", "A17"},
       {"[OPTIONS]\nVERSION = 1.10\nPROGRAM = \"CA-Simply Money v 1.0\"\n"

@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "mxf/ch.h"
 #include "platform/console.h"
 #include "tests/testutil.h"
 
@@ -11,7 +12,10 @@ namespace {
 
 class ReportTest : public ::testing::Test {
  protected:
-  void SetUp() override { convWin = &view; }
+  void SetUp() override {
+    convWin = &view;
+    chInit(nullptr);  // line 1
+  }
   void TearDown() override { convWin = nullptr; }
   std::string open() {
     const std::string path = dir.file("report.txt");
