@@ -109,13 +109,7 @@ TEST(OverwriteGuard, OutputsThatNameTheInputOrEachOtherStopBeforeAnyWrite) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.back());
     EXPECT_EXIT(
-        {
-          ConsoleView console;
-          convWin = &console;
-          const auto argv = argvOf(c.args);
-          scanCmdLine(static_cast<int>(argv.size()), argv.data());
-          mrphConvert(false);
-        },
+        convertWithConsole(c.args),
         ::testing::ExitedWithCode(1),
         "^Tarnwick: Output file names must differ from the MXF file and from each other.\n$");
     EXPECT_EQ(input, readFile(dir.file("home.mxf")));

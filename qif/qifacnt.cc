@@ -1,5 +1,6 @@
 #include "qif/qifacnt.h"
 
+#include <unordered_set>
 #include <vector>
 
 #include "mxf/kw.h"
@@ -17,6 +18,7 @@ struct account {
 };
 
 std::vector<account> accounts;
+std::unordered_set<std::string> qifNames;  // of the accounts, for the clash test
 
 struct adrsEntry {
   std::string name;
@@ -40,11 +42,7 @@ int typeOfFunction(int function) {
   }
 }
 
-bool taken(std::string_view name) {
-  for (const account& a : accounts)
-    if (a.qifName == name) return true;
-  return false;
-}
+bool taken(const std::string& name) { return qifNames.count(name) != 0; }
 
 void makeQifName(account& a) {
   a.qifName = a.name.substr(0, kAcntNameMax);
@@ -108,6 +106,7 @@ void qAcntAdd(const rec& r) {
     if (address != nullptr && !a.name.empty()) adrsAdd(a.name, *address);
   } else if (what == kAccount) {
     makeQifName(a);
+    qifNames.insert(a.qifName);
     accounts.push_back(std::move(a));
   }
 }
@@ -161,7 +160,10 @@ void qAcntCompleteList() {
   qifOutFreeFP(fp);
 }
 
-void qAcntDelete() { accounts.clear(); }
+void qAcntDelete() {
+  accounts.clear();
+  qifNames.clear();
+}
 
 void adrsInit() { adrsLst.clear(); }
 

@@ -1,1 +1,129 @@
+#include "qif/qifacnt.h"
+
 #include <gtest/gtest.h>
+
+#include "tests/testutil.h"
+
+namespace {
+
+std::string acntList(const std::string& qif) {
+  const auto start = qif.find("!Option:AutoSwitch\n");
+  const std::string end = "!Clear:AutoSwitch\n";
+  return qif.substr(start, qif.find(end) + end.size() - start);
+}
+
+std::string button(const std::string& name, const std::string& more = "") {
+  return "BUTTYPE = ACCOUNTBUTTON BUTNAME = \"" + name + "\" " + more + ";\n";
+}
+
+TEST(Accounts, TheListOfTheExample) {
+  TempDir dir;
+  const RunResult r = convertText(
+      dir, mxfFileText("", button("Checking", "FUNCTION = REGULARCHECKINGBTN ACCTNUMBER = \"123-456\"") +
+                               button("Visa", "FUNCTION = CREDITCARDBTN LIMIT = 5000"),
+                       "", ""));
+  EXPECT_EQ("!Option:AutoSwitch\n!Account\nNChecking\nTBank\nD123-456\n^\n"
+            "NVisa\nTCCard\nL5000\n^\n!Clear:AutoSwitch\n",
+            acntList(r.qif));
+}
+
+TEST(Accounts, NamesTypesAndComments) {
+  struct Case { std::string buttons; std::string list; std::string entries; };
+  const std::string changed = "C:Account name changed to ";
+  const Case cases[] = {
+      {button("My Checking Account"), "NMy Checking Acc\nTNOTFOUND\n^\n",
+       "C:Account name shortened to 'My Checking Acc'."},
+      {button("Savings:Joint", "FUNCTION = SAVINGSBTN"), "NSavings-Joint\nTBank\n^\n", ""},
+      {button("a]b/c[d|e^f"), "Na-b-c-d-e-f\nTNOTFOUND\n^\n", ""},
+      {button("Checking") + button("Checking") + button("Checking"),
+       "NChecking\nTNOTFOUND\n^\nNChecking1\nTNOTFOUND\n^\nNChecking2\nTNOTFOUND\n^\n",
+       changed + "'Checking1'. " + changed + "'Checking2'."},
+      {button("Investment Account 1") + button("Investment Account 2"),
+       "NInvestment Acco\nTNOTFOUND\n^\nNInvestment A1\nTNOTFOUND\n^\n",
+       "C:Account name shortened to 'Investment Acco'. " + changed + "'Investment A1'."},
+      {button("C", "FUNCTION = CASHPAYMENTBTN") + button("A", "FUNCTION = ASSETACCTBTN") +
+           button("L", "FUNCTION = CREDITLINEBTN") + button("M", "FUNCTION = MORTGAGEBTN") +
+           button("N", "FUNCTION = LIABILITYACCTBTN") + button("I", "FUNCTION = INVESTACCTBTN") +
+           button("P", "FUNCTION = PAYROLLCHECKINGBTN") + button("K", "FUNCTION = CHECKINGBTN") +
+           button("S", "FUNCTION = \"SAVINGSBTN\""),
+       "NC\nTCash\n^\nNA\nTOth A\n^\nNL\nTOth L\n^\nNM\nTOth L\n^\nNN\nTOth L\n^\n"
+       "NI\nTInvst\n^\nNP\nTBank\n^\nNK\nTBank\n^\nNS\nTNOTFOUND\n^\n",
+       ""},
+      {"BUTTYPE = INCOMEBUTTON BUTNAME = \"Salary\";\nBUTNAME = \"NoType\";\n"
+       "BUTNAME = \"Late\" FUNCTION = SAVINGSBTN BUTTYPE = ACCOUNTBUTTON;\n"
+       "BUTNAME = \"Gone\" BUTTYPE = VBUTTON BUTTYPE = ACCOUNTBUTTON;\n",
+       "NLate\nTBank\n^\n", ""},
+      {button(std::string(200, 'x'), "ACCTNUMBER = \"" + std::string(200, '1') +
+                                         "\" LIMIT = \"" + std::string(40, '9') + "\""),
+       "N" + std::string(15, 'x') + "\nTNOTFOUND\nD" + std::string(127, '1') + "\nL" +
+           std::string(31, '9') + "\n^\n",
+       "C:Account name shortened to '" + std::string(15, 'x') + "'."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.buttons);
+    TempDir dir;
+    const RunResult r = convertText(dir, mxfFileText("", c.buttons, "", ""));
+    EXPECT_EQ("!Option:AutoSwitch\n!Account\n" + c.list + "!Clear:AutoSwitch\n", acntList(r.qif));
+    EXPECT_EQ((c.entries.empty() ? "" : c.entries + " ") + "C:Category name changed.",
+              reportEntries(r.report));
+  }
+}
+
+TEST(Accounts, ManyClashesStayWithinFifteenCharacters) {
+  std::string buttons;
+  for (int i = 0; i < 1002; ++i) buttons += button("Investment Account");
+  TempDir dir;
+  const RunResult r = convertText(dir, mxfFileText("", buttons, "", ""));
+  EXPECT_NE(std::string::npos, r.qif.find("\nNInvestment A999\n"));
+  EXPECT_NE(std::string::npos, r.qif.find("\nNInvestment 1000\n"));
+  EXPECT_NE(std::string::npos, r.qif.find("\nNInvestment 1001\n"));
+}
+
+TEST(Accounts, LookupsGoByTheMxfNameExactly) {
+  TempDir dir;
+  const RunResult r = convertText(
+      dir, mxfFileText("", button("Investment Account 1", "FUNCTION = SAVINGSBTN") +
+                               button("Investment Account 2", "FUNCTION = CASHPAYMENTBTN"),
+                       "",
+                       "DATE = 01/02/95 PAYEE = <ACCOUNTBUTTON \"Investment Account 2\">;\n"
+                       "DATE = 01/03/95 PAYEE = <ACCOUNTBUTTON \"investment account 2\">;\n"));
+  EXPECT_NE(std::string::npos,
+            r.qif.find("!Account\nNInvestment A1\nTCash\n^\n!Type:Cash\nD01/02/95\n^\n"));
+  EXPECT_EQ(std::string::npos, r.qif.find("D01/03/95"));
+  EXPECT_NE(std::string::npos, reportEntries(r.report).find("C28"));
+}
+
+TEST(PayeeAddresses, ALinesCutToThirtyCharacters) {
+  struct Case { const char* address; const char* lines; };
+  const Case cases[] = {
+      {"Suite 1200, Harborview Financial Centre\n44 Elm Road",
+       "ASuite 1200, Harborview Financi\nA44 Elm Road\n"},
+      {"44 Elm Road\n", "A44 Elm Road\n"},
+      {"\n", "A\n"},
+      {"a\n\nb", "Aa\nA\nAb\n"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.address);
+    EXPECT_EQ(c.lines, adrsMake(c.address));
+  }
+}
+
+TEST(PayeeAddresses, TheFirstPayeeOfANameGivesTheAddress) {
+  TempDir dir;
+  const RunResult r = convertText(
+      dir, mxfFileText("",
+                       button("Checking", "FUNCTION = SAVINGSBTN") +
+                           "BUTTYPE = PAYEEBUTTON BUTNAME = \"Ann\" ADDRESS = \"1 Main St`\nTown\";\n"
+                           "BUTTYPE = PAYEEBUTTON BUTNAME = \"Ann\" ADDRESS = \"2 Other St\";\n"
+                           "BUTTYPE = PAYEEBUTTON ADDRESS = \"nameless\";\n",
+                       "",
+                       "DATE = 01/02/95 PAYEE = <ACCOUNTBUTTON \"Checking\"> "
+                       "PAYOR = <PAYEEBUTTON \"Ann\">;\n"
+                       "DATE = 01/03/95 PAYEE = <ACCOUNTBUTTON \"Checking\"> "
+                       "PAYOR = <PAYEEBUTTON \"ann\">;\n"));
+  EXPECT_NE(std::string::npos,
+            r.qif.find("D01/02/95\nPAnn\nA1 Main St\nATown\n^\nD01/03/95\nPann\n^\n"));
+}
+
+}  // namespace

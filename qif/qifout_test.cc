@@ -1,1 +1,108 @@
+#include "qif/qifout.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "app/tarnwick.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "tests/testutil.h"
+
+namespace {
+
+// Points TMPDIR at a scratch folder for the scope.
+class TmpDirScope {
+ public:
+  TmpDirScope() {
+    const char* old = std::getenv("TMPDIR");
+    if (old != nullptr) old_ = old;
+    setenv("TMPDIR", dir_.path().c_str(), 1);
+  }
+  ~TmpDirScope() {
+    if (old_.empty()) unsetenv("TMPDIR");
+    else setenv("TMPDIR", old_.c_str(), 1);
+  }
+  std::vector<std::string> files() const { return listDir(dir_.path()); }
+  std::size_t totalSize() const {
+    std::size_t n = 0;
+    for (const auto& f : files()) n += readFile(dir_.file(f)).size();
+    return n;
+  }
+
+ private:
+  TempDir dir_;
+  std::string old_;
+};
+
+std::string tx(const std::string& account, const std::string& date) {
+  return "DATE = " + date + " PAYEE = <ACCOUNTBUTTON \"" + account + "\">;\n";
+}
+
+TEST(OutputFiles, RegistersInOrderOfFirstUseWithOneHeaderEach) {
+  TempDir dir;
+  TmpDirScope tmp;
+  const RunResult r = convertText(
+      dir, mxfFileText("",
+                       "BUTTYPE = ACCOUNTBUTTON BUTNAME = \"Visa\" FUNCTION = CREDITCARDBTN;\n"
+                       "BUTTYPE = ACCOUNTBUTTON BUTNAME = \"VISA\" FUNCTION = SAVINGSBTN;\n"
+                       "BUTTYPE = ACCOUNTBUTTON BUTNAME = \"Unused\";\n",
+                       "",
+                       tx("VISA", "01/01/95") + tx("Visa", "01/02/95") + tx("VISA", "01/03/95") +
+                           tx("Visa", "01/04/95") + tx("Visa", "01/05/95")));
+  const std::string registers =
+      "!Account\nNVISA\nTBank\n^\n!Type:Bank\nD01/01/95\n^\nD01/03/95\n^\n"
+      "!Account\nNVisa\nTCCard\n^\n!Type:CCard\nD01/02/95\n^\nD01/04/95\n^\nD01/05/95\n^\n";
+  EXPECT_EQ(0u, r.qif.find("!Type:Cat\n"));  // no classes: the category list comes first
+  EXPECT_EQ(r.qif.size() - registers.size(), r.qif.find(registers));
+  EXPECT_NE(std::string::npos, r.qif.find("NUnused\nTNOTFOUND\n^\n!Clear:AutoSwitch\n!Account"));
+  EXPECT_TRUE(tmp.files().empty());
+}
+
+TEST(OutputFiles, TheCurrentStreamIsNeitherClosedNorReopened) {
+  TempDir dir;
+  TmpDirScope tmp;
+  qifOutInit(dir.file("out.qif"));
+  std::FILE* a = qifOutGetFP(kQifRegister, "A", "Bank");
+  EXPECT_EQ(a, qifOutGetFP(kQifRegister, "A", "Bank"));
+  EXPECT_EQ(2, pfOpenCount());  // the QIF file and one temporary file
+  EXPECT_EQ(3u, tmp.files().size());  // category list, account list, register A
+  // The header is still in the stream's buffer: the stream was not closed.
+  EXPECT_EQ(0u, tmp.totalSize());
+  qifOutGetFP(kQifCatList);
+  EXPECT_EQ(std::string("!Account\nNA\nTBank\n^\n!Type:Bank\n").size(), tmp.totalSize());
+  pfCloseAll();
+}
+
+TEST(OutputFiles, TemporaryFilesStayAfterAStop) {
+  TempDir dir;
+  TmpDirScope tmp;
+  writeFile(dir.file("home.mxf"),
+            "[OPTIONS]\nVERSION = 1.10\nPROGRAM = \"CA-Simply Money v 1.0\"\n"
+            "DATEFORMAT = \"mm/dd/yy\"\n[CATEGORIES]\n[BUTTONS]\n[SECURITIES]\n");
+  EXPECT_EXIT(
+      convertWithConsole({"-I" + dir.file("home.mxf")}),
+      ::testing::ExitedWithCode(1), "No Transactions in file");
+  EXPECT_EQ(2u, tmp.files().size());
+}
+
+TEST(OutputFiles, AQifFileThatCannotBeWrittenIsTheWriteStop) {
+  TempDir dir;
+  writeFile(dir.file("home.mxf"), mxfFileText("", "", "", ""));
+  EXPECT_EXIT(
+      convertWithConsole({"-I" + dir.file("home.mxf"), "-O/dev/full"}),
+      ::testing::ExitedWithCode(1),
+      "^Tarnwick: Can't write to file. Possibly out of disk space.\n$");
+  const std::string report = readFile(dir.file("report.txt"));
+  EXPECT_EQ(std::string::npos, report.find("CONGRATULATIONS"));  // no summary: the run stopped
+}
+
+TEST(OutputFiles, AQifFileThatCannotBeCreatedIsTheOpenStop) {
+  TempDir dir;
+  writeFile(dir.file("home.mxf"), mxfFileText("", "", "", ""));
+  EXPECT_EXIT(
+      convertWithConsole({"-I" + dir.file("home.mxf"), "-O" + dir.path()}),  // a folder
+      ::testing::ExitedWithCode(1), "^Tarnwick: Can't open file. Too many files open");
+}
+
+}  // namespace

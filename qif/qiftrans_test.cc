@@ -1,1 +1,216 @@
+#include "qif/qiftrans.h"
+
 #include <gtest/gtest.h>
+
+#include "tests/testutil.h"
+
+namespace {
+
+const char* kCategories =
+    "CATNAME = \"Groceries\" CATTYPE = EXPENSE;\nCATNAME = \"Fun\" CATTYPE = EXPENSE;\n"
+    "CATNAME = \"Salary\" CATTYPE = INCOME;\n";
+const char* kButtons =
+    "BUTTYPE = ACCOUNTBUTTON BUTNAME = \"Checking\" FUNCTION = SAVINGSBTN;\n"
+    "BUTTYPE = ACCOUNTBUTTON BUTNAME = \"House\" FUNCTION = ASSETACCTBTN;\n"
+    "BUTTYPE = ACCOUNTBUTTON BUTNAME = \"Broker\" FUNCTION = INVESTACCTBTN;\n"
+    "BUTTYPE = PAYEEBUTTON BUTNAME = \"Ann\" ADDRESS = \"1 Main St\";\n";
+
+// The registers of a QIF file, without the first register's header.
+std::string registers(const std::string& qif) {
+  const auto list = qif.find("!Clear:AutoSwitch\n");
+  const auto type = qif.find("!Type:", list);
+  if (type == std::string::npos) return "";
+  return qif.substr(qif.find('\n', type) + 1);
+}
+
+// The report's entries without the rename of the built-in category.
+std::string entries(const std::string& report) {
+  std::string e = reportEntries(report);
+  const std::string builtIn = "C:Category name changed.";
+  const auto at = e.find(builtIn);
+  if (at != std::string::npos) e.erase(at, builtIn.size());
+  while (!e.empty() && e.front() == ' ') e.erase(0, 1);
+  while (!e.empty() && e.back() == ' ') e.pop_back();
+  const auto twice = e.find("  ");
+  if (twice != std::string::npos) e.erase(twice, 1);
+  return e;
+}
+
+struct Case { std::string records; std::string reg; std::string entries; };
+
+void check(const Case& c) {
+  SCOPED_TRACE(c.records);
+  TempDir dir;
+  const RunResult r = convertText(dir, mxfFileText(kCategories, kButtons, "", c.records));
+  EXPECT_EQ(c.reg, registers(r.qif));
+  EXPECT_EQ(c.entries, entries(r.report));
+}
+
+const std::string in = "DATE = 01/02/95 PAYEE = <ACCOUNTBUTTON \"Checking\"> ";
+const std::string out = "DATE = 01/02/95 PAYOR = <ACCOUNTBUTTON \"Checking\"> ";
+
+TEST(BankTransactions, AmountsAndDirection) {
+  const Case cases[] = {
+      {in + "TOTAL = 12.50 DISTS = (AMOUNT = 12.50 FROMCAT = <INCOME \"Salary\"> "
+            "TOCAT = <EXPENSE \"Fun\">;);\n",
+       "D01/02/95\nT12.50\nLSalary\n^\n", ""},
+      {out + "TOTAL = 9.50 DISTS = (AMOUNT = 12.50 TOCAT = <EXPENSE \"Groceries\"> DMEMO = \"food\";"
+             "AMOUNT = -3.00 TOCAT = <EXPENSE \"Fun\"> FROMCAT = <INCOME \"Salary\">;);\n",
+       "D01/02/95\nT-9.50\nLGroceries\nSGroceries\nEfood\n$-12.50\nSFun\n$3.00\n^\n", ""},
+      {"DATE = 01/02/95 DISTS = (AMOUNT = 5 FROMCAT = <INCOME \"Salary\">;) "
+       "TOTAL = 5 PAYOR = <ACCOUNTBUTTON \"Checking\">;\n",
+       "D01/02/95\nT-5\nLSalary\n^\n", ""},
+      {out + "TOTAL = -7;\n", "D01/02/95\nT7\n^\n", ""},
+      {out + "TOTAL = 3 DISTS = (AMOUNT = 1 CLASS = \"Trip\";AMOUNT = 2 TOCAT = <EXPENSE "
+             "\"Groceries\"> CLASS = \"Home\";);\n",
+       "D01/02/95\nT-3\n$-1\nSGroceries/Home\n$-2\n^\n", ""},
+      {out + "MEMO = \"weekly\" PAYEE = <PAYEEBUTTON \"Ann\"> DISTS = (AMOUNT = 1 TOCAT = "
+             "<EXPENSE \"Groceries\"> CLASS = \"Home\";);\n",
+       "D01/02/95\nPAnn\nMweekly\nLGroceries/Home\nA1 Main St\n^\n", ""},
+      {out + "DISTS = (AMOUNT = 1 TOCAT = <ASSET \"Other Assets\\Boat\">;"
+             "AMOUNT = 2 TOCAT = <ASSET \"Other Assets\\House\">;"
+             "AMOUNT = 3 TOCAT = <LIABILITY \"House\">;);\n",
+       "D01/02/95\nL[House]\nS[House]\n$-2\nS[House]\n$-3\n^\n",
+       "A:Unknown transfer account ignored. 'Other Assets\\Boat'."},
+      {out + "DISTS = (AMOUNT = 1 TOCAT = <EXPENSE \"Nope\">; AMOUNT = 2 TOCAT = <PAYEEBUTTON "
+             "\"Ann\">; AMOUNT = 3 TOCAT = <\"bare\">; AMOUNT = 4 TOCAT = \"text\";);\n",
+       "D01/02/95\n$-1\n$-2\n$-3\n$-4\n^\n", "A:Unknown category ignored. 'Nope'. C26 C26"},
+  };
+  for (const Case& c : cases) check(c);
+}
+
+TEST(BankTransactions, NumberClearedAndSkips) {
+  const Case cases[] = {
+      {in + "ITYPE = CHECK INUMBER = 1043;\n", "D01/02/95\nN1043\n^\n", ""},
+      {in + "ITYPE = CHECK INUMBER = \"0099\";\n", "D01/02/95\nN0099\n^\n", ""},
+      {in + "ITYPE = CHECK INUMBER = -5;\n", "D01/02/95\n^\n", ""},
+      {in + "ITYPE = CHECK;\n", "D01/02/95\n^\n", ""},
+      {in + "ITYPE = CHECK OPER = BUYSHARES;\n", "D01/02/95\nNBuy\n^\n", ""},
+      {in + "ITYPE = ATM INUMBER = 7;\n", "D01/02/95\nNATM\n^\n", ""},
+      {in + "ITYPE = CASH;\n", "D01/02/95\nNCash\n^\n", ""},
+      {in + "ITYPE = CCARD;\n", "D01/02/95\nNCCard\n^\n", ""},
+      {in + "ITYPE = DIRECT;\n", "D01/02/95\nNDirect\n^\n", ""},
+      {in + "ITYPE = WIRE;\n", "D01/02/95\nNWire\n^\n", ""},
+      {in + "ITYPE = NOBUTTON;\n", "D01/02/95\n^\n", ""},
+      {in + "ISCLEARED = 1;\n", "D01/02/95\nCX\n^\n", ""},
+      {in + "ISCLEARED = 2 ISFCLEARED = 1 NOTE = \"n\";\n", "D01/02/95\n^\n", ""},
+      {in + "ISCLEARED = 1.0;\n", "D01/02/95\n^\n", ""},
+      {"PAYEE = <ACCOUNTBUTTON \"Checking\"> TOTAL = 1;\n", "D01/01/80\nT1\n^\n", "A27"},
+      {"DATE = 5 PAYEE = <ACCOUNTBUTTON \"Checking\">;\n", "D01/01/80\n^\n", "A27"},
+      {"DATE = 01/02/95 TOTAL = 1;\n", "", "C28"},
+      {"DATE = 01/02/95 PAYEE = <ACCOUNTBUTTON \"Nobody\">;\n", "", "C28"},
+      {in + "PAYOR = <ACCOUNTBUTTON \"Nobody\">;\n", "", "C28"},
+      {"OPER = SCHEDULED_MEMO_ONLY " + in + ";\n", "", "A30"},
+      {in + "OPER = DIRECT;\n", "", "A29"},
+  };
+  for (const Case& c : cases) check(c);
+}
+
+const std::string inv = "DATE = 01/02/95 PAYEE = <ACCOUNTBUTTON \"Broker\"> ";
+
+TEST(InvestmentTransactions, Lines) {
+  const Case cases[] = {
+      {"DATE = 01/02/95 OPER = BUYSHARES PAYEE = <SECURITY \"Acme\"> PAYOR = <ACCOUNTBUTTON "
+       "\"Broker\"> PRICE = 10.5 SHARES = 100 TOTAL = 1050 COMMISSION = 9.95 MEMO = \"m\" "
+       "ISCLEARED = 1 ITYPE = ATM;\n",
+       "D01/02/95\nNBuy\nYAcme\nI10.5\nQ100\nT1050\nCx\nMm\nO9.95\n^\n", ""},
+      {inv + "OPER = BUYSHARES TOTAL = 1050 PAYOR = <PAYEEBUTTON \"Ann\"> DISTS = (AMOUNT = 1050 "
+             "FROMCAT = <ASSET \"Banks\\Checking\"> CLASS = \"c\" DMEMO = \"d\";);\n",
+       "D01/02/95\nNBuy\nT1050\nL[Checking]\n$1050\n^\n", ""},
+      {inv + "OPER = CASHIN TOTAL = 5 DISTS = (FROMCAT = <ASSET \"Broker\">;);\n",
+       "D01/02/95\nNXIn\nT5\n^\n", ""},
+      {inv + "OPER = CASHIN TOTAL = 5 DISTS = (FROMCAT = <ASSET \"Checking\">;);\n",
+       "D01/02/95\nNXIn\nT5\nL[Checking]\n$5\n^\n", ""},
+      {inv + "OPER = CASHIN TOTAL = 5 DISTS = (FROMCAT = <INCOME \"Salary\">;);\n",
+       "D01/02/95\nNMiscInc\nT5\nLSalary\n$5\n^\n", ""},
+      {"DATE = 01/02/95 PAYOR = <ACCOUNTBUTTON \"Broker\"> OPER = CASHOUT TOTAL = 5 "
+       "DISTS = (TOCAT = <EXPENSE \"Fun\">;);\n",
+       "D01/02/95\nNMiscExp\nT5\nLFun\n$5\n^\n", ""},
+      {inv + "TOTAL = 5 DISTS = (FROMCAT = <ASSET \"Checking\">;);\n",
+       "D01/02/95\nNXIn\nT5\nL[Checking]\n$5\n^\n", ""},
+      {inv + "TOTAL = 5;\n", "D01/02/95\nNMiscInc\nT5\n^\n", ""},
+      {inv + "OPER = CASHOUT DISTS = (AMOUNT = 1;);\n", "D01/02/95\nNMiscExp\n^\n", ""},
+      {inv + "OPER = TAXINTEREST;\n", "D01/02/95\nNIntInc\n^\n", ""},
+      {inv + "OPER = NONTAXINTEREST;\n", "D01/02/95\nNIntInc\n^\n", ""},
+      {inv + "OPER = DIVIDEND DISTS = (FROMCAT = <INCOME \"Salary\">;);\n",
+       "D01/02/95\nNDiv\nLSalary\n^\n", ""},
+      {inv + "OPER = SELLSHARES PAYOR = <SPECIALBUTTON \"Acme\">;\n", "D01/02/95\nNSell\n^\n", ""},
+      {inv + "OPER = ADDSHARES PAYOR = <SECURITY \"Acme\">;\n", "D01/02/95\nNShrsIn\nYAcme\n^\n", ""},
+  };
+  for (const Case& c : cases) check(c);
+}
+
+TEST(InvestmentTransactions, EveryActionWord) {
+  const std::pair<const char*, const char*> actions[] = {
+      {"ADDSHARES", "ShrsIn"}, {"BUYSHARES", "Buy"},     {"DIVIDEND", "Div"},
+      {"LTCAPGAIN", "CGLong"}, {"MARGININTEREST", "MargInt"}, {"MISCEXP", "MiscExp"},
+      {"MISCINCOME", "MiscInc"}, {"REMOVESHARES", "ShrsOut"}, {"RETURNCAPITAL", "RtrnCap"},
+      {"SELLSHARES", "Sell"},  {"STCAPGAIN", "CGShort"},
+  };
+  std::string records, expected;
+  for (const auto& [oper, word] : actions) {
+    records += inv + "OPER = " + oper + ";\n";
+    expected += std::string("D01/02/95\nN") + word + "\n^\n";
+  }
+  check({records, expected, ""});
+}
+
+TEST(TransactionOrder, RegistersHoldTheirTransactionsInFileOrder) {
+  check({in + "TOTAL = 1;\n" + inv + "OPER = DIVIDEND;\n" + in + "TOTAL = 2;\n",
+         "D01/02/95\nT1\n^\nD01/02/95\nT2\n^\n!Account\nNBroker\nTInvst\n^\n!Type:Invst\n"
+         "D01/02/95\nNDiv\n^\n",
+         ""});
+}
+
+TEST(Classes, ListedOnceInOrderOfFirstUse) {
+  TempDir dir;
+  const std::string longName(20, 'k');
+  const RunResult r = convertText(
+      dir, mxfFileText(kCategories, kButtons, "",
+                       out + "DISTS = (AMOUNT = 1 CLASS = \"Trip\";AMOUNT = 2 CLASS = \"" +
+                           longName + "\";);\n" + "DATE = 01/02/95 DISTS = (CLASS = \"" +
+                           longName.substr(0, 15) + "x\";);\n" + out +
+                           "DISTS = (AMOUNT = 1 CLASS = \"trip\" TOCAT = <EXPENSE \"Fun\">;"
+                           "AMOUNT = 1 CLASS = \"Trip\";);\n"));
+  EXPECT_EQ(0u, r.qif.find("!Type:Class\nNTrip\n^\nN" + longName.substr(0, 15) + "\n^\nN" +
+                           longName.substr(0, 15) + "\n^\nNtrip\n^\n!Type:Cat\n"));
+  EXPECT_NE(std::string::npos, r.qif.find("D01/02/95\n$-1\n$-2\n^\n"));  // no category, no S
+  EXPECT_NE(std::string::npos, r.qif.find("LFun/trip\nSFun/trip\n$-1\n$-1\n^\n"));
+}
+
+TEST(PriceHistory, LinesCommentsAndTheBox) {
+  struct PriceCase { std::string securities; std::string prices; std::string entries; };
+  const std::string two = "PRICES = (PHDATE = 01/31/95 PHPRICE = 10.50;PHPRICE = 11 PHDATE = 02/28/1995;)";
+  const PriceCase cases[] = {
+      {"BUTTYPE = SECURITY BUTNAME = \"Alpha Fund\" SYMBOL = \"ABC\" " + two + ";\n",
+       "\"ABC\", 10.50, \"01/31/95\"\n\"ABC\", 11, \"02/28/95\"\n",
+       "C:Price data exported for 'ABC' -- 'Alpha Fund'."},
+      {"BUTTYPE = SECURITY SYMBOL = \"ABC\" " + two + ";\n",
+       "\"ABC\", 10.50, \"01/31/95\"\n\"ABC\", 11, \"02/28/95\"\n",
+       "C:Price data exported for 'ABC'."},
+      {"BUTTYPE = SECURITY BUTNAME = \"Alpha Fund\" " + two + " SYMBOL = \"ABC\";\n",
+       "\"Alpha Fund\", 10.50, \"01/31/95\"\n\"Alpha Fund\", 11, \"02/28/95\"\n",
+       "A:Price data exported for 'Alpha Fund'."},
+      {"BUTTYPE = SECURITY " + two + ";\n", "", ""},
+      {"BUTNAME = \"B\" SYMBOL = \"B\" PRICES = (PHDATE = 01/31/95;PHPRICE = 1;);\n", "", ""},
+      {"BUTTYPE = VBUTTON SYMBOL = \"V\" " + two + ";\nSYMBOL = \"W\" " + two +
+           " BUTTYPE = GOAL " + two + ";\n",
+       "\"W\", 10.50, \"01/31/95\"\n\"W\", 11, \"02/28/95\"\n", "C:Price data exported for 'W'."},
+  };
+  for (const PriceCase& c : cases) {
+    SCOPED_TRACE(c.securities);
+    TempDir dir;
+    const RunResult r = convertText(dir, mxfFileText(kCategories, kButtons, c.securities, ""));
+    EXPECT_EQ(!c.prices.empty(), r.pricesExist);
+    EXPECT_EQ(c.prices, r.prices);
+    EXPECT_EQ(c.entries, entries(r.report));
+    EXPECT_EQ(c.prices.empty() ? std::vector<std::string>{}
+                               : std::vector<std::string>{
+                                     "Conversion completed.|Security price history data "
+                                     "exported to 'pricehst.qkn'.\n\nPlease read "
+                                     "'report.txt' before importing prices into Quicken.|48"},
+              r.boxes);
+  }
+}
+
+}  // namespace

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "app/tarnwick.h"
+#include "platform/console.h"
 #include "record/record.h"
 #include "report/merr.h"
 
@@ -84,13 +85,30 @@ RunResult convertText(const TempDir& dir, const std::string& mxf) {
   return r;
 }
 
+std::string mxfLines(const std::string& text) {
+  std::string out;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    out += c;
+    if (c == '\n') {
+      inString = false;
+    } else if (c == '"') {
+      inString = !inString;
+      const auto eol = text.find('\n', i);
+      if (!inString && text.find('"', i + 1) < eol) out += '\n';
+    }
+  }
+  return out;
+}
+
 std::string mxfFileText(const std::string& categories, const std::string& buttons,
                         const std::string& securities, const std::string& transactions,
                         const std::string& dateFormat) {
   return "[OPTIONS]\nPROGRAM = \"CA-Simply Money v 1.0\"\nVERSION = 1.10\n"
          "DATEFORMAT = \"" + dateFormat + "\"\n"
-         "[CATEGORIES]\n" + categories + "[BUTTONS]\n" + buttons + "[SECURITIES]\n" +
-         securities + "[TRANSACTIONS]\n" + transactions;
+         "[CATEGORIES]\n" + mxfLines(categories) + "[BUTTONS]\n" + mxfLines(buttons) +
+         "[SECURITIES]\n" + mxfLines(securities) + "[TRANSACTIONS]\n" + mxfLines(transactions);
 }
 
 std::string reportBody(const std::string& report) {
@@ -145,4 +163,13 @@ std::string reportEntries(const std::string& report, bool lines) {
     pos = body;
   }
   return out;
+}
+
+void convertWithConsole(const std::vector<std::string>& args) {
+  static ConsoleView console;
+  convWin = &console;
+  std::vector<const char*> argv = {"tarnwick"};
+  for (const auto& a : args) argv.push_back(a.c_str());
+  scanCmdLine(static_cast<int>(argv.size()), argv.data());
+  mrphConvert(false);
 }

@@ -50,9 +50,14 @@ struct RunResult {
 /// a recording view. The run must not stop.
 RunResult convertText(const TempDir& dir, const std::string& mxf);
 
+/// The text with a line break after every string value that another string
+/// follows on its line: an MXF line holds one string.
+std::string mxfLines(const std::string& text);
+
 /// A minimal valid header: Options (mm/dd/yy), the four sections the
 /// Transactions section needs, with `categories`, `buttons` and
-/// `securities` as their bodies; `transactions` follows.
+/// `securities` as their bodies; `transactions` follows. Bodies go through
+/// mxfLines.
 std::string mxfFileText(const std::string& categories, const std::string& buttons,
                         const std::string& securities, const std::string& transactions,
                         const std::string& dateFormat = "mm/dd/yy");
@@ -68,3 +73,7 @@ int runCommand(const std::string& command, std::string* errText = nullptr);
 /// or the first line of a caller's text ("C:Category name changed.").
 /// With `lines`, each catalogue entry carries its line: "A13@4".
 std::string reportEntries(const std::string& report, bool lines = false);
+
+/// For death tests: one run with the console view and these arguments
+/// (after the program name).
+void convertWithConsole(const std::vector<std::string>& args);

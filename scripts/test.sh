@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds and runs every test twice: with g++ (warnings as errors), then with
+# clang under AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc)
+
+cmake -S . -B build/gcc -G Ninja -DCMAKE_CXX_COMPILER=g++ -DTARNWICK_WERROR=ON
+cmake --build build/gcc -j "$jobs"
+QT_QPA_PLATFORM=offscreen ctest --test-dir build/gcc -j "$jobs" --output-on-failure
+
+cmake -S . -B build/asan -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DTARNWICK_WERROR=ON \
+      -DTARNWICK_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+cmake --build build/asan -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
+  QT_QPA_PLATFORM=offscreen ctest --test-dir build/asan -j "$jobs" --output-on-failure
