@@ -1,1 +1,36 @@
+// Whole runs over the fixtures in tests/data, compared with their reviewed
+// expected outputs.
 #include <gtest/gtest.h>
+
+#include "record/record.h"
+#include "tests/testutil.h"
+
+namespace {
+
+const std::string kData = std::string(TARNWICK_SOURCE_DIR) + "/tests/data/";
+
+TEST(WholeRun, EverySectionAndMostFeatures) {
+  recReset();  // the first file after start-up
+  TempDir dir;
+  writeFile(dir.file("full.mxf"), readFile(kData + "full.mxf"));
+  const std::string prog = TARNWICK_CONVERT;
+  EXPECT_EQ(0, runCommand(prog + " -I" + dir.file("full.mxf") + " >/dev/null"));
+  EXPECT_EQ(readFile(kData + "full.qif"), readFile(dir.file("full.qif")));
+  EXPECT_EQ(readFile(kData + "full.report"), readFile(dir.file("report.txt")));
+  EXPECT_EQ(readFile(kData + "full.prices"), readFile(dir.file("pricehst.qkn")));
+  EXPECT_EQ((std::vector<std::string>{"full.mxf", "full.qif", "pricehst.qkn", "report.txt"}),
+            listDir(dir.path()));
+}
+
+TEST(WholeRun, ASecondRunInTheSameProcessRewritesEveryFile) {
+  TempDir dir;
+  const std::string text = readFile(kData + "full.mxf");
+  const RunResult first = convertText(dir, text);
+  const RunResult second = convertText(dir, text);
+  EXPECT_EQ(first.qif, second.qif);
+  EXPECT_EQ(readFile(kData + "full.qif"), second.qif);
+  EXPECT_EQ(first.prices, second.prices);
+  EXPECT_EQ(1u, second.boxes.size());  // the price-history notice
+}
+
+}  // namespace
