@@ -1,0 +1,84 @@
+// The main dialog: the file names of a conversion, the four commands and the
+// statistics grid.
+#pragma once
+
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QString>
+#include <array>
+#include <functional>
+
+#include "platform/convwin.h"
+
+class QLabel;
+class QPushButton;
+
+/// Settings and result of the file-open dialog; kept for the dialog's life so
+/// each File command opens on the previous choice.
+struct TOpenData {
+  unsigned flags = 0x1804;  // hide read-only, path and file must exist
+  QString filter = "Simply Money (*.mxf)";
+  QString defaultExt = "mxf";
+  QString initialDir;  // empty: the current folder
+  QString fileName;    // the chosen path
+  long error = 0;      // non-zero when the dialog itself failed
+};
+
+/// The host's file-open dialog: 1 when a file was confirmed, else 0.
+using FileOpenFn = std::function<int(QWidget* owner, TOpenData& data, const QString& title)>;
+/// Starts the report viewer with the path as its one argument; the result is
+/// above 32 on success, else 0 (out of memory), 2 (no such program),
+/// 3 (its folder does not exist) or another error value.
+using ViewerFn = std::function<int(const QString& path)>;
+/// Answers a message box in place of the user (for tests); null shows it.
+using BoxAnswerFn = std::function<int(const QString& text, const QString& caption, unsigned style)>;
+
+class TMXFConv : public QDialog, public ConvWindow {
+ public:
+  TMXFConv();
+  ~TMXFConv() override;
+
+  void CmFileOpen();
+  void mrphConvert();
+  void mrphReport();
+  [[noreturn]] void mrphExit();
+  void UpdateDisplay();
+
+  int MBox(const std::string& text, const std::string& caption, unsigned style) override;
+  void beginWait() override;
+  void endWait() override;
+  void showReport() override { mrphReport(); }
+
+  void setFileOpen(FileOpenFn fn) { fileOpen_ = std::move(fn); }
+  void setViewer(ViewerFn fn) { viewer_ = std::move(fn); }
+  void setBoxAnswer(BoxAnswerFn fn) { boxAnswer_ = std::move(fn); }
+  const TOpenData& openData() const { return openData_; }
+
+ protected:
+  void clearGrid() override;
+  void showRow(int section, const StatRow& counts) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  QLabel* label(int id, int x, int y, int w, int h, const QString& text, Qt::Alignment align);
+  QPushButton* button(int id, const QString& text, int x, int y, bool enabled);
+  QRect dlu(int x, int y, int w, int h) const;
+  void repaintNow();
+
+  TOpenData openData_;
+  FileOpenFn fileOpen_;
+  ViewerFn viewer_;
+  BoxAnswerFn boxAnswer_;
+  int baseX_ = 0, baseY_ = 0;  // dialog units: a quarter of the average character width, an eighth of its height
+  QPushButton *fileBtn_, *convertBtn_, *reportBtn_, *exitBtn_;
+  QLabel *mxfLabel_, *qifLabel_, *repLabel_, *mxfName_, *qifName_, *repName_;
+  std::array<QLabel*, 5> rowLabels_{};
+  std::array<std::array<QLabel*, 3>, 5> counts_{};
+  QElapsedTimer sinceRepaint_;
+  bool initialized_ = false;
+};
+
+/// The host's file-open dialog (a QFileDialog).
+int hostFileOpen(QWidget* owner, TOpenData& data, const QString& title);
+/// Starts the program named by TARNWICK_VIEWER, else xdg-open, on the path.
+int hostStartViewer(const QString& path);

@@ -1,0 +1,293 @@
+#include "app/dialog/tmxfconv.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+#include <cstdlib>
+
+#include "app/dialog/tmxfconvapp.h"
+#include "app/tarnwick.h"
+#include "tests/testutil.h"
+
+namespace {
+
+QString text(const QWidget& w, int id) {
+  return w.findChild<QLabel*>(QString("ctl%1").arg(id))->text();
+}
+bool enabled(const QWidget& w, int id) {
+  return w.findChild<QPushButton*>(QString("ctl%1").arg(id))->isEnabled();
+}
+
+void commandLine(const std::vector<std::string>& args) {
+  std::vector<const char*> argv = {"tarnwick"};
+  for (const auto& a : args) argv.push_back(a.c_str());
+  scanCmdLine(static_cast<int>(argv.size()), argv.data());
+}
+
+// A dialog whose boxes are recorded and answered with `answer`.
+struct Dialog {
+  explicit Dialog(int answer = kIdNo) {
+    convWin = &dlg;
+    dlg.setBoxAnswer([this, answer](const QString& t, const QString& c, unsigned style) {
+      boxes.push_back((c + "|" + t + "|" + QString::number(style)).toStdString());
+      return (style & 0x0F) == kMbYesNo ? answer : kIdOk;
+    });
+    dlg.show();
+  }
+  ~Dialog() { convWin = nullptr; }
+  TMXFConv dlg;
+  std::vector<std::string> boxes;
+};
+
+std::string row(const QWidget& w, int label, int records, int comments, int alerts) {
+  return (text(w, label) + " " + text(w, records) + " " + text(w, comments) + " " +
+          text(w, alerts)).toStdString();
+}
+
+TEST(Dialog, TheTemplate) {
+  commandLine({});
+  Dialog d;
+  EXPECT_EQ("Tarnwick File Conversion Utility", d.dlg.windowTitle().toStdString());
+  EXPECT_FALSE(d.dlg.windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_TRUE(d.dlg.windowFlags() & Qt::WindowMinimizeButtonHint);
+  EXPECT_EQ(d.dlg.minimumSize(), d.dlg.maximumSize());  // cannot be resized
+  const QFontMetrics fm(d.dlg.font());
+  const int bx = (fm.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 26 + 1) / 2;
+  EXPECT_EQ(212 * bx / 4, d.dlg.width());
+  EXPECT_EQ(103 * fm.height() / 8, d.dlg.height());
+  const auto* convert = d.dlg.findChild<QPushButton*>("ctl258");
+  EXPECT_EQ("&Convert", convert->text().toStdString());
+  EXPECT_EQ(QRect(167 * bx / 4, 32 * fm.height() / 8, 37 * bx / 4, 18 * fm.height() / 8),
+            convert->geometry());
+  for (int id : {257, 258, 259, 1, 260, 261, 262, 263, 264, 265, 272, 273, 274, 275, 276, 277,
+                 278, 279, 280, 281, 288, 289, 290, 291, 292, 293, 294, 295, 296, 297})
+    EXPECT_NE(nullptr, d.dlg.findChild<QWidget*>(QString("ctl%1").arg(id))) << id;
+}
+
+TEST(Dialog, LabelsAndButtonsFollowTheNames) {
+  commandLine({});
+  {
+    Dialog d;
+    EXPECT_FALSE(enabled(d.dlg, 258));
+    EXPECT_FALSE(enabled(d.dlg, 259));
+    EXPECT_TRUE(enabled(d.dlg, 257));
+    for (int id : {295, 296, 297, 260, 261, 262}) EXPECT_EQ("", text(d.dlg, id).toStdString());
+  }
+  commandLine({"-I/m/Home.mxf"});
+  {
+    Dialog d;
+    EXPECT_TRUE(enabled(d.dlg, 258));
+    EXPECT_TRUE(enabled(d.dlg, 259));
+    EXPECT_EQ("MXF: Home.mxf QIF: Home.qif Report: report.txt",
+              (text(d.dlg, 295) + " " + text(d.dlg, 260) + " " + text(d.dlg, 296) + " " +
+               text(d.dlg, 261) + " " + text(d.dlg, 297) + " " + text(d.dlg, 262)).toStdString());
+  }
+  commandLine({"-R/r/rep.txt"});  // a report name without an input: nothing derived
+  {
+    Dialog d;
+    EXPECT_FALSE(enabled(d.dlg, 258));
+    EXPECT_FALSE(enabled(d.dlg, 259));
+  }
+}
+
+TEST(Dialog, StatisticsGrid) {
+  commandLine({});
+  Dialog d;
+  d.dlg.updateStats(2, 5, -1, -1);
+  EXPECT_EQ("Categories: 5 0 0", row(d.dlg, 291, 263, 277, 273));
+  d.dlg.updateStats(2, -1, 3, -1);
+  EXPECT_EQ("Categories: 5 3 0", row(d.dlg, 291, 263, 277, 273));
+  d.dlg.updateStats(5, 1, 2, 3);
+  EXPECT_EQ("Transactions: 1 2 3", row(d.dlg, 294, 280, 264, 265));
+  d.dlg.updateStats(6, 1, 1, 1);
+  EXPECT_EQ("Categories: 5 3 0", row(d.dlg, 291, 263, 277, 273));
+  d.dlg.updateStats(0, 7, 7, 7);
+  EXPECT_EQ("   ", row(d.dlg, 291, 263, 277, 273));
+  EXPECT_EQ("   ", row(d.dlg, 294, 280, 264, 265));
+  EXPECT_EQ((StatRow{0, 0, 0}), d.dlg.stats(2));
+  d.dlg.updateStats(1, -1, -1, -1);
+  EXPECT_EQ("Options: 0 0 0", row(d.dlg, 290, 289, 276, 272));
+}
+
+TEST(Dialog, AConvertRunFillsTheGridAndAsksAboutTheReport) {
+  TempDir dir;
+  writeFile(dir.file("home.mxf"), mxfFileText("CATNAME = \"Food\";\nCATNAME = \"X\" Y = 1;\n",
+                                              "", "", ""));
+  for (int answer : {kIdNo, kIdYes}) {
+    commandLine({"-I" + dir.file("home.mxf")});
+    Dialog d(answer);
+    std::vector<std::string> shown;
+    d.dlg.setViewer([&](const QString& path) {
+      shown.push_back(path.toStdString());
+      return 33;
+    });
+    d.dlg.mrphConvert();
+    EXPECT_EQ("Options: 1 0 0", row(d.dlg, 290, 289, 276, 272));
+    // The names are completed in the Categories row again: its count restarts.
+    EXPECT_EQ("Categories: 2 1 0", row(d.dlg, 291, 263, 277, 273));
+    EXPECT_EQ("Transactions: 0 0 0", row(d.dlg, 294, 280, 264, 265));
+    EXPECT_EQ((std::vector<std::string>{"Conversion Finished|Would you like to review the "
+                                        "report file?|36"}),
+              d.boxes);
+    EXPECT_EQ(answer == kIdYes ? std::vector<std::string>{dir.file("report.txt")}
+                               : std::vector<std::string>{},
+              shown);
+  }
+}
+
+// TARNWICK_SCREENSHOT=file.png saves a picture of the dialog after a run.
+TEST(Dialog, Screenshot) {
+  const char* out = std::getenv("TARNWICK_SCREENSHOT");
+  if (out == nullptr) GTEST_SKIP() << "set TARNWICK_SCREENSHOT to save a picture";
+  enableCtl3d(TARNWICK_STYLE_FILE);
+  const std::string example = std::string(TARNWICK_SOURCE_DIR) + "/tests/data/full.mxf";
+  TempDir dir;
+  writeFile(dir.file("full.mxf"), readFile(example));
+  commandLine({"-I" + dir.file("full.mxf")});
+  Dialog d;
+  d.dlg.setWindowIcon(tarnwickIcon());
+  d.dlg.mrphConvert();
+  EXPECT_TRUE(d.dlg.grab().save(out));
+  qApp->setStyleSheet("");
+}
+
+TEST(Dialog, FileSelectionInsistsOnTheMxfExtension) {
+  commandLine({"-I/m/home.mxf"});
+  Dialog d;
+  std::vector<QString> answers = {"/n/home.txt", "/n/Other.MXF"};
+  int calls = 0;
+  d.dlg.setFileOpen([&](QWidget*, TOpenData& data, const QString& title) {
+    EXPECT_EQ("File to Convert", title.toStdString());
+    EXPECT_EQ("Simply Money (*.mxf)", data.filter.toStdString());
+    if (calls > 0) {
+      EXPECT_EQ(answers[calls - 1], data.fileName);  // opens on the previous choice
+    }
+    data.fileName = answers[calls++];
+    return 1;
+  });
+  d.dlg.updateStats(3, 4, 4, 4);
+  d.dlg.CmFileOpen();
+  EXPECT_EQ(2, calls);
+  EXPECT_EQ((std::vector<std::string>{"File to Convert|Please select a file with a .mxf "
+                                      "extension.|48"}),
+            d.boxes);
+  EXPECT_EQ("/n/Other.MXF", mxfFile);
+  EXPECT_EQ("/n/Other.qif", qifFile);
+  EXPECT_EQ("/n/report.txt", reportFile);
+  EXPECT_EQ("Other.MXF", text(d.dlg, 260).toStdString());
+  EXPECT_EQ("   ", row(d.dlg, 292, 288, 278, 274));
+}
+
+TEST(Dialog, ACancelKeepsTheNamesButClearsTheGrid) {
+  commandLine({"-I/m/home.mxf"});
+  Dialog d;
+  int calls = 0;
+  d.dlg.setFileOpen([&](QWidget*, TOpenData& data, const QString&) {
+    data.error = calls++ == 0 ? 0 : 12290;
+    if (calls == 1) data.fileName = "/n/home.txt";
+    return calls == 1 ? 1 : 0;
+  });
+  d.dlg.updateStats(3, 4, 4, 4);
+  d.dlg.CmFileOpen();
+  EXPECT_EQ((std::vector<std::string>{
+                "File to Convert|Please select a file with a .mxf extension.|48",
+                "WARNING|GetOpenFileName returned Error #12290|16"}),
+            d.boxes);
+  EXPECT_EQ("/m/home.mxf", mxfFile);
+  EXPECT_EQ("home.mxf", text(d.dlg, 260).toStdString());
+  EXPECT_EQ("   ", row(d.dlg, 292, 288, 278, 274));
+}
+
+TEST(Dialog, ShowingTheReportWithTheHostsViewer) {
+  TempDir dir;
+  const std::string viewer = dir.file("viewer.sh");
+  writeFile(viewer, "#!/bin/sh\nprintf '%s' \"$1\" > \"$(dirname \"$0\")/seen\"\n");
+  chmod(viewer.c_str(), 0755);
+  commandLine({"-I" + dir.file("it's a \"home\"; rm -rf x.mxf")});
+  struct Case { std::string program; const char* box; };
+  const Case cases[] = {
+      {viewer, ""},
+      {dir.file("no-such-viewer"), "File not found|notepad.exe|0"},
+      {dir.file("no/such/folder/viewer"), "Path not found|notepad.exe|0"},
+      {"tarnwick-no-such-program", "File not found|notepad.exe|0"},
+      {dir.path(), "File not found|notepad.exe|0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    setenv("TARNWICK_VIEWER", c.program.c_str(), 1);
+    Dialog d;
+    d.dlg.mrphReport();
+    EXPECT_EQ(*c.box ? std::vector<std::string>{c.box} : std::vector<std::string>{}, d.boxes);
+  }
+  unsetenv("TARNWICK_VIEWER");
+  for (int i = 0; i < 100 && !fileExists(dir.file("seen")); ++i) QThread::msleep(20);
+  EXPECT_EQ(dir.file("report.txt"), readFile(dir.file("seen")));  // one argument, no shell
+}
+
+TEST(Dialog, RealMessageBoxesReturnTheButtonPressed) {
+  commandLine({});
+  TMXFConv dlg;
+  for (auto [button, expected] : {std::pair{QMessageBox::Yes, kIdYes}, {QMessageBox::No, kIdNo}}) {
+    QTimer::singleShot(0, [button = button] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(nullptr, box);
+      EXPECT_EQ(QMessageBox::Question, box->icon());
+      box->button(button)->click();
+    });
+    EXPECT_EQ(expected, dlg.MBox("Sure?", "Question", kMbYesNo | kMbIconQuestion));
+  }
+  QTimer::singleShot(0, [] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(nullptr, box);
+    EXPECT_EQ(QMessageBox::Critical, box->icon());
+    EXPECT_EQ("Tarnwick", box->windowTitle().toStdString());
+    box->button(QMessageBox::Ok)->click();
+  });
+  EXPECT_EQ(kIdOk, dlg.MBox("Stop", "Tarnwick", kMbIconStop));
+}
+
+TEST(Dialog, ExitEndsWithCodeZero) {
+  commandLine({});
+  EXPECT_EXIT(
+      {
+        TMXFConv dlg;
+        dlg.findChild<QPushButton*>("ctl1")->click();
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST(Controls3d, CopyAndSetUp) {
+  TempDir dir;
+  writeFile(dir.file("src.bin"), std::string(5000, '\x1a') + "\r\n\0end");
+  EXPECT_EQ(1, myCopyFile(dir.file("src.bin"), dir.file("copy.bin")));
+  EXPECT_EQ(readFile(dir.file("src.bin")), readFile(dir.file("copy.bin")));
+  EXPECT_EQ(0, myCopyFile(dir.file("missing.bin"), dir.file("other.bin")));
+  EXPECT_EQ(0, myCopyFile(dir.file("src.bin"), dir.file("no/folder/copy.bin")));
+  EXPECT_EQ(0, myCopyFile(dir.file("src.bin"), "/dev/full"));
+
+  const std::string program = dir.file("prog"), system = dir.file("sys");
+  EXPECT_FALSE(setUp3dControls(system, program));  // in neither place: plain controls
+  mkdir(program.c_str(), 0755);
+  writeFile(program + "/" + kStyleFileName, readFile(TARNWICK_STYLE_FILE));
+  EXPECT_TRUE(setUp3dControls(system, program));  // copied into the system folder
+  EXPECT_EQ(readFile(TARNWICK_STYLE_FILE), readFile(system + "/" + kStyleFileName));
+  EXPECT_NE(std::string::npos, qApp->styleSheet().toStdString().find("QPushButton"));
+  std::remove((program + "/" + kStyleFileName).c_str());
+  EXPECT_TRUE(setUp3dControls(system + "/", program));  // found there next time
+  qApp->setStyleSheet("");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

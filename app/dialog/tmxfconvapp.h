@@ -1,0 +1,38 @@
+// The application: the main window and the 3-D look of the controls.
+#pragma once
+
+#include <QApplication>
+#include <QIcon>
+#include <QImage>
+#include <memory>
+#include <string>
+
+class TMXFConv;
+
+class TMXFConvApp : public QApplication {
+ public:
+  TMXFConvApp(int& argc, char** argv);
+  ~TMXFConvApp() override;
+  /// Creates the dialog (convWin), shows it and sets up the 3-D look.
+  void InitMainWindow();
+
+ private:
+  std::unique_ptr<TMXFConv> dialog_;
+};
+
+/// The application's icon, drawn at several sizes.
+QIcon tarnwickIcon();
+QImage drawTarnwickIcon(int size);
+
+/// The file that gives the controls their raised 3-D look.
+constexpr const char* kStyleFileName = "tarnwick3d.qss";
+/// The per-user folder that stands for the system directory.
+std::string hostSystemDirectory();
+/// Copies a file in 1024-byte blocks; 1 on success, 0 on any failure.
+int myCopyFile(const std::string& source, const std::string& target);
+/// Switches the 3-D look on from the style file; true when it could be read.
+bool enableCtl3d(const std::string& path);
+/// Step 5 of the start-up: use the style of the system directory, else copy
+/// it there from the program's folder; else plain controls. True when the
+/// 3-D look is on.
+bool setUp3dControls(const std::string& systemDir, const std::string& programDir);
