@@ -34,3 +34,29 @@ TEST(WholeRun, ASecondRunInTheSameProcessRewritesEveryFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WholeRun, TheExamples) {
+  for (const char* name :
+       {"household", "not-mxf", "out-of-order", "truncated", "day-first", "unknown-section"}) {
+    SCOPED_TRACE(name);
+    const std::string expected = kData + "examples/" + name;
+    const std::string example = std::string(TARNWICK_SOURCE_DIR) + "/examples/" + name + ".mxf";
+    TempDir dir;
+    const std::string input = dir.file(std::string(name) + ".mxf");
+    writeFile(input, readFile(example));
+    std::string errText;
+    const int code = runCommand(std::string(TARNWICK_CONVERT) + " -I" + input + " >/dev/null", &errText);
+    EXPECT_EQ(std::stoi(readFile(expected + ".exit")), code);
+    EXPECT_EQ(readFile(expected + ".stderr"), errText);
+    EXPECT_EQ(readFile(expected + ".report"), readFile(dir.file("report.txt")));
+    EXPECT_EQ(readFile(expected + ".qif"), readFile(dir.file(std::string(name) + ".qif")));
+    EXPECT_EQ(fileExists(expected + ".prices"), fileExists(dir.file("pricehst.qkn")));
+    if (fileExists(expected + ".prices"))
+      EXPECT_EQ(readFile(expected + ".prices"), readFile(dir.file("pricehst.qkn")));
+    EXPECT_EQ(readFile(example), readFile(input));  // the input is never touched
+  }
+}
+
+}  // namespace
