@@ -53,8 +53,9 @@ TEST(WholeRun, TheExamples) {
     EXPECT_EQ(readFile(expected + ".report"), readFile(dir.file("report.txt")));
     EXPECT_EQ(readFile(expected + ".qif"), readFile(dir.file(std::string(name) + ".qif")));
     EXPECT_EQ(fileExists(expected + ".prices"), fileExists(dir.file("pricehst.qkn")));
-    if (fileExists(expected + ".prices"))
+    if (fileExists(expected + ".prices")) {
       EXPECT_EQ(readFile(expected + ".prices"), readFile(dir.file("pricehst.qkn")));
+    }
     EXPECT_EQ(readFile(example), readFile(input));  // the input is never touched
   }
 }
