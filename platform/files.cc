@@ -5,17 +5,34 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <string_view>
 #include <vector>
 
+#include "report/merr.h"
+
 namespace {
 
+struct OpenStream {
+  std::FILE* fp;
+  std::string path;
+};
+
 // The open streams, at most a handful at any time.
-std::vector<std::FILE*>& openStreams() {
-  static std::vector<std::FILE*> streams;
+std::vector<OpenStream>& openStreams() {
+  static std::vector<OpenStream> streams;
   return streams;
+}
+
+PfFault fault = nullptr;
+
+const std::string& pathOf(std::FILE* fp) {
+  static const std::string none;
+  for (const OpenStream& s : openStreams())
+    if (s.fp == fp) return s.path;
+  return none;
 }
 
 // The absolute path of a file that may not exist: its folder resolved, the
@@ -39,23 +56,34 @@ std::string absolutePath(const std::string& path) {
 }  // namespace
 
 std::FILE* pfOpen(const std::string& path, const char* mode) {
+  if (fault != nullptr && fault(PfOp::kOpen, path)) return nullptr;
+  errno = 0;
   std::FILE* fp = std::fopen(path.c_str(), mode);
-  if (fp != nullptr) openStreams().push_back(fp);
+  // A stream that could not get its memory is the out-of-memory stop.
+  if (fp == nullptr && errno == ENOMEM) memOK(0);
+  if (fp != nullptr) openStreams().push_back({fp, path});
   return fp;
+}
+
+bool pfWrite(std::FILE* fp, std::string_view text) {
+  if (fault != nullptr && fault(PfOp::kWrite, pathOf(fp))) return false;
+  return std::fwrite(text.data(), 1, text.size(), fp) == text.size();
 }
 
 bool pfClose(std::FILE* fp) {
   auto& streams = openStreams();
-  streams.erase(std::remove(streams.begin(), streams.end(), fp), streams.end());
+  std::erase_if(streams, [fp](const OpenStream& s) { return s.fp == fp; });
   const bool hadError = std::ferror(fp) != 0;
   return std::fclose(fp) == 0 && !hadError;
 }
 
 void pfCloseAll() {
   auto& streams = openStreams();
-  for (std::FILE* fp : streams) std::fclose(fp);
+  for (const OpenStream& s : streams) std::fclose(s.fp);
   streams.clear();
 }
+
+void pfSetFault(PfFault f) { fault = f; }
 
 int pfOpenCount() { return static_cast<int>(openStreams().size()); }
 

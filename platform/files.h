@@ -4,9 +4,12 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 /// Opens a file with a C mode string ("r", "w+", "a+", "rb", "wb"); null on failure.
 std::FILE* pfOpen(const std::string& path, const char* mode);
+/// Writes the whole text; false on failure.
+bool pfWrite(std::FILE* fp, std::string_view text);
 /// Closes a stream opened by pfOpen; false when its buffered data could not be written.
 bool pfClose(std::FILE* fp);
 /// Closes every stream opened by pfOpen (the close-all of the fatal stops).
@@ -20,6 +23,12 @@ int pfOpenCount();
 std::string pfMakeTemp();
 /// Deletes a file; false on failure.
 bool pfRemove(const std::string& path);
+
+/// Fault injection for tests: asked before every open and every write of a
+/// stream opened by pfOpen, with the file's path; true makes it fail.
+enum class PfOp { kOpen, kWrite };
+using PfFault = bool (*)(PfOp op, const std::string& path);
+void pfSetFault(PfFault fault);
 
 /// True when the two paths name the same file: the same file on disk when
 /// both exist (so links count), else the same absolute path.

@@ -263,22 +263,19 @@ void nameLevel(const category* parent, CatList& list, bool inherited) {
   }
 }
 
-void put(std::FILE* fp, const std::string& text) {
-  if (std::fputs(text.c_str(), fp) < 0) qfWriteErr();
-}
 
 void catWriteTree(std::FILE* fp, const CatList& list) {
   for (const auto& node : list) {
     if (node->isButton) continue;
-    put(fp, "N" + node->fullName + "\n");
-    if (node->note) put(fp, "D" + *node->note + "\n");
+    qfPut(fp, "N" + node->fullName + "\n");
+    if (node->note) qfPut(fp, "D" + *node->note + "\n");
     for (const auto& b : node->budget)
-      if (b) put(fp, "B " + *b + "\n");
-    if (node->isTax != 0) put(fp, "T\n");
-    if (node->taxCode != 0) put(fp, "R" + std::to_string(node->taxCode) + "\n");
-    if (node->isIncome) put(fp, "I\n");
-    if (node->isExpense) put(fp, "E\n");
-    put(fp, "^\n");
+      if (b) qfPut(fp, "B " + *b + "\n");
+    if (node->isTax != 0) qfPut(fp, "T\n");
+    if (node->taxCode != 0) qfPut(fp, "R" + std::to_string(node->taxCode) + "\n");
+    if (node->isIncome) qfPut(fp, "I\n");
+    if (node->isExpense) qfPut(fp, "E\n");
+    qfPut(fp, "^\n");
     catWriteTree(fp, node->children);
   }
 }
@@ -391,7 +388,7 @@ void qCatAdd(const rec& r) {
 void qCatCompleteList() {
   nameLevel(nullptr, catTop, false);
   std::FILE* fp = qifOutGetFP(kQifCatList);
-  put(fp, "!Type:Cat\n");
+  qfPut(fp, "!Type:Cat\n");
   catWriteTree(fp, catTop);
   qifOutFreeFP(fp);
 }

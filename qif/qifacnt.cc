@@ -63,9 +63,6 @@ void makeQifName(account& a) {
   }
 }
 
-void put(std::FILE* fp, const std::string& text) {
-  if (std::fputs(text.c_str(), fp) < 0) qfWriteErr();
-}
 
 }  // namespace
 
@@ -149,14 +146,14 @@ const char* actTypeStr(int code) {
 
 void qAcntCompleteList() {
   std::FILE* fp = qifOutGetFP(kQifAcntList);
-  put(fp, "!Option:AutoSwitch\n!Account\n");
+  qfPut(fp, "!Option:AutoSwitch\n!Account\n");
   for (const account& a : accounts) {
-    put(fp, "N" + a.qifName + "\nT" + actTypeStr(a.type) + "\n");
-    if (!a.number.empty()) put(fp, "D" + a.number + "\n");
-    if (!a.limit.empty()) put(fp, "L" + a.limit + "\n");
-    put(fp, "^\n");
+    qfPut(fp, "N" + a.qifName + "\nT" + actTypeStr(a.type) + "\n");
+    if (!a.number.empty()) qfPut(fp, "D" + a.number + "\n");
+    if (!a.limit.empty()) qfPut(fp, "L" + a.limit + "\n");
+    qfPut(fp, "^\n");
   }
-  put(fp, "!Clear:AutoSwitch\n");
+  qfPut(fp, "!Clear:AutoSwitch\n");
   qifOutFreeFP(fp);
 }
 

@@ -56,7 +56,7 @@ std::FILE* newRegister(std::string_view name, std::string_view type) {
   acntRefLst.push_back(std::move(ref));
   const std::string header = "!Account\nN" + std::string(name) + "\nT" +
                              std::string(type) + "\n^\n!Type:" + std::string(type) + "\n";
-  if (std::fputs(header.c_str(), fp) < 0) qfWriteErr();
+  qfPut(fp, header);
   return fp;
 }
 
@@ -68,8 +68,7 @@ void append(const qfileref& ref) {
   while (!std::feof(in)) {
     const std::size_t n = std::fread(buffer, 1, sizeof buffer, in);
     if (std::ferror(in)) qfOpenErr();
-    std::fwrite(buffer, 1, n, qifFP);
-    if (std::ferror(qifFP)) qfWriteErr();
+    if (!pfWrite(qifFP, std::string_view(buffer, n)) || std::ferror(qifFP)) qfWriteErr();
   }
   pfClose(in);
 }

@@ -14,9 +14,6 @@
 
 namespace {
 
-void put(std::FILE* fp, const std::string& text) {
-  if (std::fputs(text.c_str(), fp) < 0) qfWriteErr();
-}
 
 // ---- Class list -------------------------------------------------------------
 
@@ -41,7 +38,7 @@ bool phAddEntry(const std::string& key, const rec& entry) {
   }
   if (date == nullptr || price == nullptr) return false;
   phGotData = true;
-  put(phFP, "\"" + key + "\", " + *price + ", \"" + *date + "\"\n");
+  qfPut(phFP, "\"" + key + "\", " + *price + ", \"" + *date + "\"\n");
   return true;
 }
 
@@ -212,26 +209,26 @@ const std::string* firstCat(const transaction& t) {
 void writeBank(std::FILE* fp, const transaction& t) {
   if (t.total != nullptr) {
     // An outgoing total is negated like the split amounts: never "--".
-    put(fp, "T" + (t.outgoing ? negate(*t.total) : *t.total) + "\n");
+    qfPut(fp, "T" + (t.outgoing ? negate(*t.total) : *t.total) + "\n");
   }
-  if (t.cleared) put(fp, "CX\n");
-  if (t.action != nullptr) put(fp, std::string("N") + t.action + "\n");
-  if (t.payee != nullptr) put(fp, "P" + *t.payee + "\n");
-  if (t.memo != nullptr) put(fp, "M" + *t.memo + "\n");
+  if (t.cleared) qfPut(fp, "CX\n");
+  if (t.action != nullptr) qfPut(fp, std::string("N") + t.action + "\n");
+  if (t.payee != nullptr) qfPut(fp, "P" + *t.payee + "\n");
+  if (t.memo != nullptr) qfPut(fp, "M" + *t.memo + "\n");
   if (const std::string* cat = firstCat(t)) {
     const split& first = t.splits.front();
-    put(fp, "L" + *cat + (first.cls != nullptr ? "/" + *first.cls : "") + "\n");
+    qfPut(fp, "L" + *cat + (first.cls != nullptr ? "/" + *first.cls : "") + "\n");
   }
   if (t.payee != nullptr)
-    if (const std::string* lines = adrsGet(*t.payee)) put(fp, *lines);
+    if (const std::string* lines = adrsGet(*t.payee)) qfPut(fp, *lines);
   if (t.splits.size() >= 2) {
     for (const split& s : t.splits) {
-      if (s.cat) put(fp, "S" + *s.cat + (s.cls != nullptr ? "/" + *s.cls : "") + "\n");
-      if (s.memo != nullptr) put(fp, "E" + *s.memo + "\n");
-      if (s.amount) put(fp, "$" + *s.amount + "\n");
+      if (s.cat) qfPut(fp, "S" + *s.cat + (s.cls != nullptr ? "/" + *s.cls : "") + "\n");
+      if (s.memo != nullptr) qfPut(fp, "E" + *s.memo + "\n");
+      if (s.amount) qfPut(fp, "$" + *s.amount + "\n");
     }
   }
-  put(fp, "^\n");
+  qfPut(fp, "^\n");
 }
 
 void writeInvestment(std::FILE* fp, const transaction& t) {
@@ -239,27 +236,27 @@ void writeInvestment(std::FILE* fp, const transaction& t) {
   const std::string* cat = firstCat(t);
   if (action[0] == 'X' && (cat == nullptr || (*cat)[0] != '[')) {
     // A cash move whose other side is no account is income or an expense.
-    put(fp, action.size() > 1 && action[1] == 'I' ? "NMiscInc\n" : "NMiscExp\n");
+    qfPut(fp, action.size() > 1 && action[1] == 'I' ? "NMiscInc\n" : "NMiscExp\n");
   } else {
-    put(fp, "N" + action + "\n");
+    qfPut(fp, "N" + action + "\n");
   }
-  if (t.security != nullptr) put(fp, "Y" + *t.security + "\n");
-  if (t.price != nullptr) put(fp, "I" + *t.price + "\n");
-  if (t.shares != nullptr) put(fp, "Q" + *t.shares + "\n");
-  if (t.total != nullptr) put(fp, "T" + *t.total + "\n");
-  if (t.cleared) put(fp, "Cx\n");
-  if (t.memo != nullptr) put(fp, "M" + *t.memo + "\n");
-  if (t.commission != nullptr) put(fp, "O" + *t.commission + "\n");
+  if (t.security != nullptr) qfPut(fp, "Y" + *t.security + "\n");
+  if (t.price != nullptr) qfPut(fp, "I" + *t.price + "\n");
+  if (t.shares != nullptr) qfPut(fp, "Q" + *t.shares + "\n");
+  if (t.total != nullptr) qfPut(fp, "T" + *t.total + "\n");
+  if (t.cleared) qfPut(fp, "Cx\n");
+  if (t.memo != nullptr) qfPut(fp, "M" + *t.memo + "\n");
+  if (t.commission != nullptr) qfPut(fp, "O" + *t.commission + "\n");
   if (cat != nullptr) {
     const std::string& self = *t.account;
     const bool toSelf = !cat->empty() && (*cat)[0] == '[' &&
                         cat->compare(1, self.size(), self) == 0;
     if (!toSelf) {
-      put(fp, "L" + *cat + "\n");
-      if (t.total != nullptr) put(fp, "$" + *t.total + "\n");
+      qfPut(fp, "L" + *cat + "\n");
+      if (t.total != nullptr) qfPut(fp, "$" + *t.total + "\n");
     }
   }
-  put(fp, "^\n");
+  qfPut(fp, "^\n");
 }
 
 }  // namespace
@@ -279,8 +276,8 @@ const std::string& classLstAdd(std::string_view name) {
 }
 
 void classLstDone(std::FILE* fp) {
-  if (!classLst.empty()) put(fp, "!Type:Class\n");
-  for (const auto& c : classLst) put(fp, "N" + c->qifName + "\n^\n");
+  if (!classLst.empty()) qfPut(fp, "!Type:Class\n");
+  for (const auto& c : classLst) qfPut(fp, "N" + c->qifName + "\n^\n");
   classLst.clear();
 }
 
@@ -379,7 +376,7 @@ void qTransAdd(const rec& r) {
     t.date = &kDefaultDate;
   }
   std::FILE* fp = qifOutGetFP(kQifRegister, *t.account, actTypeStr(t.type));
-  put(fp, "D" + *t.date + "\n");
+  qfPut(fp, "D" + *t.date + "\n");
   if (t.type == kActInvst) writeInvestment(fp, t);
   else writeBank(fp, t);
   qifOutFreeFP(fp);

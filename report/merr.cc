@@ -119,20 +119,18 @@ void mErr::setSection(int section) {
 }
 
 void mErr::mRep(int severity, unsigned code, int withPos) {
-  entry(severity, "File %s, near line %ld. ", mErrText(code), withPos);
+  entry(severity, ", near line ", mErrText(code), withPos);
 }
 
 void mErr::mRepS(int severity, std::string_view text, int withPos) {
-  entry(severity, "File %s, near record %ld. ", text, withPos);
+  entry(severity, ", near record ", text, withPos);
 }
 
 void mErr::write(std::string_view text) {
-  if (repFP_ == nullptr) return;
-  if (std::fwrite(text.data(), 1, text.size(), repFP_) != text.size())
-    qfWriteErr();
+  if (repFP_ != nullptr) qfPut(repFP_, text);
 }
 
-void mErr::entry(int severity, const char* posFormat, std::string_view text,
+void mErr::entry(int severity, const char* nearWhat, std::string_view text,
                  int withPos) {
   if (severity == kComment) {
     write("COMMENT: ");
@@ -145,9 +143,11 @@ void mErr::entry(int severity, const char* posFormat, std::string_view text,
     ++secAlerts_;
     if (convWin != nullptr) convWin->updateStats(repSection_, -1, -1, secAlerts_);
   }
-  if (withPos != 0 && repFP_ != nullptr &&
-      std::fprintf(repFP_, posFormat, inName_.c_str(), chLineNum()) < 0)
-    qfWriteErr();
+  if (withPos != 0) {
+    char number[24];
+    std::snprintf(number, sizeof number, "%ld", chLineNum());
+    write(std::string("File ") + inName_ + nearWhat + number + ". ");
+  }
   write(text);
   // A full disk must show at the entry that did not fit, not at the close.
   if (repFP_ != nullptr && std::fflush(repFP_) != 0) qfWriteErr();
@@ -197,6 +197,10 @@ void mErrStop(std::string_view reportText, const char* boxText,
   pfCloseAll();
   if (!boxFirst) showBox(boxText, caption);
   hostExit(1);
+}
+
+void qfPut(std::FILE* fp, std::string_view text) {
+  if (!pfWrite(fp, text)) qfWriteErr();
 }
 
 void qfOpenErr() {

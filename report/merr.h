@@ -39,7 +39,7 @@ class mErr {
   long totalAlerts() const { return totAlerts_; }
 
  private:
-  void entry(int severity, const char* posFormat, std::string_view text,
+  void entry(int severity, const char* nearWhat, std::string_view text,
              int withPos);
   void write(std::string_view text);
 
@@ -67,6 +67,8 @@ void memInstallHandler();
 [[noreturn]] void qfOpenErr();
 /// The stop for a write that failed.
 [[noreturn]] void qfWriteErr();
+/// Writes the text to a stream of the run; a failed write is the write stop.
+void qfPut(std::FILE* fp, std::string_view text);
 /// A fatal stop with a box: the report text first if any, then close-all,
 /// box, exit 1 (or box first when `boxFirst`).
 [[noreturn]] void mErrStop(std::string_view reportText, const char* boxText,
