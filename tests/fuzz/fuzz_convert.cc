@@ -1,0 +1,78 @@
+// libFuzzer harness over a whole conversion run: input bytes -> MXF file ->
+// QIF file, report and price history. A fatal stop ends the run, not the
+// fuzzer: the process end is taken over and the next input goes on.
+#include <dirent.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/tarnwick.h"
+#include "platform/convwin.h"
+#include "platform/files.h"
+#include "platform/process.h"
+#include "record/record.h"
+#include "report/merr.h"
+
+namespace {
+
+struct Stopped {
+  int code;
+};
+
+[[noreturn]] void stopRun(int code) { throw Stopped{code}; }
+
+class SilentView : public ConvWindow {
+ public:
+  int MBox(const std::string&, const std::string&, unsigned style) override {
+    return (style & 0x0F) == kMbYesNo ? kIdNo : kIdOk;
+  }
+};
+
+std::string workDir() {
+  static std::string dir = [] {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base != nullptr ? base : "/tmp") + "/twfuzzXXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    setenv("TMPDIR", pattern.c_str(), 1);  // the run's temporary files too
+    return pattern;
+  }();
+  return dir;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static SilentView view;
+  static bool started = [] {
+    hostSetExitHook(stopRun);
+    memInstallHandler();
+    return true;
+  }();
+  (void)started;
+  const std::string dir = workDir();
+  const std::string input = dir + "/in.mxf";
+  if (std::FILE* fp = std::fopen(input.c_str(), "wb")) {
+    std::fwrite(data, 1, size, fp);
+    std::fclose(fp);
+  }
+  const std::string arg = "-I" + input;
+  const char* argv[] = {"tarnwick", arg.c_str()};
+  scanCmdLine(2, argv);
+  convWin = &view;
+  recReset();
+  try {
+    mrphConvert(false);
+  } catch (const Stopped&) {
+    pfCloseAll();
+  }
+  // A stop leaves temporary files behind, as it should; clear them here.
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d))
+      if (std::string(e->d_name).rfind("tarnwick", 0) == 0) unlink((dir + "/" + e->d_name).c_str());
+    closedir(d);
+  }
+  return 0;
+}
