@@ -1,0 +1,94 @@
+// Every open and every write of every file of a run, made to fail in turn:
+// each ends with the stop the rules name and leaves the input untouched.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "app/tarnwick.h"
+#include "platform/files.h"
+#include "record/record.h"
+#include "tests/testutil.h"
+
+namespace {
+
+enum Kind { kReport, kPrices, kInput, kQif, kTemp, kKinds };
+const char* kKindNames[kKinds] = {"report", "price history", "input", "QIF file", "temporary file"};
+
+std::string tmpPrefix;
+int counts[2][kKinds];
+PfOp failOp;
+Kind failKind;
+int failAt = 0;  // 0: count only
+
+int kindOf(const std::string& path) {
+  if (path == reportFile) return kReport;
+  if (path == priceFile) return kPrices;
+  if (path == mxfFile) return kInput;
+  if (path == qifFile) return kQif;
+  if (path.rfind(tmpPrefix, 0) == 0) return kTemp;
+  return -1;
+}
+
+bool fault(PfOp op, const std::string& path) {
+  const int kind = kindOf(path);
+  if (kind < 0) return false;
+  const int n = ++counts[op == PfOp::kOpen ? 0 : 1][kind];
+  return failAt != 0 && op == failOp && kind == failKind && n == failAt;
+}
+
+TEST(Reliability, EveryOpenAndEveryWriteFailing) {
+  TempDir dir, tmp;
+  tmpPrefix = tmp.path() + "/tarnwick";
+  setenv("TMPDIR", tmp.path().c_str(), 1);
+  const std::string input = readFile(std::string(TARNWICK_SOURCE_DIR) + "/tests/data/full.mxf");
+  writeFile(dir.file("full.mxf"), input);
+  const std::vector<std::string> args = {"-I" + dir.file("full.mxf")};
+
+  // A run that fails nothing counts the opens and writes of each file.
+  recReset();
+  failAt = 0;
+  pfSetFault(fault);
+  {
+    RecordingView view;
+    convWin = &view;
+    const std::vector<const char*> argv = {"tarnwick", args[0].c_str()};
+    scanCmdLine(2, argv.data());
+    mrphConvert(false);
+    convWin = nullptr;
+  }
+  const auto totals = counts;
+  EXPECT_GE(totals[1][kReport], 10);
+  EXPECT_GE(totals[0][kTemp], 5);
+
+  int cases = 0;
+  for (PfOp op : {PfOp::kOpen, PfOp::kWrite}) {
+    for (int kind = 0; kind < kKinds; ++kind) {
+      for (int n = 1; n <= totals[op == PfOp::kOpen ? 0 : 1][kind]; ++n) {
+        SCOPED_TRACE(std::string(op == PfOp::kOpen ? "open " : "write ") + std::to_string(n) +
+                     " of the " + kKindNames[kind]);
+        const std::string box =
+            op == PfOp::kWrite   ? "Tarnwick: Can't write to file. Possibly out of disk space.\n$"
+            : kind == kReport ? "^Error: Unable to open report file.\n$"
+                              : "Tarnwick: Can't open file. Too many files open\\? Close an "
+                                "application and try again.\n$";
+        EXPECT_EXIT(
+            {
+              for (auto& row : counts) for (int& c : row) c = 0;
+              failOp = op;
+              failKind = static_cast<Kind>(kind);
+              failAt = n;
+              convertWithConsole(args);
+            },
+            ::testing::ExitedWithCode(1), box);
+        EXPECT_EQ(input, readFile(dir.file("full.mxf")));
+        ++cases;
+      }
+    }
+  }
+  pfSetFault(nullptr);
+  unsetenv("TMPDIR");
+  EXPECT_GE(cases, 100);
+  std::printf("%d failing opens and writes, each ended with its stop\n", cases);
+}
+
+}  // namespace
