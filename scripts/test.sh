@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs every test twice: with g++ (warnings as errors), then with
-# clang under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Builds and runs every test: with g++ (warnings as errors); then a short
+# fuzzing run under the sanitizers; then with clang under AddressSanitizer
+# and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -8,6 +9,8 @@ jobs=$(nproc)
 cmake -S . -B build/gcc -G Ninja -DCMAKE_CXX_COMPILER=g++ -DTARNWICK_WERROR=ON
 cmake --build build/gcc -j "$jobs"
 QT_QPA_PLATFORM=offscreen ctest --test-dir build/gcc -j "$jobs" --output-on-failure
+
+bash scripts/fuzz.sh 60
 
 cmake -S . -B build/asan -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DTARNWICK_WERROR=ON \
       -DTARNWICK_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Fuzzes the whole conversion run for SECONDS (default 60) on every core but
+# one, under AddressSanitizer and UndefinedBehaviorSanitizer; fails on any
+# finding. The corpus grows in build/fuzz/corpus; findings land in build/fuzz/.
+#   bash scripts/fuzz.sh 7200      # a long run
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+workers=$(( $(nproc) > 2 ? $(nproc) - 1 : 1 ))
+cmake -S . -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DTARNWICK_FUZZ=ON \
+      -DTARNWICK_SANITIZE=ON -DTARNWICK_DIALOG=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build/fuzz --target fuzz_convert >/dev/null
+mkdir -p build/fuzz/corpus build/fuzz/work
+cd build/fuzz
+rm -f fuzz-*.log
+status=0
+TMPDIR="$PWD/work" ./fuzz_convert -dict=../../tests/fuzz/mxf.dict -max_total_time="$seconds" \
+  -timeout=20 -rss_limit_mb=4096 -jobs="$workers" -workers="$workers" -print_final_stats=1 \
+  corpus ../../tests/fuzz/corpus >fuzz.log 2>&1 || status=$?
+runs=0
+for log in fuzz-*.log; do
+  n=$(grep -o '^stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)
+  runs=$((runs + ${n:-0}))
+done
+if [ "$status" -ne 0 ] || grep -lq -E 'ERROR: (libFuzzer|AddressSanitizer|UndefinedBehaviorSanitizer)|runtime error' fuzz-*.log; then
+  echo "fuzzing found a fault:"
+  grep -h -A30 -E 'ERROR: |runtime error' fuzz-*.log | head -60
+  exit 1
+fi
+echo "fuzzing: $runs runs in ${seconds}s on $workers workers, no finding; corpus $(ls corpus | wc -l) inputs"
