@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -117,24 +118,35 @@ TEST(Dialog, StatisticsGrid) {
 
 TEST(Dialog, AConvertRunFillsTheGridAndAsksAboutTheReport) {
   TempDir dir;
-  writeFile(dir.file("home.mxf"), mxfFileText("CATNAME = \"Food\";\nCATNAME = \"X\" Y = 1;\n",
-                                              "", "", ""));
+  writeFile(dir.file("home.mxf"),
+            mxfFileText("CATNAME = \"Food\";\nCATNAME = \"X\" Y = 1;\n", "",
+                        "BUTTYPE = SECURITY\nSYMBOL = \"ABC\"\nPRICES = (PHDATE = 01/31/95 "
+                        "PHPRICE = 1;);\n",
+                        ""));
   for (int answer : {kIdNo, kIdYes}) {
     commandLine({"-I" + dir.file("home.mxf")});
     Dialog d(answer);
-    std::vector<std::string> shown;
+    std::vector<std::string> shown, cursors;
     d.dlg.setViewer([&](const QString& path) {
       shown.push_back(path.toStdString());
       return 33;
+    });
+    d.dlg.setBoxAnswer([&](const QString& t, const QString& c, unsigned style) {
+      d.boxes.push_back((c + "|" + t.left(20) + "|" + QString::number(style)).toStdString());
+      const QCursor* cursor = QApplication::overrideCursor();
+      cursors.push_back(cursor != nullptr && cursor->shape() == Qt::WaitCursor ? "wait" : "normal");
+      return (style & 0x0F) == kMbYesNo ? answer : kIdOk;
     });
     d.dlg.mrphConvert();
     EXPECT_EQ("Options: 1 0 0", row(d.dlg, 290, 289, 276, 272));
     // The names are completed in the Categories row again: its count restarts.
     EXPECT_EQ("Categories: 2 1 0", row(d.dlg, 291, 263, 277, 273));
+    EXPECT_EQ("Securities: 1 1 0", row(d.dlg, 293, 281, 279, 275));
     EXPECT_EQ("Transactions: 0 0 0", row(d.dlg, 294, 280, 264, 265));
-    EXPECT_EQ((std::vector<std::string>{"Conversion Finished|Would you like to review the "
-                                        "report file?|36"}),
+    EXPECT_EQ((std::vector<std::string>{"Conversion completed.|Security price histo|48",
+                                        "Conversion Finished|Would you like to re|36"}),
               d.boxes);
+    EXPECT_EQ((std::vector<std::string>{"wait", "normal"}), cursors);
     EXPECT_EQ(answer == kIdYes ? std::vector<std::string>{dir.file("report.txt")}
                                : std::vector<std::string>{},
               shown);
