@@ -172,3 +172,20 @@ TEST(Categories, LookupsByMxfNameAndType) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Categories, PastNinetyNineClashesTheCounterTakesMoreCharacters) {
+  std::string records;
+  for (int i = 0; i < 102; ++i) records += "CATNAME = \"Food\";\n";
+  records += "CATNAME = \"A\";\nCATNAME = \"A\";\n";
+  TempDir dir;
+  const RunResult r = convertText(dir, mxfFileText(records, "", "", ""));
+  const std::string list = catList(r.qif);
+  for (const char* name : {"\nNFood\n", "\nNFoo1\n", "\nNFoo9\n", "\nNFo10\n", "\nNFo99\n",
+                           "\nNF100\n", "\nNF101\n", "\nNA\n", "\nN1\n"})
+    EXPECT_NE(std::string::npos, list.find(name)) << name;
+  EXPECT_EQ(std::string::npos, list.find("\nNF102\n"));
+}
+
+}  // namespace
