@@ -65,17 +65,17 @@ int convertMain(int argc, const char* const* argv) {
   scanCmdLine(argc, argv);
   if (!cmdLineOK || mxfFile.empty()) {
     std::fprintf(stderr, "tarnwick-convert: %s\n%s",
-                 cmdLineOK ? "no input file named (-I)" : cmdLineFault.c_str(),
-                 tarnwickUsage());
+                 cmdLineOK ? "no input file named (-I)" : cmdLineFault.c_str(), tarnwickUsage());
     return 2;
   }
   ConsoleView view(isatty(STDERR_FILENO) != 0);
   convWin = &view;
   mrphConvert(false);
-  std::printf("QIF file:      %s\nReport:        %s\nPrice history: %s\n"
-              "Comments: %ld, alerts: %ld\n",
-              qifFile.c_str(), reportFile.c_str(),
-              exists(priceFile) ? priceFile.c_str() : "(no prices exported)",
-              err.totalComments(), err.totalAlerts());
+  std::printf(
+      "QIF file:      %s\nReport:        %s\nPrice history: %s\n"
+      "Comments: %ld, alerts: %ld\n",
+      qifFile.c_str(), reportFile.c_str(),
+      exists(priceFile) ? priceFile.c_str() : "(no prices exported)", err.totalComments(),
+      err.totalAlerts());
   return 0;
 }

@@ -56,9 +56,15 @@ bool scanArg(const char* arg) {
   const char* rest = letter != '\0' ? arg + 2 : arg + 1;
   std::string* target = nullptr;
   switch (letter) {
-    case 'I': target = &mxfFile; break;
-    case 'O': target = &qifFile; break;
-    case 'R': target = &reportFile; break;
+    case 'I':
+      target = &mxfFile;
+      break;
+    case 'O':
+      target = &qifFile;
+      break;
+    case 'R':
+      target = &reportFile;
+      break;
     case 'D': {
       while (*rest == ' ' || (*rest >= '\t' && *rest <= '\r')) ++rest;
       debugMask = static_cast<short>(tokIntValue(rest) & 0xFFFF);
@@ -86,8 +92,8 @@ void checkOutputNames() {
     for (int j = i + 1; j < 3 && !clash; ++j) clash = pfSameFile(*outs[i], *outs[j]);
   }
   if (clash)
-    mErrStop({}, "Output file names must differ from the MXF file and from each other.",
-             "Tarnwick", true);
+    mErrStop({}, "Output file names must differ from the MXF file and from each other.", "Tarnwick",
+             true);
 }
 
 }  // namespace
@@ -136,9 +142,8 @@ void mrphConvert(bool askReview) {
   err.mErrEndReport();
   if (convWin == nullptr) return;
   convWin->endWait();
-  if (askReview &&
-      convWin->MBox("Would you like to review the report file?", "Conversion Finished",
-                    kMbYesNo | kMbIconQuestion) == kIdYes)
+  if (askReview && convWin->MBox("Would you like to review the report file?", "Conversion Finished",
+                                 kMbYesNo | kMbIconQuestion) == kIdYes)
     convWin->showReport();
 }
 

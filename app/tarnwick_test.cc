@@ -20,31 +20,37 @@ std::string namesAfter(const std::vector<std::string>& args) {
   const auto argv = argvOf(args);
   scanCmdLine(static_cast<int>(argv.size()), argv.data());
   return std::string(cmdLineOK ? "ok" : "invalid") + " in=" + mxfFile + " qif=" + qifFile +
-         " rep=" + reportFile + " ph=" + priceFile + " bases=" + mxfBase + "," + qifBase +
-         "," + reportBase + " D=" + std::to_string(debugMask);
+         " rep=" + reportFile + " ph=" + priceFile + " bases=" + mxfBase + "," + qifBase + "," +
+         reportBase + " D=" + std::to_string(debugMask);
 }
 
 TEST(CommandLine, OptionsAndDerivedNames) {
-  struct Case { std::vector<std::string> args; const char* names; };
+  struct Case {
+    std::vector<std::string> args;
+    const char* names;
+  };
   const Case cases[] = {
       {{}, "ok in= qif= rep= ph= bases=,, D=0"},
       {{"-I/home/Ann/Home.MXF"},
        "ok in=/home/Ann/Home.MXF qif=/home/Ann/Home.qif rep=/home/Ann/report.txt "
        "ph=/home/Ann/pricehst.qkn bases=Home.MXF,Home.qif,report.txt D=0"},
-      {{"-Ihome.mxf"}, "ok in=home.mxf qif=home.qif rep=report.txt ph=pricehst.qkn "
-                       "bases=home.mxf,home.qif,report.txt D=0"},
+      {{"-Ihome.mxf"},
+       "ok in=home.mxf qif=home.qif rep=report.txt ph=pricehst.qkn "
+       "bases=home.mxf,home.qif,report.txt D=0"},
       {{"-I/m/home.mxf", "-R/r/My Report.TXT"},
        "ok in=/m/home.mxf qif=/m/home.qif rep=/r/My Report.TXT ph=/m/pricehst.qkn "
        "bases=home.mxf,home.qif,My Report.TXT D=0"},
       {{"-O/q/Out.QIF"}, "ok in= qif=/q/Out.QIF rep= ph= bases=,, D=0"},
-      {{"-I/a/x.tar.mxf", "-I/b/y"}, "ok in=/b/y qif=/b/y.qif rep=/b/report.txt "
-                                     "ph=/b/pricehst.qkn bases=y,y.qif,report.txt D=0"},
+      {{"-I/a/x.tar.mxf", "-I/b/y"},
+       "ok in=/b/y qif=/b/y.qif rep=/b/report.txt "
+       "ph=/b/pricehst.qkn bases=y,y.qif,report.txt D=0"},
       {{"-Dabc"}, "ok in= qif= rep= ph= bases=,, D=0"},
       {{"-D  -12x"}, "ok in= qif= rep= ph= bases=,, D=-12"},
       {{"-D65537"}, "ok in= qif= rep= ph= bases=,, D=1"},
       {{"-I"}, "ok in= qif= rep= ph= bases=,, D=0"},
-      {{"-Ia.mxf", "-ib.mxf"}, "invalid in=a.mxf qif=a.qif rep=report.txt ph=pricehst.qkn "
-                               "bases=a.mxf,a.qif,report.txt D=0"},
+      {{"-Ia.mxf", "-ib.mxf"},
+       "invalid in=a.mxf qif=a.qif rep=report.txt ph=pricehst.qkn "
+       "bases=a.mxf,a.qif,report.txt D=0"},
       {{"-D3", "home.mxf"}, "invalid in= qif= rep= ph= bases=,, D=3"},
       {{"-"}, "invalid in= qif= rep= ph= bases=,, D=0"},
       {{"-Ia", "-Ob", "-Rc", "-D1", "-D2"}, "invalid in= qif= rep= ph= bases=,, D=0"},
@@ -93,7 +99,9 @@ TEST(CommandLine, AnInvalidCommandLineHeadsEveryReport) {
 }
 
 TEST(OverwriteGuard, OutputsThatNameTheInputOrEachOtherStopBeforeAnyWrite) {
-  struct Case { std::vector<std::string> args; };
+  struct Case {
+    std::vector<std::string> args;
+  };
   TempDir dir;
   const std::string input = "[OPTIONS]\nVERSION = 1.10\n";
   writeFile(dir.file("report.txt"), input);
@@ -109,8 +117,7 @@ TEST(OverwriteGuard, OutputsThatNameTheInputOrEachOtherStopBeforeAnyWrite) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.back());
     EXPECT_EXIT(
-        convertWithConsole(c.args),
-        ::testing::ExitedWithCode(1),
+        convertWithConsole(c.args), ::testing::ExitedWithCode(1),
         "^Tarnwick: Output file names must differ from the MXF file and from each other.\n$");
     EXPECT_EQ(input, readFile(dir.file("home.mxf")));
     EXPECT_EQ(input, readFile(dir.file("report.txt")));
@@ -136,12 +143,13 @@ TEST(ConvertProgram, ExitCodesAndUsage) {
 
   EXPECT_EQ(0, runCommand(prog + " -I" + dir.file("home.mxf") + " >/dev/null", &errText));
   EXPECT_EQ("", errText);  // no progress and no question when stderr is no terminal
-  EXPECT_EQ((std::vector<std::string>{"home.mxf", "home.qif", "report.txt"}),
-            listDir(dir.path()));
+  EXPECT_EQ((std::vector<std::string>{"home.mxf", "home.qif", "report.txt"}), listDir(dir.path()));
 
   EXPECT_EQ(1, runCommand(prog + " -I" + dir.file("missing.mxf") + " >/dev/null", &errText));
-  EXPECT_EQ("Tarnwick: Can't open file. Too many files open? Close an application and try "
-            "again.\n", errText);
+  EXPECT_EQ(
+      "Tarnwick: Can't open file. Too many files open? Close an application and try "
+      "again.\n",
+      errText);
 }
 
 }  // namespace

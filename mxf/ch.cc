@@ -31,8 +31,10 @@ int readByte() {
   int c = rawByte();
   if (c == '\r') {
     const int n = rawByte();
-    if (n == '\n') c = '\n';
-    else if (n != EOF) pendingCR = n;
+    if (n == '\n')
+      c = '\n';
+    else if (n != EOF)
+      pendingCR = n;
   }
   if (c == EOF || c == kCtrlZ) {
     atEnd = true;

@@ -68,7 +68,9 @@ TEST_F(CharSource, PushBackIsLastInFirstOutThenTheFileGoesOn) {
 }
 
 TEST_F(CharSource, DosTextAndEveryByteValue) {
-  open("a\r\nb\rc\xff\x1a" "after");
+  open(
+      "a\r\nb\rc\xff\x1a"
+      "after");
   EXPECT_EQ('a', chGet());
   EXPECT_EQ('\n', chGet());
   EXPECT_EQ('b', chGet());

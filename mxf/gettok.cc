@@ -107,8 +107,7 @@ bool tokEndDate(inToken& t, int c) {
   t.kind = kTokDate;
   chPush(c);
   t.status = 0;
-  if (!(t.text.size() >= 6 && t.text[2] == '/' && t.text[5] == '/'))
-    err.mRep(kAlert, 14, 1);
+  if (!(t.text.size() >= 6 && t.text[2] == '/' && t.text[5] == '/')) err.mRep(kAlert, 14, 1);
   if (t.text.size() == 10) {
     t.text[6] = t.text[8];
     t.text[7] = t.text[9];
@@ -117,9 +116,9 @@ bool tokEndDate(inToken& t, int c) {
   return true;
 }
 
-constexpr Action A = tokAppend, E = tokReject, S = tokSkip, P = tokPunct,
-                 W = tokEndWord, B = tokLineBreak, Q = tokEndString,
-                 N = tokEndInteger, D = tokEndDecimal, T = tokEndDate;
+constexpr Action A = tokAppend, E = tokReject, S = tokSkip, P = tokPunct, W = tokEndWord,
+                 B = tokLineBreak, Q = tokEndString, N = tokEndInteger, D = tokEndDecimal,
+                 T = tokEndDate;
 
 // Rows: state 0 to 9; columns: character class 0 to 10.
 constexpr signed char kNext[10][11] = {

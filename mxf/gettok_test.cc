@@ -11,8 +11,8 @@
 namespace {
 
 const char* kindName(int kind) {
-  static const char* names[] = {"?", "word", "punct", "string", "integer",
-                                "decimal", "date", "end"};
+  static const char* names[] = {"?",       "word",    "punct", "string",
+                                "integer", "decimal", "date",  "end"};
   return names[kind];
 }
 
@@ -48,7 +48,10 @@ std::string tokensOf(const std::string& input) {
 }
 
 TEST(Tokenizer, Kinds) {
-  struct Case { const char* input; const char* tokens; };
+  struct Case {
+    const char* input;
+    const char* tokens;
+  };
   const Case cases[] = {
       {"amount = 12.50 ;", "word:AMOUNT punct:= decimal:12.50 punct:; end"},
       {"-7)", "integer:-7=-7 punct:) end"},
@@ -63,8 +66,9 @@ TEST(Tokenizer, Kinds) {
       {"\"x\" ;", "string:x punct:; end"},
       {"\"\xff\"\n", "string:\xff end"},
       {"007 ", "integer:007=7 end"},
-      {"99999999999 -99999999999 +5 ", "integer:99999999999=2147483647 "
-                                       "integer:-99999999999=-2147483648 integer:+5=5 end"},
+      {"99999999999 -99999999999 +5 ",
+       "integer:99999999999=2147483647 "
+       "integer:-99999999999=-2147483648 integer:+5=5 end"},
       {"+-3 ", "integer:+-3=0 end"},
       {"1.2.3 ; X ", "word:X end #13"},
       {"31/12/1995 ", "date:31/12/95 end"},
@@ -74,8 +78,9 @@ TEST(Tokenizer, Kinds) {
       {"123/4 ; X", "end #13 #15"},
       {"12AB ;\nNAME ", "word:NAME end #13"},
       {"\xff ; A ", "word:A end #13"},
-      {"()<=>[]{}", "punct:( punct:) punct:< punct:= punct:> punct:[ punct:] punct:{ "
-                    "punct:} end"},
+      {"()<=>[]{}",
+       "punct:( punct:) punct:< punct:= punct:> punct:[ punct:] punct:{ "
+       "punct:} end"},
       {"", "end"},
       {"  \n\t ", "end"},
       {"WORD", "end #15"},
@@ -93,8 +98,7 @@ TEST(Tokenizer, Kinds) {
 TEST(Tokenizer, TokensOfAnyLengthAreWhole) {
   const std::string word(100000, 'W');
   const std::string str(200000, 's');
-  EXPECT_EQ("word:" + word + " string:" + str + " end",
-            tokensOf(word + " \"" + str + "\"\n"));
+  EXPECT_EQ("word:" + word + " string:" + str + " end", tokensOf(word + " \"" + str + "\"\n"));
 }
 
 TEST(Keywords, BinarySearchOverTheTable) {

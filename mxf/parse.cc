@@ -8,9 +8,9 @@
 
 namespace {
 
-inToken tok;          // the token being looked at; its text is reused
+inToken tok;  // the token being looked at; its text is reused
 bool inRecord = false;
-bool ended = false;   // the input ended inside a record
+bool ended = false;  // the input ended inside a record
 
 // The input ended inside a record: one message 15, then every enclosing
 // routine gives up.
@@ -45,8 +45,7 @@ int pKeyword() {
 
 [[noreturn]] void pBadFile() {
   mErrStop("Expected section name. File corrupted or not an MXF file.\n\n",
-           "Syntax error. File corrupted or not in MXF format.", "Tarnwick",
-           false);
+           "Syntax error. File corrupted or not in MXF format.", "Tarnwick", false);
 }
 
 bool pRecord(rec& r, int depth);
@@ -58,8 +57,10 @@ bool pRecName(rec& r, int key) {
     pNextToken();
     if (ended) return false;
     if (tok.kind == kTokWord) {
-      if (words) ncAddList(*words, kTokWord, 0, tok.text);
-      else words = ncStartList(kTokWord, 0, tok.text);
+      if (words)
+        ncAddList(*words, kTokWord, 0, tok.text);
+      else
+        words = ncStartList(kTokWord, 0, tok.text);
     } else if (tok.kind == kTokString) {
       recAddRecNameAttr(r, key, tok.text, std::move(words));
       return true;
@@ -76,12 +77,14 @@ bool pValueList(rec& r, int key, bool words, char close, unsigned message) {
   for (;;) {
     pNextToken();
     if (ended) return false;
-    const bool item = tok.kind == kTokInteger || tok.kind == kTokDecimal ||
-                      (words && tok.kind == kTokWord);
+    const bool item =
+        tok.kind == kTokInteger || tok.kind == kTokDecimal || (words && tok.kind == kTokWord);
     if (!item) break;
     const std::int32_t value = tok.kind == kTokInteger ? tok.value : 0;
-    if (list) ncAddList(*list, tok.kind, value, tok.text);
-    else list = ncStartList(tok.kind, value, tok.text);
+    if (list)
+      ncAddList(*list, tok.kind, value, tok.text);
+    else
+      list = ncStartList(tok.kind, value, tok.text);
   }
   const bool closed = isPunct(tok, close);
   if (!closed) err.mRep(kAlert, message, 1);
@@ -95,8 +98,10 @@ bool pSkipRecList() {
   for (int open = 1; open > 0;) {
     pNextToken();
     if (ended) return false;
-    if (isPunct(tok, '(')) ++open;
-    else if (isPunct(tok, ')')) --open;
+    if (isPunct(tok, '('))
+      ++open;
+    else if (isPunct(tok, ')'))
+      --open;
   }
   return false;
 }
@@ -121,13 +126,26 @@ bool pValue(rec& r, int key, int depth) {
   pNextToken();
   if (ended) return false;
   switch (tok.kind) {
-    case kTokWord: recAddConstAttr(r, key, kwIndex(tok.text)); return true;
-    case kTokString: recAddStrAttr(r, key, tok.text); return true;
-    case kTokInteger: recAddNumAttr(r, key, tok.value, tok.text); return true;
-    case kTokDecimal: recAddNumAttr(r, key, 0, tok.text); return true;
-    case kTokDate: recAddDateAttr(r, key, tok.text); return true;
-    case kTokPunct: break;
-    default: err.mRep(kAlert, 13, 1); return false;
+    case kTokWord:
+      recAddConstAttr(r, key, kwIndex(tok.text));
+      return true;
+    case kTokString:
+      recAddStrAttr(r, key, tok.text);
+      return true;
+    case kTokInteger:
+      recAddNumAttr(r, key, tok.value, tok.text);
+      return true;
+    case kTokDecimal:
+      recAddNumAttr(r, key, 0, tok.text);
+      return true;
+    case kTokDate:
+      recAddDateAttr(r, key, tok.text);
+      return true;
+    case kTokPunct:
+      break;
+    default:
+      err.mRep(kAlert, 13, 1);
+      return false;
   }
   switch (tok.punct) {
     case '<': {
@@ -144,8 +162,11 @@ bool pValue(rec& r, int key, int depth) {
       if (chClassify(c) == 1) return pRecList(r, key, depth);
       return pValueList(r, key, false, ')', 20);
     }
-    case '{': return pValueList(r, key, true, '}', 21);
-    default: err.mRep(kAlert, 16, 1); return false;
+    case '{':
+      return pValueList(r, key, true, '}', 21);
+    default:
+      err.mRep(kAlert, 16, 1);
+      return false;
   }
 }
 
@@ -181,8 +202,10 @@ bool pRecords() {
     inRecord = true;
     const bool ok = pRecord(*r, 0);
     inRecord = false;
-    if (ok) recProcessRec(std::move(r));
-    else recRecFree(std::move(r));
+    if (ok)
+      recProcessRec(std::move(r));
+    else
+      recRecFree(std::move(r));
     if (ended) return false;
   }
 }
@@ -199,13 +222,30 @@ int pOptionLine(MXFOPTIONS& o) {
   bool wantNumber = false;
   int severity = kAlert;
   switch (key) {
-    case kwPROGRAM: field = &o.program; break;
-    case kwVERSION: field = &o.version; wantNumber = true; break;
-    case kwCURRENCY: field = &o.currency; severity = kComment; break;
-    case kwDATEFORMAT: field = &o.dateFormat; break;
-    case kwNAME: field = &o.name; severity = kComment; break;
-    case kwCOMMENT: field = &o.comment; severity = kComment; break;
-    default: return -1;
+    case kwPROGRAM:
+      field = &o.program;
+      break;
+    case kwVERSION:
+      field = &o.version;
+      wantNumber = true;
+      break;
+    case kwCURRENCY:
+      field = &o.currency;
+      severity = kComment;
+      break;
+    case kwDATEFORMAT:
+      field = &o.dateFormat;
+      break;
+    case kwNAME:
+      field = &o.name;
+      severity = kComment;
+      break;
+    case kwCOMMENT:
+      field = &o.comment;
+      severity = kComment;
+      break;
+    default:
+      return -1;
   }
   const bool fits = wantNumber ? tok.kind == kTokDecimal : tok.kind == kTokString;
   if (fits) {

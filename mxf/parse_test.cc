@@ -47,7 +47,11 @@ Parsed parse(const std::string& body) {
 }
 
 TEST(Grammar, RecordsAndValues) {
-  struct Case { std::string body; const char* records; const char* entries; };
+  struct Case {
+    std::string body;
+    const char* records;
+    const char* entries;
+  };
   const Case cases[] = {
       {"CATNAME = \"Food\"; ISTAX = 007 ;\n", "CATNAME=s:Food|ISTAX=n:007", ""},
       {"AMOUNT = 1 MEMO = \"x\" AMOUNT = 2;", "AMOUNT=n:1 MEMO=s:x AMOUNT=n:2", ""},
@@ -58,7 +62,8 @@ TEST(Grammar, RecordsAndValues) {
       {"BUDGET = ();", "BUDGET=l:()", ""},
       {"BUDGET = {};", "BUDGET=l:()", ""},
       {"BUDGET = {A 1 b};", "BUDGET=l:(A 1 B)", ""},
-      {"BUDGET = {" + std::string(40, 'w') + "};", "BUDGET=l:(WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW)", ""},
+      {"BUDGET = {" + std::string(40, 'w') + "};", "BUDGET=l:(WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW)",
+       ""},
       {"PAYEE = <ACCOUNTBUTTON X \"Checking\">;", "PAYEE=r:<ACCOUNTBUTTON X>Checking", ""},
       {"PAYEE = <\"Bare\">;", "PAYEE=r:<>Bare", ""},
       {"DISTS = (AMOUNT = 1; AMOUNT = 2 DMEMO = \"m\";);",
@@ -88,13 +93,17 @@ TEST(Grammar, RecordsAndValues) {
 }
 
 TEST(Grammar, OptionLines) {
-  struct Case { const char* options; const char* stored; const char* entries; };
+  struct Case {
+    const char* options;
+    const char* stored;
+    const char* entries;
+  };
   const Case cases[] = {
       {"VERSION = 1.10\nPROGRAM = \"CA-Simply Money v 1.0\"\nDATEFORMAT = \"dd/mm/yy\"\n"
        "CURRENCY = \"USD\"\nNAME = \"Ann\"\nCOMMENT = \"c\"\nOTHER = 5\n",
        "1.10|CA-Simply Money v 1.0|USD|dd/mm/yy|Ann|c", ""},
-      {"VERSION = 1\nPROGRAM = 2\nDATEFORMAT = X\nCURRENCY = 3\nNAME = 4\nCOMMENT = 5\n",
-       "|||||", "A19 A18 A18 C18 C18 C18 A0 A4"},
+      {"VERSION = 1\nPROGRAM = 2\nDATEFORMAT = X\nCURRENCY = 3\nNAME = 4\nCOMMENT = 5\n", "|||||",
+       "A19 A18 A18 C18 C18 C18 A0 A4"},
       {"VERSION = 1.10;\nPROGRAM = \"CA-Simply Money v 1.0\"\nDATEFORMAT = \"mm/dd/yy\"\n",
        "1.10|||||", "A17 A16 A17 A16 A17 A16 A3 A4"},
   };
@@ -111,17 +120,20 @@ TEST(Grammar, OptionLines) {
     chDone();
     err.mErrEndReport();
     const MXFOPTIONS& o = recStoredOptions();
-    EXPECT_EQ(c.stored, o.version + "|" + o.program + "|" + o.currency + "|" +
-                            o.dateFormat + "|" + o.name + "|" + o.comment);
+    EXPECT_EQ(c.stored, o.version + "|" + o.program + "|" + o.currency + "|" + o.dateFormat + "|" +
+                            o.name + "|" + o.comment);
     EXPECT_EQ(c.entries, reportEntries(readFile(dir.file("report.txt"))));
   }
 }
 
 TEST(Grammar, TheEndOfInputInsideARecordDrawsOneMessage) {
-  struct Case { const char* body; const char* entries; };
+  struct Case {
+    const char* body;
+    const char* entries;
+  };
   const Case cases[] = {
       {"AMOUNT = 1", "A15"},
-      {"AMOUNT = 1 MEMO", "A15"},          // the tokenizer's own message
+      {"AMOUNT = 1 MEMO", "A15"},  // the tokenizer's own message
       {"AMOUNT = 1 MEMO =", "A15"},
       {"AMOUNT = (", "A15"},
       {"AMOUNT = (1 2", "A15"},
@@ -170,14 +182,18 @@ TEST(Grammar, SectionHeaders) {
 }
 
 TEST(Grammar, AFileThatIsNoMxfFileStops) {
-  struct Case { const char* text; const char* entries; };
+  struct Case {
+    const char* text;
+    const char* entries;
+  };
   const Case cases[] = {
       {"", ""},
       {"OPTIONS\n", ""},
       {"[XYZ]\n", ""},
       {"[\"x\"]\n", "A17"},
       {"[OPTIONS]\nVERSION = 1.10\nPROGRAM = \"CA-Simply Money v 1.0\"\n"
-       "DATEFORMAT = \"mm/dd/yy\"\n[5]\n", "A17"},
+       "DATEFORMAT = \"mm/dd/yy\"\n[5]\n",
+       "A17"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -2,8 +2,7 @@
 
 #include <cstdio>
 
-int ConsoleView::MBox(const std::string& text, const std::string& caption,
-                      unsigned style) {
+int ConsoleView::MBox(const std::string& text, const std::string& caption, unsigned style) {
   if (drawn_) {
     std::fputs("\n", stderr);
     drawn_ = false;
@@ -23,8 +22,8 @@ void ConsoleView::showRow(int section, const StatRow& counts) {
   const auto now = std::chrono::steady_clock::now();
   if (drawn_ && now - last_ < std::chrono::milliseconds(250)) return;
   last_ = now;
-  std::fprintf(stderr, "\r%-14s records %ld, comments %ld, alerts %ld   ",
-               statRowLabel(section), counts[0], counts[1], counts[2]);
+  std::fprintf(stderr, "\r%-14s records %ld, comments %ld, alerts %ld   ", statRowLabel(section),
+               counts[0], counts[1], counts[2]);
   std::fflush(stderr);
   drawn_ = true;
 }

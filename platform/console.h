@@ -13,8 +13,7 @@ class ConsoleView : public ConvWindow {
   explicit ConsoleView(bool progress = false) : progress_(progress) {}
 
   /// Writes "CAPTION: TEXT"; 1 for an OK box, 7 (No) for a Yes/No question.
-  int MBox(const std::string& text, const std::string& caption,
-           unsigned style) override;
+  int MBox(const std::string& text, const std::string& caption, unsigned style) override;
   /// Ends the progress line, if one was drawn.
   void endWait() override;
 

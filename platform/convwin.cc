@@ -3,16 +3,15 @@
 ConvWindow* convWin = nullptr;
 
 namespace {
-constexpr const char* kRowLabels[5] = {"Options:", "Categories:", "Buttons:",
-                                       "Securities:", "Transactions:"};
+constexpr const char* kRowLabels[5] = {
+    "Options:", "Categories:", "Buttons:", "Securities:", "Transactions:"};
 }  // namespace
 
 const char* statRowLabel(int section) {
   return section >= 1 && section <= 5 ? kRowLabels[section - 1] : "";
 }
 
-void ConvWindow::updateStats(int section, long records, long comments,
-                             long alerts) {
+void ConvWindow::updateStats(int section, long records, long comments, long alerts) {
   if (section == 0) {
     rows_ = {};
     shown_ = {};

@@ -34,8 +34,7 @@ class ConvWindow {
   bool rowShown(int section) const;
 
   /// A modal message box; returns the code of the button pressed.
-  virtual int MBox(const std::string& text, const std::string& caption,
-                   unsigned style) = 0;
+  virtual int MBox(const std::string& text, const std::string& caption, unsigned style) = 0;
   /// The wait cursor around a run.
   virtual void beginWait() {}
   virtual void endWait() {}

@@ -103,7 +103,8 @@ std::string pfMakeTemp() {
 bool pfRemove(const std::string& path) { return std::remove(path.c_str()) == 0; }
 
 bool pfSameFile(const std::string& a, const std::string& b) {
-  struct stat sa {}, sb {};
+  struct stat sa {
+  }, sb{};
   const bool ea = stat(a.c_str(), &sa) == 0;
   const bool eb = stat(b.c_str(), &sb) == 0;
   if (ea && eb) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;

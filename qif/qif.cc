@@ -17,8 +17,8 @@ namespace {
 // ---- Section dispatch -------------------------------------------------------
 
 int curSection = 0;
-bool gotOptions = false, gotCategories = false, gotButtons = false,
-     gotSecurities = false, gotTransactions = false;
+bool gotOptions = false, gotCategories = false, gotButtons = false, gotSecurities = false,
+     gotTransactions = false;
 
 [[noreturn]] void sectionStop(const char* reportText, const char* boxText) {
   mErrStop(reportText, boxText, "Tarnwick", false);
@@ -31,8 +31,12 @@ bool gotOptions = false, gotCategories = false, gotButtons = false,
 
 void leaveSection() {
   switch (curSection) {
-    case kwOPTIONS: gotOptions = true; break;
-    case kwCATEGORIES: gotCategories = true; break;
+    case kwOPTIONS:
+      gotOptions = true;
+      break;
+    case kwCATEGORIES:
+      gotCategories = true;
+      break;
     case kwBUTTONS:
       gotButtons = true;
       err.setSection(kSecCategories);
@@ -41,14 +45,18 @@ void leaveSection() {
       qAcntCompleteList();
       err.setSection(kSecSecurities);
       break;
-    case kwSECURITIES: gotSecurities = true; break;
-    default: break;
+    case kwSECURITIES:
+      gotSecurities = true;
+      break;
+    default:
+      break;
   }
 }
 
 void beginSection(int key) {
   switch (key) {
-    case kwOPTIONS: break;
+    case kwOPTIONS:
+      break;
     case kwCATEGORIES:
     case kwSECURITIES:
       if (!gotOptions) optionsStop();
@@ -70,7 +78,9 @@ void beginSection(int key) {
                     "No Securities section in file. Please re-export.");
       gotTransactions = true;
       break;
-    default: err.mRep(kAlert, 25, 1); break;
+    default:
+      err.mRep(kAlert, 25, 1);
+      break;
   }
 }
 
@@ -174,8 +184,7 @@ void place(std::unique_ptr<category> node) {
   const auto slash = node->qifName.rfind('\\');
   if (slash != std::string::npos) {
     const std::string path = node->qifName.substr(0, slash);
-    category* parent =
-        findFirst(catTop, [&](const category& c) { return c.qifName == path; });
+    category* parent = findFirst(catTop, [&](const category& c) { return c.qifName == path; });
     if (parent != nullptr) {
       parent->children.push_back(std::move(node));
       return;
@@ -185,16 +194,17 @@ void place(std::unique_ptr<category> node) {
 }
 
 void catRep(const std::string& oldName, const std::string& newName) {
-  err.mRepS(kComment,
-            "Category name changed.\n'" + oldName + "' changed to '" + newName + "'.\n\n",
+  err.mRepS(kComment, "Category name changed.\n'" + oldName + "' changed to '" + newName + "'.\n\n",
             0);
 }
 
 // Writes `counter` over the end of the name.
 void writeCounter(std::string& name, int counter) {
   const std::string digits = std::to_string(counter);
-  if (name.size() <= digits.size()) name = digits;
-  else name.replace(name.size() - digits.size(), digits.size(), digits);
+  if (name.size() <= digits.size())
+    name = digits;
+  else
+    name.replace(name.size() - digits.size(), digits.size(), digits);
 }
 
 // Makes the node's name unique among its earlier siblings (and, at top level,
@@ -264,7 +274,6 @@ void nameLevel(const category* parent, CatList& list, bool inherited) {
   }
 }
 
-
 void catWriteTree(std::FILE* fp, const CatList& list) {
   for (const auto& node : list) {
     if (node->isButton) continue;
@@ -291,11 +300,20 @@ void qifSection(int key) {
 
 void qifRec(const rec& r) {
   switch (curSection) {
-    case kwBUTTONS: qAcntAdd(r); break;
-    case kwCATEGORIES: qCatAdd(r); break;
-    case kwSECURITIES: phAddData(r); break;
-    case kwTRANSACTIONS: qTransAdd(r); break;
-    default: break;
+    case kwBUTTONS:
+      qAcntAdd(r);
+      break;
+    case kwCATEGORIES:
+      qCatAdd(r);
+      break;
+    case kwSECURITIES:
+      phAddData(r);
+      break;
+    case kwTRANSACTIONS:
+      qTransAdd(r);
+      break;
+    default:
+      break;
   }
 }
 
@@ -313,8 +331,8 @@ void qifResetSection() { curSection = 0; }
 
 void qCatInit() {
   catTop.clear();
-  for (auto [mxf, qif, mapped] : {std::tuple{"Medical", "Medical", false},
-                                  std::tuple{"Paycheck Expense", "Tax", true}}) {
+  for (auto [mxf, qif, mapped] :
+       {std::tuple{"Medical", "Medical", false}, std::tuple{"Paycheck Expense", "Tax", true}}) {
     auto c = std::make_unique<category>();
     c->mxfName = mxf;
     c->qifName = qif;
@@ -339,7 +357,9 @@ void qCatAdd(const rec& r) {
               node->budget[i] = a.list->items[i].text;
         }
         break;
-      case kwBUTTON: node->isButton = true; break;
+      case kwBUTTON:
+        node->isButton = true;
+        break;
       case kwCATNAME:
         if (a.kind == kValString) {
           node->mxfName = a.text;
@@ -348,7 +368,8 @@ void qCatAdd(const rec& r) {
         }
         break;
       case kwCATNODELETE:
-      case kwCATSUBTYPE: break;
+      case kwCATSUBTYPE:
+        break;
       case kwCATNOTE:
         if (a.kind == kValString) node->note = a.text;
         break;
@@ -375,7 +396,9 @@ void qCatAdd(const rec& r) {
         if (a.kind == kValNumber)
           node->taxCode = static_cast<short>(static_cast<short>(a.number) * 16);
         break;
-      default: err.mRep(kComment, 22, 1); break;
+      default:
+        err.mRep(kComment, 22, 1);
+        break;
     }
   }
   if (!named) {
@@ -395,9 +418,8 @@ void qCatCompleteList() {
 }
 
 const std::string* qifCatMap(std::string_view name, int type) {
-  const category* found = findFirst(catTop, [&](const category& c) {
-    return c.mxfName == name && c.catType == type;
-  });
+  const category* found =
+      findFirst(catTop, [&](const category& c) { return c.mxfName == name && c.catType == type; });
   if (found != nullptr) return &found->fullName;
   err.mRepS(kAlert, "Unknown category ignored. '" + std::string(name) + "'.\n\n", 1);
   return nullptr;

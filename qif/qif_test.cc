@@ -19,7 +19,11 @@ std::string catList(const std::string& qif) {
 }
 
 TEST(SectionOrder, StopsWithTheirReportLineAndBox) {
-  struct Case { std::string text; const char* report; const char* box; };
+  struct Case {
+    std::string text;
+    const char* report;
+    const char* box;
+  };
   const Case cases[] = {
       {"[CATEGORIES]\n", "Expected Options section. File corrupted or not an MXF file.",
        "No Options section. File corrupted or not in MXF format."},
@@ -36,16 +40,14 @@ TEST(SectionOrder, StopsWithTheirReportLineAndBox) {
        "No Securities section in file. Please re-export.",
        "No Securities section in file. Please re-export."},
       {std::string(kOptions) + "[CATEGORIES]\n[BUTTONS]\n[SECURITIES]\n",
-       "No Transactions in file. Please re-export.",
-       "No Transactions in file. Please re-export."},
+       "No Transactions in file. Please re-export.", "No Transactions in file. Please re-export."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     TempDir dir;
     writeFile(dir.file("home.mxf"), c.text);
-    EXPECT_EXIT(
-        convertWithConsole({"-I" + dir.file("home.mxf")}),
-        ::testing::ExitedWithCode(1), "^Tarnwick: " + std::string(c.box) + "\n$");
+    EXPECT_EXIT(convertWithConsole({"-I" + dir.file("home.mxf")}), ::testing::ExitedWithCode(1),
+                "^Tarnwick: " + std::string(c.box) + "\n$");
     const std::string report = readFile(dir.file("report.txt"));
     const std::string tail = std::string(c.report) + "\n\n";
     ASSERT_GE(report.size(), tail.size());
@@ -73,17 +75,23 @@ TEST(Categories, TheListOfTheExample) {
                        "ISTAX = 1 TAXCODE = 2;\n"
                        "CATNAME = \"Salary\" CATTYPE = INCOME CATNOTE = \"Main job\";\n",
                        "", "", ""));
-  EXPECT_EQ("!Type:Cat\nNMedical\nT\nE\n^\nNTax\nT\nE\n^\nNTax:Fed\nT\nR32\nE\n^\n"
-            "NSalary\nDMain job\nI\n^\n",
-            catList(r.qif));
-  EXPECT_EQ("COMMENT: Category name changed.\n'Paycheck Expense' changed to 'Tax'.\n\n"
-            "COMMENT: Category name changed.\n'Paycheck Expense\\Federal Withholding' "
-            "changed to 'Tax:Fed'.\n\n",
-            reportBody(r.report));
+  EXPECT_EQ(
+      "!Type:Cat\nNMedical\nT\nE\n^\nNTax\nT\nE\n^\nNTax:Fed\nT\nR32\nE\n^\n"
+      "NSalary\nDMain job\nI\n^\n",
+      catList(r.qif));
+  EXPECT_EQ(
+      "COMMENT: Category name changed.\n'Paycheck Expense' changed to 'Tax'.\n\n"
+      "COMMENT: Category name changed.\n'Paycheck Expense\\Federal Withholding' "
+      "changed to 'Tax:Fed'.\n\n",
+      reportBody(r.report));
 }
 
 TEST(Categories, Naming) {
-  struct Case { std::string records; std::string list; std::string entries; };
+  struct Case {
+    std::string records;
+    std::string list;
+    std::string entries;
+  };
   // The built-in 'Paycheck Expense' is renamed first of all the names.
   const std::string r1 = "C:Category name changed.";
   const std::string r2 = r1 + " " + r1, r3 = r2 + " " + r1, r4 = r3 + " " + r1;
@@ -94,7 +102,8 @@ TEST(Categories, Naming) {
       {"CATNAME = \"Groceries and Household\";\n", "NGroceries and H\nE\n^\n", r2},
       {"CATNAME = \"Home/Garden\";\n", "NHome-Garden\nE\n^\n", r2},
       {"CATNAME = \"Home\\Garden\";\n", "NHome\\Garden\nE\n^\n", r1},
-      {"CATNAME = \"Home\";\nCATNAME = \"Home\\Garden\";\n", "NHome\nE\n^\nNHome:Garden\nE\n^\n", r1},
+      {"CATNAME = \"Home\";\nCATNAME = \"Home\\Garden\";\n", "NHome\nE\n^\nNHome:Garden\nE\n^\n",
+       r1},
       {"CATNAME = \"Medical\";\nCATNAME = \"Paycheck Expense\";\n", "", r1},
       {"CATNAME = \"Rentals\";\nCATNAME = \"DIVIDENDS\\Stock\";\n",
        "NRent Paidals\nE\n^\nNDiv Income\\Stoc\nE\n^\n", r3},
@@ -102,22 +111,24 @@ TEST(Categories, Naming) {
        "CATNAME = \"Interest Expns\\Mortgage Int\";\nCATNAME = \"Interest Expns\\Bank\";\n",
        "NInt Exp\nE\n^\nNInt Exp:Bank\nE\n^\nNMort Int\nE\n^\n", r4},
       {"CATNAME = \"House\" CATTYPE = ASSET;\nCATNAME = \"Goal\" CATTYPE = GOAL;\n"
-       "CATNAME = \"Loan\" CATTYPE = LIABILITY;\n", "", "C24 " + r1},
+       "CATNAME = \"Loan\" CATTYPE = LIABILITY;\n",
+       "", "C24 " + r1},
       {"CATTYPE = INCOME;\n", "", "A23 " + r1},
-      {"CATNAME = \"Odd\" COLOUR = 5 CATSUBTYPE = 1 CATNODELETE = 1;\n", "NOdd\nE\n^\n", "C22 " + r1},
-      {"CATNAME = \"Gift\" CATTYPE = \"INCOME\" ISTAX = 1.5 TAXCODE = 5;\n",
-       "NGift\nR80\nE\n^\n", r1},
+      {"CATNAME = \"Odd\" COLOUR = 5 CATSUBTYPE = 1 CATNODELETE = 1;\n", "NOdd\nE\n^\n",
+       "C22 " + r1},
+      {"CATNAME = \"Gift\" CATTYPE = \"INCOME\" ISTAX = 1.5 TAXCODE = 5;\n", "NGift\nR80\nE\n^\n",
+       r1},
       {"CATNAME = \"Car\";\nCATNAME = \"Car\\Fuel\" BUTTON = <INCOMEBUTTON \"x\">;\n"
        "CATNAME = \"Btn\" BUTTON = 1;\nCATNAME = \"Btn\\Sub\";\n",
        "NCar\nE\n^\n", r2},
       {"CATNAME = \"" + std::string(15, 'a') + "\\" + std::string(15, 'b') + "\";\n",
        "N" + std::string(15, 'a') + "\nE\n^\n", r2},
-      {"CATNAME = \"" + std::string(15, 'a') + "\";\nCATNAME = \"" + std::string(15, 'a') +
-           "\\" + std::string(20, 'b') + "\";\nCATNAME = \"" + std::string(15, 'a') + "\\" +
+      {"CATNAME = \"" + std::string(15, 'a') + "\";\nCATNAME = \"" + std::string(15, 'a') + "\\" +
+           std::string(20, 'b') + "\";\nCATNAME = \"" + std::string(15, 'a') + "\\" +
            std::string(20, 'b') + "\\c\";\n",
        "N" + std::string(15, 'a') + "\nE\n^\nN" + std::string(15, 'a') + ":" +
-           std::string(15, 'b') + "\nE\n^\nN" + std::string(15, 'a') + ":" +
-           std::string(15, 'b') + "\nE\n^\n",
+           std::string(15, 'b') + "\nE\n^\nN" + std::string(15, 'a') + ":" + std::string(15, 'b') +
+           "\nE\n^\n",
        r3},
   };
   for (const Case& c : cases) {
@@ -138,13 +149,13 @@ TEST(Categories, BudgetAndTaxLines) {
   std::string nines;
   for (int i = 0; i < 12; ++i) nines += "B 9\n";
   TempDir dir;
-  const RunResult r = convertText(
-      dir, mxfFileText("CATNAME = \"A\" ISTAX = 1 TAXCODE = 5 BUDGET = 100.00;\n"
-                       "CATNAME = \"B\" BUDGET = (1 2 3);\n"
-                       "CATNAME = \"C\" BUDGET = (1 2 3) BUDGET = 9;\n"
-                       "CATNAME = \"D\" BUDGET = 9 BUDGET = ();\n"
-                       "CATNAME = \"E\" BUDGET = (1 2 3 4 5 6 7 8 9 10 11 12 13);\n",
-                       "", "", ""));
+  const RunResult r =
+      convertText(dir, mxfFileText("CATNAME = \"A\" ISTAX = 1 TAXCODE = 5 BUDGET = 100.00;\n"
+                                   "CATNAME = \"B\" BUDGET = (1 2 3);\n"
+                                   "CATNAME = \"C\" BUDGET = (1 2 3) BUDGET = 9;\n"
+                                   "CATNAME = \"D\" BUDGET = 9 BUDGET = ();\n"
+                                   "CATNAME = \"E\" BUDGET = (1 2 3 4 5 6 7 8 9 10 11 12 13);\n",
+                                   "", "", ""));
   EXPECT_EQ("!Type:Cat\nNMedical\nT\nE\n^\nNTax\nT\nE\n^\nNA\n" + twelve +
                 "T\nR80\nE\n^\nNB\nB 1\nB 2\nB 3\nE\n^\nNC\n" + nines +
                 "E\n^\nND\nE\n^\nNE\nB 1\nB 2\nB 3\nB 4\nB 5\nB 6\nB 7\nB 8\nB 9\n"
@@ -154,19 +165,17 @@ TEST(Categories, BudgetAndTaxLines) {
 
 TEST(Categories, LookupsByMxfNameAndType) {
   TempDir dir;
-  const RunResult r = convertText(
-      dir, mxfFileText(
-               "CATNAME = \"Car\";\nCATNAME = \"Car\\Fuel\" BUTTON = 1;\n"
-               "CATNAME = \"Salary\" CATTYPE = INCOME;\n",
-               "BUTTYPE = ACCOUNTBUTTON BUTNAME = \"Checking\";\n", "",
-               "DATE = 01/02/95 PAYEE = <ACCOUNTBUTTON \"Checking\"> DISTS = ("
-               "AMOUNT = 1 FROMCAT = <EXPENSE \"Paycheck Expense\">;"
-               "AMOUNT = 2 FROMCAT = <EXPENSE \"Car\\Fuel\">;"
-               "AMOUNT = 3 FROMCAT = <EXPENSE \"Salary\">;"
-               "AMOUNT = 4 FROMCAT = <INCOME \"salary\">;"
-               "AMOUNT = 5 FROMCAT = <INCOME \"Salary\">;);\n"));
-  EXPECT_NE(std::string::npos,
-            r.qif.find("LTax\nSTax\n$1\nSCar\n$2\n$3\n$4\nSSalary\n$5\n^\n"));
+  const RunResult r =
+      convertText(dir, mxfFileText("CATNAME = \"Car\";\nCATNAME = \"Car\\Fuel\" BUTTON = 1;\n"
+                                   "CATNAME = \"Salary\" CATTYPE = INCOME;\n",
+                                   "BUTTYPE = ACCOUNTBUTTON BUTNAME = \"Checking\";\n", "",
+                                   "DATE = 01/02/95 PAYEE = <ACCOUNTBUTTON \"Checking\"> DISTS = ("
+                                   "AMOUNT = 1 FROMCAT = <EXPENSE \"Paycheck Expense\">;"
+                                   "AMOUNT = 2 FROMCAT = <EXPENSE \"Car\\Fuel\">;"
+                                   "AMOUNT = 3 FROMCAT = <EXPENSE \"Salary\">;"
+                                   "AMOUNT = 4 FROMCAT = <INCOME \"salary\">;"
+                                   "AMOUNT = 5 FROMCAT = <INCOME \"Salary\">;);\n"));
+  EXPECT_NE(std::string::npos, r.qif.find("LTax\nSTax\n$1\nSCar\n$2\n$3\n$4\nSSalary\n$5\n^\n"));
   EXPECT_NE(std::string::npos, r.report.find("Unknown category ignored. 'Salary'."));
   EXPECT_NE(std::string::npos, r.report.find("Unknown category ignored. 'salary'."));
 }

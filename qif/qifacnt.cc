@@ -31,14 +31,20 @@ constexpr std::size_t kAdrsLineMax = 30;
 
 int typeOfFunction(int function) {
   switch (function) {
-    case kwCASHPAYMENTBTN: return kActCash;
-    case kwCREDITCARDBTN: return kActCCard;
-    case kwASSETACCTBTN: return kActOthA;
+    case kwCASHPAYMENTBTN:
+      return kActCash;
+    case kwCREDITCARDBTN:
+      return kActCCard;
+    case kwASSETACCTBTN:
+      return kActOthA;
     case kwCREDITLINEBTN:
     case kwLIABILITYACCTBTN:
-    case kwMORTGAGEBTN: return kActOthL;
-    case kwINVESTACCTBTN: return kActInvst;
-    default: return kActBank;
+    case kwMORTGAGEBTN:
+      return kActOthL;
+    case kwINVESTACCTBTN:
+      return kActInvst;
+    default:
+      return kActBank;
   }
 }
 
@@ -63,7 +69,6 @@ void makeQifName(account& a) {
   }
 }
 
-
 }  // namespace
 
 void qAcntStartList() {}
@@ -86,9 +91,12 @@ void qAcntAdd(const rec& r) {
         break;
       case kwBUTTYPE:
         if (at.kind != kValConst) break;
-        if (at.constant == kwACCOUNTBUTTON) what = kAccount;
-        else if (at.constant == kwPAYEEBUTTON) what = kPayee;
-        else return;
+        if (at.constant == kwACCOUNTBUTTON)
+          what = kAccount;
+        else if (at.constant == kwPAYEEBUTTON)
+          what = kPayee;
+        else
+          return;
         break;
       case kwFUNCTION:
         if (at.kind == kValConst) a.type = typeOfFunction(at.constant);
@@ -96,7 +104,8 @@ void qAcntAdd(const rec& r) {
       case kwLIMIT:
         if (text) a.limit = at.text.substr(0, kAcntLimitMax);
         break;
-      default: break;
+      default:
+        break;
     }
   }
   if (what == kPayee) {

@@ -14,8 +14,13 @@ constexpr std::size_t kAcntLimitMax = 31;
 
 /// Account type codes.
 enum : int {
-  kActNotFound = 0, kActBank = 1, kActCash = 2, kActCCard = 3,
-  kActOthA = 4, kActOthL = 5, kActInvst = 6,
+  kActNotFound = 0,
+  kActBank = 1,
+  kActCash = 2,
+  kActCCard = 3,
+  kActOthA = 4,
+  kActOthL = 5,
+  kActInvst = 6,
 };
 
 /// Called when a Buttons section begins.

@@ -19,16 +19,23 @@ std::string button(const std::string& name, const std::string& more = "") {
 TEST(Accounts, TheListOfTheExample) {
   TempDir dir;
   const RunResult r = convertText(
-      dir, mxfFileText("", button("Checking", "FUNCTION = REGULARCHECKINGBTN ACCTNUMBER = \"123-456\"") +
-                               button("Visa", "FUNCTION = CREDITCARDBTN LIMIT = 5000"),
-                       "", ""));
-  EXPECT_EQ("!Option:AutoSwitch\n!Account\nNChecking\nTBank\nD123-456\n^\n"
-            "NVisa\nTCCard\nL5000\n^\n!Clear:AutoSwitch\n",
-            acntList(r.qif));
+      dir,
+      mxfFileText("",
+                  button("Checking", "FUNCTION = REGULARCHECKINGBTN ACCTNUMBER = \"123-456\"") +
+                      button("Visa", "FUNCTION = CREDITCARDBTN LIMIT = 5000"),
+                  "", ""));
+  EXPECT_EQ(
+      "!Option:AutoSwitch\n!Account\nNChecking\nTBank\nD123-456\n^\n"
+      "NVisa\nTCCard\nL5000\n^\n!Clear:AutoSwitch\n",
+      acntList(r.qif));
 }
 
 TEST(Accounts, NamesTypesAndComments) {
-  struct Case { std::string buttons; std::string list; std::string entries; };
+  struct Case {
+    std::string buttons;
+    std::string list;
+    std::string entries;
+  };
   const std::string changed = "C:Account name changed to ";
   const Case cases[] = {
       {button("My Checking Account"), "NMy Checking Acc\nTNOTFOUND\n^\n",
@@ -53,8 +60,8 @@ TEST(Accounts, NamesTypesAndComments) {
        "BUTNAME = \"Late\" FUNCTION = SAVINGSBTN BUTTYPE = ACCOUNTBUTTON;\n"
        "BUTNAME = \"Gone\" BUTTYPE = VBUTTON BUTTYPE = ACCOUNTBUTTON;\n",
        "NLate\nTBank\n^\n", ""},
-      {button(std::string(200, 'x'), "ACCTNUMBER = \"" + std::string(200, '1') +
-                                         "\" LIMIT = \"" + std::string(40, '9') + "\""),
+      {button(std::string(200, 'x'), "ACCTNUMBER = \"" + std::string(200, '1') + "\" LIMIT = \"" +
+                                         std::string(40, '9') + "\""),
        "N" + std::string(15, 'x') + "\nTNOTFOUND\nD" + std::string(127, '1') + "\nL" +
            std::string(31, '9') + "\n^\n",
        "C:Account name shortened to '" + std::string(15, 'x') + "'."},
@@ -82,8 +89,9 @@ TEST(Accounts, ManyClashesStayWithinFifteenCharacters) {
 TEST(Accounts, LookupsGoByTheMxfNameExactly) {
   TempDir dir;
   const RunResult r = convertText(
-      dir, mxfFileText("", button("Investment Account 1", "FUNCTION = SAVINGSBTN") +
-                               button("Investment Account 2", "FUNCTION = CASHPAYMENTBTN"),
+      dir, mxfFileText("",
+                       button("Investment Account 1", "FUNCTION = SAVINGSBTN") +
+                           button("Investment Account 2", "FUNCTION = CASHPAYMENTBTN"),
                        "",
                        "DATE = 01/02/95 PAYEE = <ACCOUNTBUTTON \"Investment Account 2\">;\n"
                        "DATE = 01/03/95 PAYEE = <ACCOUNTBUTTON \"investment account 2\">;\n"));
@@ -94,7 +102,10 @@ TEST(Accounts, LookupsGoByTheMxfNameExactly) {
 }
 
 TEST(PayeeAddresses, ALinesCutToThirtyCharacters) {
-  struct Case { const char* address; const char* lines; };
+  struct Case {
+    const char* address;
+    const char* lines;
+  };
   const Case cases[] = {
       {"Suite 1200, Harborview Financial Centre\n44 Elm Road",
        "ASuite 1200, Harborview Financi\nA44 Elm Road\n"},
@@ -112,16 +123,17 @@ TEST(PayeeAddresses, ALinesCutToThirtyCharacters) {
 TEST(PayeeAddresses, TheFirstPayeeOfANameGivesTheAddress) {
   TempDir dir;
   const RunResult r = convertText(
-      dir, mxfFileText("",
-                       button("Checking", "FUNCTION = SAVINGSBTN") +
-                           "BUTTYPE = PAYEEBUTTON BUTNAME = \"Ann\" ADDRESS = \"1 Main St`\nTown\";\n"
-                           "BUTTYPE = PAYEEBUTTON BUTNAME = \"Ann\" ADDRESS = \"2 Other St\";\n"
-                           "BUTTYPE = PAYEEBUTTON ADDRESS = \"nameless\";\n",
-                       "",
-                       "DATE = 01/02/95 PAYEE = <ACCOUNTBUTTON \"Checking\"> "
-                       "PAYOR = <PAYEEBUTTON \"Ann\">;\n"
-                       "DATE = 01/03/95 PAYEE = <ACCOUNTBUTTON \"Checking\"> "
-                       "PAYOR = <PAYEEBUTTON \"ann\">;\n"));
+      dir,
+      mxfFileText("",
+                  button("Checking", "FUNCTION = SAVINGSBTN") +
+                      "BUTTYPE = PAYEEBUTTON BUTNAME = \"Ann\" ADDRESS = \"1 Main St`\nTown\";\n"
+                      "BUTTYPE = PAYEEBUTTON BUTNAME = \"Ann\" ADDRESS = \"2 Other St\";\n"
+                      "BUTTYPE = PAYEEBUTTON ADDRESS = \"nameless\";\n",
+                  "",
+                  "DATE = 01/02/95 PAYEE = <ACCOUNTBUTTON \"Checking\"> "
+                  "PAYOR = <PAYEEBUTTON \"Ann\">;\n"
+                  "DATE = 01/03/95 PAYEE = <ACCOUNTBUTTON \"Checking\"> "
+                  "PAYOR = <PAYEEBUTTON \"ann\">;\n"));
   EXPECT_NE(std::string::npos,
             r.qif.find("D01/02/95\nPAnn\nA1 Main St\nATown\n^\nD01/03/95\nPann\n^\n"));
 }

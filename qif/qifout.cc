@@ -54,8 +54,8 @@ std::FILE* newRegister(std::string_view name, std::string_view type) {
   if (ref->fp == nullptr) qfOpenErr();
   std::FILE* fp = ref->fp;
   acntRefLst.push_back(std::move(ref));
-  const std::string header = "!Account\nN" + std::string(name) + "\nT" +
-                             std::string(type) + "\n^\n!Type:" + std::string(type) + "\n";
+  const std::string header = "!Account\nN" + std::string(name) + "\nT" + std::string(type) +
+                             "\n^\n!Type:" + std::string(type) + "\n";
   qfPut(fp, header);
   return fp;
 }
@@ -111,13 +111,16 @@ int qifOutInit(const std::string& path) {
 
 std::FILE* qifOutGetFP(int kind, std::string_view name, std::string_view type) {
   switch (kind) {
-    case kQifCatList: return switchTo(catRef);
-    case kQifAcntList: return switchTo(acntRef);
+    case kQifCatList:
+      return switchTo(catRef);
+    case kQifAcntList:
+      return switchTo(acntRef);
     case kQifRegister:
       for (auto& ref : acntRefLst)
         if (ref->name == name) return switchTo(*ref);
       return newRegister(name, type);
-    default: return qifFP;
+    default:
+      return qifFP;
   }
 }
 

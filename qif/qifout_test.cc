@@ -20,8 +20,10 @@ class TmpDirScope {
     setenv("TMPDIR", dir_.path().c_str(), 1);
   }
   ~TmpDirScope() {
-    if (old_.empty()) unsetenv("TMPDIR");
-    else setenv("TMPDIR", old_.c_str(), 1);
+    if (old_.empty())
+      unsetenv("TMPDIR");
+    else
+      setenv("TMPDIR", old_.c_str(), 1);
   }
   std::vector<std::string> files() const { return listDir(dir_.path()); }
   std::size_t totalSize() const {
@@ -65,7 +67,7 @@ TEST(OutputFiles, TheCurrentStreamIsNeitherClosedNorReopened) {
   qifOutInit(dir.file("out.qif"));
   std::FILE* a = qifOutGetFP(kQifRegister, "A", "Bank");
   EXPECT_EQ(a, qifOutGetFP(kQifRegister, "A", "Bank"));
-  EXPECT_EQ(2, pfOpenCount());  // the QIF file and one temporary file
+  EXPECT_EQ(2, pfOpenCount());        // the QIF file and one temporary file
   EXPECT_EQ(3u, tmp.files().size());  // category list, account list, register A
   // The header is still in the stream's buffer: the stream was not closed.
   EXPECT_EQ(0u, tmp.totalSize());
@@ -80,19 +82,17 @@ TEST(OutputFiles, TemporaryFilesStayAfterAStop) {
   writeFile(dir.file("home.mxf"),
             "[OPTIONS]\nVERSION = 1.10\nPROGRAM = \"CA-Simply Money v 1.0\"\n"
             "DATEFORMAT = \"mm/dd/yy\"\n[CATEGORIES]\n[BUTTONS]\n[SECURITIES]\n");
-  EXPECT_EXIT(
-      convertWithConsole({"-I" + dir.file("home.mxf")}),
-      ::testing::ExitedWithCode(1), "No Transactions in file");
+  EXPECT_EXIT(convertWithConsole({"-I" + dir.file("home.mxf")}), ::testing::ExitedWithCode(1),
+              "No Transactions in file");
   EXPECT_EQ(2u, tmp.files().size());
 }
 
 TEST(OutputFiles, AQifFileThatCannotBeWrittenIsTheWriteStop) {
   TempDir dir;
   writeFile(dir.file("home.mxf"), mxfFileText("", "", "", ""));
-  EXPECT_EXIT(
-      convertWithConsole({"-I" + dir.file("home.mxf"), "-O/dev/full"}),
-      ::testing::ExitedWithCode(1),
-      "^Tarnwick: Can't write to file. Possibly out of disk space.\n$");
+  EXPECT_EXIT(convertWithConsole({"-I" + dir.file("home.mxf"), "-O/dev/full"}),
+              ::testing::ExitedWithCode(1),
+              "^Tarnwick: Can't write to file. Possibly out of disk space.\n$");
   const std::string report = readFile(dir.file("report.txt"));
   EXPECT_EQ(std::string::npos, report.find("CONGRATULATIONS"));  // no summary: the run stopped
 }
@@ -100,9 +100,8 @@ TEST(OutputFiles, AQifFileThatCannotBeWrittenIsTheWriteStop) {
 TEST(OutputFiles, AQifFileThatCannotBeCreatedIsTheOpenStop) {
   TempDir dir;
   writeFile(dir.file("home.mxf"), mxfFileText("", "", "", ""));
-  EXPECT_EXIT(
-      convertWithConsole({"-I" + dir.file("home.mxf"), "-O" + dir.path()}),  // a folder
-      ::testing::ExitedWithCode(1), "^Tarnwick: Can't open file. Too many files open");
+  EXPECT_EXIT(convertWithConsole({"-I" + dir.file("home.mxf"), "-O" + dir.path()}),  // a folder
+              ::testing::ExitedWithCode(1), "^Tarnwick: Can't open file. Too many files open");
 }
 
 }  // namespace

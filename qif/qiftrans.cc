@@ -14,7 +14,6 @@
 
 namespace {
 
-
 // ---- Class list -------------------------------------------------------------
 
 struct classEntry {
@@ -33,8 +32,10 @@ bool phAddEntry(const std::string& key, const rec& entry) {
   const std::string* date = nullptr;
   const std::string* price = nullptr;
   for (const recattr& a : entry.attrs) {
-    if (a.key == kwPHDATE && a.kind == kValString) date = &a.text;
-    else if (a.key == kwPHPRICE && a.kind == kValNumber) price = &a.text;
+    if (a.key == kwPHDATE && a.kind == kValString)
+      date = &a.text;
+    else if (a.key == kwPHPRICE && a.kind == kValNumber)
+      price = &a.text;
   }
   if (date == nullptr || price == nullptr) return false;
   phGotData = true;
@@ -63,9 +64,7 @@ std::string negate(const std::string& amount) {
 }
 
 // The keyword index of a record name's first word (0 when it has none).
-int firstWord(const recname& rn) {
-  return rn.words ? kwIndex(rn.words->items.front().text) : 0;
-}
+int firstWord(const recname& rn) { return rn.words ? kwIndex(rn.words->items.front().text) : 0; }
 
 // Builds the splits of the DIST records: from FROMCAT with amounts as they
 // stand, or (outgoing) from TOCAT with negated amounts.
@@ -87,8 +86,7 @@ std::vector<split> splitList(const reclist& dists, bool outgoing) {
         const int word = firstWord(rn);
         if (word == kwASSET || word == kwLIABILITY) {
           const auto slash = rn.name.rfind('\\');
-          const std::string acct =
-              slash == std::string::npos ? rn.name : rn.name.substr(slash + 1);
+          const std::string acct = slash == std::string::npos ? rn.name : rn.name.substr(slash + 1);
           int type = 0;
           const std::string* qifName = qAcntGetNameType(acct, &type);
           if (qifName == nullptr) {
@@ -110,13 +108,16 @@ std::vector<split> splitList(const reclist& dists, bool outgoing) {
   return splits;
 }
 
+std::vector<split> splitLstFrom(const reclist& dists) { return splitList(dists, false); }
+std::vector<split> splitLstTo(const reclist& dists) { return splitList(dists, true); }
+
 struct transaction {
   const std::string* account = nullptr;
   int type = kActNotFound;
   bool outgoing = false;
-  const std::string *date = nullptr, *total = nullptr, *memo = nullptr,
-                    *checkNumber = nullptr, *payee = nullptr, *security = nullptr,
-                    *price = nullptr, *shares = nullptr, *commission = nullptr;
+  const std::string *date = nullptr, *total = nullptr, *memo = nullptr, *checkNumber = nullptr,
+                    *payee = nullptr, *security = nullptr, *price = nullptr, *shares = nullptr,
+                    *commission = nullptr;
   bool cleared = false;
   int itype = 0;
   const char* action = nullptr;  // the N text
@@ -132,23 +133,50 @@ bool readTransaction(const rec& r, transaction& t) {
   for (const recattr& a : r.attrs) {
     const bool text = a.kind == kValString || a.kind == kValNumber;
     switch (a.key) {
-      case kwDATE: if (a.kind == kValString) t.date = &a.text; break;
-      case kwTOTAL: if (a.kind == kValNumber) t.total = &a.text; break;
-      case kwMEMO: if (a.kind == kValString) t.memo = &a.text; break;
-      case kwINUMBER: if (text) t.checkNumber = &a.text; break;
-      case kwPRICE: if (a.kind == kValNumber) t.price = &a.text; break;
-      case kwSHARES: if (a.kind == kValNumber) t.shares = &a.text; break;
-      case kwCOMMISSION: if (a.kind == kValNumber) t.commission = &a.text; break;
-      case kwITYPE: if (a.kind == kValConst) t.itype = a.constant; break;
-      case kwISCLEARED: if (a.kind == kValNumber) t.cleared = a.number == 1; break;
+      case kwDATE:
+        if (a.kind == kValString) t.date = &a.text;
+        break;
+      case kwTOTAL:
+        if (a.kind == kValNumber) t.total = &a.text;
+        break;
+      case kwMEMO:
+        if (a.kind == kValString) t.memo = &a.text;
+        break;
+      case kwINUMBER:
+        if (text) t.checkNumber = &a.text;
+        break;
+      case kwPRICE:
+        if (a.kind == kValNumber) t.price = &a.text;
+        break;
+      case kwSHARES:
+        if (a.kind == kValNumber) t.shares = &a.text;
+        break;
+      case kwCOMMISSION:
+        if (a.kind == kValNumber) t.commission = &a.text;
+        break;
+      case kwITYPE:
+        if (a.kind == kValConst) t.itype = a.constant;
+        break;
+      case kwISCLEARED:
+        if (a.kind == kValNumber) t.cleared = a.number == 1;
+        break;
       case kwPAYEE:
         if (a.kind != kValRecName) break;
         switch (firstWord(*a.name)) {
-          case kwACCOUNTBUTTON: setAccount(t, *a.name); break;
-          case kwPAYEEBUTTON: t.payee = &a.name->name; break;
-          case kwSECURITY: t.security = &a.name->name; break;
-          case kwSPECIALBUTTON: t.payee = t.security = &a.name->name; break;
-          default: break;
+          case kwACCOUNTBUTTON:
+            setAccount(t, *a.name);
+            break;
+          case kwPAYEEBUTTON:
+            t.payee = &a.name->name;
+            break;
+          case kwSECURITY:
+            t.security = &a.name->name;
+            break;
+          case kwSPECIALBUTTON:
+            t.payee = t.security = &a.name->name;
+            break;
+          default:
+            break;
         }
         break;
       case kwPAYOR:
@@ -160,13 +188,19 @@ bool readTransaction(const rec& r, transaction& t) {
             break;
           case kwINCOMEBUTTON:
           case kwPAYEEBUTTON:
-          case kwSPECIALBUTTON: t.payee = &a.name->name; break;
-          case kwSECURITY: t.security = &a.name->name; break;
-          default: break;
+          case kwSPECIALBUTTON:
+            t.payee = &a.name->name;
+            break;
+          case kwSECURITY:
+            t.security = &a.name->name;
+            break;
+          default:
+            break;
         }
         break;
       case kwDISTS:
-        if (a.kind == kValRecList) t.splits = splitList(*a.records, t.outgoing);
+        if (a.kind == kValRecList)
+          t.splits = t.outgoing ? splitLstTo(*a.records) : splitLstFrom(*a.records);
         break;
       case kwOPER:
         if (a.kind != kValConst) break;
@@ -180,7 +214,8 @@ bool readTransaction(const rec& r, transaction& t) {
           return false;
         }
         break;
-      default: break;
+      default:
+        break;
     }
   }
   return true;
@@ -188,17 +223,27 @@ bool readTransaction(const rec& r, transaction& t) {
 
 void chooseNText(transaction& t) {
   switch (t.itype) {
-    case kwATM: t.action = "ATM"; break;
-    case kwCASH: t.action = "Cash"; break;
-    case kwCCARD: t.action = "CCard"; break;
+    case kwATM:
+      t.action = "ATM";
+      break;
+    case kwCASH:
+      t.action = "Cash";
+      break;
+    case kwCCARD:
+      t.action = "CCard";
+      break;
     case kwCHECK:
-      if (t.checkNumber != nullptr && !t.checkNumber->empty() &&
-          (*t.checkNumber)[0] != '-')
+      if (t.checkNumber != nullptr && !t.checkNumber->empty() && (*t.checkNumber)[0] != '-')
         t.action = t.checkNumber->c_str();
       break;
-    case kwDIRECT: t.action = "Direct"; break;
-    case kwWIRE: t.action = "Wire"; break;
-    default: break;
+    case kwDIRECT:
+      t.action = "Direct";
+      break;
+    case kwWIRE:
+      t.action = "Wire";
+      break;
+    default:
+      break;
   }
 }
 
@@ -249,8 +294,8 @@ void writeInvestment(std::FILE* fp, const transaction& t) {
   if (t.commission != nullptr) qfPut(fp, "O" + *t.commission + "\n");
   if (cat != nullptr) {
     const std::string& self = *t.account;
-    const bool toSelf = !cat->empty() && (*cat)[0] == '[' &&
-                        cat->compare(1, self.size(), self) == 0;
+    const bool toSelf =
+        !cat->empty() && (*cat)[0] == '[' && cat->compare(1, self.size(), self) == 0;
     if (!toSelf) {
       qfPut(fp, "L" + *cat + "\n");
       if (t.total != nullptr) qfPut(fp, "$" + *t.total + "\n");
@@ -330,9 +375,10 @@ int phClose() {
   if (!written) qfWriteErr();
   if (phGotData) {
     if (convWin != nullptr)
-      convWin->MBox("Security price history data exported to 'pricehst.qkn'.\n\n"
-                    "Please read 'report.txt' before importing prices into Quicken.",
-                    "Conversion completed.", kMbIconExclamation);
+      convWin->MBox(
+          "Security price history data exported to 'pricehst.qkn'.\n\n"
+          "Please read 'report.txt' before importing prices into Quicken.",
+          "Conversion completed.", kMbIconExclamation);
   } else {
     pfRemove(phPath);
   }
@@ -343,22 +389,38 @@ int phClose() {
 
 const char* invstMap(int keyword) {
   switch (keyword) {
-    case kwADDSHARES: return "ShrsIn";
-    case kwBUYSHARES: return "Buy";
-    case kwCASHIN: return "XIn";
-    case kwCASHOUT: return "XOut";
-    case kwDIVIDEND: return "Div";
-    case kwLTCAPGAIN: return "CGLong";
-    case kwMARGININTEREST: return "MargInt";
-    case kwMISCEXP: return "MiscExp";
-    case kwMISCINCOME: return "MiscInc";
-    case kwNONTAXINTEREST: return "IntInc";
-    case kwREMOVESHARES: return "ShrsOut";
-    case kwRETURNCAPITAL: return "RtrnCap";
-    case kwSELLSHARES: return "Sell";
-    case kwSTCAPGAIN: return "CGShort";
-    case kwTAXINTEREST: return "IntInc";
-    default: return nullptr;
+    case kwADDSHARES:
+      return "ShrsIn";
+    case kwBUYSHARES:
+      return "Buy";
+    case kwCASHIN:
+      return "XIn";
+    case kwCASHOUT:
+      return "XOut";
+    case kwDIVIDEND:
+      return "Div";
+    case kwLTCAPGAIN:
+      return "CGLong";
+    case kwMARGININTEREST:
+      return "MargInt";
+    case kwMISCEXP:
+      return "MiscExp";
+    case kwMISCINCOME:
+      return "MiscInc";
+    case kwNONTAXINTEREST:
+      return "IntInc";
+    case kwREMOVESHARES:
+      return "ShrsOut";
+    case kwRETURNCAPITAL:
+      return "RtrnCap";
+    case kwSELLSHARES:
+      return "Sell";
+    case kwSTCAPGAIN:
+      return "CGShort";
+    case kwTAXINTEREST:
+      return "IntInc";
+    default:
+      return nullptr;
   }
 }
 
@@ -377,7 +439,9 @@ void qTransAdd(const rec& r) {
   }
   std::FILE* fp = qifOutGetFP(kQifRegister, *t.account, actTypeStr(t.type));
   qfPut(fp, "D" + *t.date + "\n");
-  if (t.type == kActInvst) writeInvestment(fp, t);
-  else writeBank(fp, t);
+  if (t.type == kActInvst)
+    writeInvestment(fp, t);
+  else
+    writeBank(fp, t);
   qifOutFreeFP(fp);
 }

@@ -36,7 +36,11 @@ std::string entries(const std::string& report) {
   return e;
 }
 
-struct Case { std::string records; std::string reg; std::string entries; };
+struct Case {
+  std::string records;
+  std::string reg;
+  std::string entries;
+};
 
 void check(const Case& c) {
   SCOPED_TRACE(c.records);
@@ -54,8 +58,9 @@ TEST(BankTransactions, AmountsAndDirection) {
       {in + "TOTAL = 12.50 DISTS = (AMOUNT = 12.50 FROMCAT = <INCOME \"Salary\"> "
             "TOCAT = <EXPENSE \"Fun\">;);\n",
        "D01/02/95\nT12.50\nLSalary\n^\n", ""},
-      {out + "TOTAL = 9.50 DISTS = (AMOUNT = 12.50 TOCAT = <EXPENSE \"Groceries\"> DMEMO = \"food\";"
-             "AMOUNT = -3.00 TOCAT = <EXPENSE \"Fun\"> FROMCAT = <INCOME \"Salary\">;);\n",
+      {out +
+           "TOTAL = 9.50 DISTS = (AMOUNT = 12.50 TOCAT = <EXPENSE \"Groceries\"> DMEMO = \"food\";"
+           "AMOUNT = -3.00 TOCAT = <EXPENSE \"Fun\"> FROMCAT = <INCOME \"Salary\">;);\n",
        "D01/02/95\nT-9.50\nLGroceries\nSGroceries\nEfood\n$-12.50\nSFun\n$3.00\n^\n", ""},
       {"DATE = 01/02/95 DISTS = (AMOUNT = 5 FROMCAT = <INCOME \"Salary\">;) "
        "TOTAL = 5 PAYOR = <ACCOUNTBUTTON \"Checking\">;\n",
@@ -135,17 +140,18 @@ TEST(InvestmentTransactions, Lines) {
       {inv + "OPER = DIVIDEND DISTS = (FROMCAT = <INCOME \"Salary\">;);\n",
        "D01/02/95\nNDiv\nLSalary\n^\n", ""},
       {inv + "OPER = SELLSHARES PAYOR = <SPECIALBUTTON \"Acme\">;\n", "D01/02/95\nNSell\n^\n", ""},
-      {inv + "OPER = ADDSHARES PAYOR = <SECURITY \"Acme\">;\n", "D01/02/95\nNShrsIn\nYAcme\n^\n", ""},
+      {inv + "OPER = ADDSHARES PAYOR = <SECURITY \"Acme\">;\n", "D01/02/95\nNShrsIn\nYAcme\n^\n",
+       ""},
   };
   for (const Case& c : cases) check(c);
 }
 
 TEST(InvestmentTransactions, EveryActionWord) {
   const std::pair<const char*, const char*> actions[] = {
-      {"ADDSHARES", "ShrsIn"}, {"BUYSHARES", "Buy"},     {"DIVIDEND", "Div"},
-      {"LTCAPGAIN", "CGLong"}, {"MARGININTEREST", "MargInt"}, {"MISCEXP", "MiscExp"},
-      {"MISCINCOME", "MiscInc"}, {"REMOVESHARES", "ShrsOut"}, {"RETURNCAPITAL", "RtrnCap"},
-      {"SELLSHARES", "Sell"},  {"STCAPGAIN", "CGShort"},
+      {"ADDSHARES", "ShrsIn"},   {"BUYSHARES", "Buy"},          {"DIVIDEND", "Div"},
+      {"LTCAPGAIN", "CGLong"},   {"MARGININTEREST", "MargInt"}, {"MISCEXP", "MiscExp"},
+      {"MISCINCOME", "MiscInc"}, {"REMOVESHARES", "ShrsOut"},   {"RETURNCAPITAL", "RtrnCap"},
+      {"SELLSHARES", "Sell"},    {"STCAPGAIN", "CGShort"},
   };
   std::string records, expected;
   for (const auto& [oper, word] : actions) {
@@ -179,8 +185,13 @@ TEST(Classes, ListedOnceInOrderOfFirstUse) {
 }
 
 TEST(PriceHistory, LinesCommentsAndTheBox) {
-  struct PriceCase { std::string securities; std::string prices; std::string entries; };
-  const std::string two = "PRICES = (PHDATE = 01/31/95 PHPRICE = 10.50;PHPRICE = 11 PHDATE = 02/28/1995;)";
+  struct PriceCase {
+    std::string securities;
+    std::string prices;
+    std::string entries;
+  };
+  const std::string two =
+      "PRICES = (PHDATE = 01/31/95 PHPRICE = 10.50;PHPRICE = 11 PHDATE = 02/28/1995;)";
   const PriceCase cases[] = {
       {"BUTTYPE = SECURITY BUTNAME = \"Alpha Fund\" SYMBOL = \"ABC\" " + two + ";\n",
        "\"ABC\", 10.50, \"01/31/95\"\n\"ABC\", 11, \"02/28/95\"\n",
@@ -193,8 +204,8 @@ TEST(PriceHistory, LinesCommentsAndTheBox) {
        "A:Price data exported for 'Alpha Fund'."},
       {"BUTTYPE = SECURITY " + two + ";\n", "", ""},
       {"BUTNAME = \"B\" SYMBOL = \"B\" PRICES = (PHDATE = 01/31/95;PHPRICE = 1;);\n", "", ""},
-      {"BUTTYPE = VBUTTON SYMBOL = \"V\" " + two + ";\nSYMBOL = \"W\" " + two +
-           " BUTTYPE = GOAL " + two + ";\n",
+      {"BUTTYPE = VBUTTON SYMBOL = \"V\" " + two + ";\nSYMBOL = \"W\" " + two + " BUTTYPE = GOAL " +
+           two + ";\n",
        "\"W\", 10.50, \"01/31/95\"\n\"W\", 11, \"02/28/95\"\n", "C:Price data exported for 'W'."},
   };
   for (const PriceCase& c : cases) {
@@ -204,12 +215,13 @@ TEST(PriceHistory, LinesCommentsAndTheBox) {
     EXPECT_EQ(!c.prices.empty(), r.pricesExist);
     EXPECT_EQ(c.prices, r.prices);
     EXPECT_EQ(c.entries, entries(r.report));
-    EXPECT_EQ(c.prices.empty() ? std::vector<std::string>{}
-                               : std::vector<std::string>{
-                                     "Conversion completed.|Security price history data "
-                                     "exported to 'pricehst.qkn'.\n\nPlease read "
-                                     "'report.txt' before importing prices into Quicken.|48"},
-              r.boxes);
+    EXPECT_EQ(
+        c.prices.empty()
+            ? std::vector<std::string>{}
+            : std::vector<std::string>{"Conversion completed.|Security price history data "
+                                       "exported to 'pricehst.qkn'.\n\nPlease read "
+                                       "'report.txt' before importing prices into Quicken.|48"},
+        r.boxes);
   }
 }
 

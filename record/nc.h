@@ -12,9 +12,9 @@
 constexpr std::size_t kNcTextMax = 31;
 
 struct ncitem {
-  short kind = 0;            // token kind: 1 word, 4 integer, 5 decimal
-  std::int32_t number = 0;   // integers; 0 for the words of a record name
-  std::string text;          // at most kNcTextMax characters
+  short kind = 0;           // token kind: 1 word, 4 integer, 5 decimal
+  std::int32_t number = 0;  // integers; 0 for the words of a record name
+  std::string text;         // at most kNcTextMax characters
 };
 
 /// A list always holds at least one item; an empty list is no list at all.
@@ -23,10 +23,8 @@ struct NCLIST {
 };
 
 /// A new list with one item (its text cut to kNcTextMax characters).
-std::unique_ptr<NCLIST> ncStartList(short kind, std::int32_t number,
-                                    std::string_view text);
+std::unique_ptr<NCLIST> ncStartList(short kind, std::int32_t number, std::string_view text);
 /// Appends an item to a list.
-void ncAddList(NCLIST& list, short kind, std::int32_t number,
-               std::string_view text);
+void ncAddList(NCLIST& list, short kind, std::int32_t number, std::string_view text);
 /// Frees a list and its items.
 void ncDestroyList(std::unique_ptr<NCLIST> list);

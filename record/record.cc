@@ -22,12 +22,18 @@ recattr& addAttr(rec& r, int key, short kind) {
 
 int sectionOf(int key) {
   switch (key) {
-    case kwOPTIONS: return kSecOptions;
-    case kwCATEGORIES: return kSecCategories;
-    case kwBUTTONS: return kSecButtons;
-    case kwSECURITIES: return kSecSecurities;
-    case kwTRANSACTIONS: return kSecTransactions;
-    default: return -1;
+    case kwOPTIONS:
+      return kSecOptions;
+    case kwCATEGORIES:
+      return kSecCategories;
+    case kwBUTTONS:
+      return kSecButtons;
+    case kwSECURITIES:
+      return kSecSecurities;
+    case kwTRANSACTIONS:
+      return kSecTransactions;
+    default:
+      return -1;
   }
 }
 
@@ -74,8 +80,7 @@ void recAddNCListAttr(rec& r, int key, std::unique_ptr<NCLIST> list) {
   addAttr(r, key, kValList).list = std::move(list);
 }
 
-void recAddRecNameAttr(rec& r, int key, std::string_view name,
-                       std::unique_ptr<NCLIST> words) {
+void recAddRecNameAttr(rec& r, int key, std::string_view name, std::unique_ptr<NCLIST> words) {
   auto rn = std::make_unique<recname>();
   rn->name = name;
   rn->words = std::move(words);
@@ -88,9 +93,7 @@ void recAddRecListAttr(rec& r, int key, std::unique_ptr<reclist> list) {
 
 std::unique_ptr<reclist> recCreateRecList() { return std::make_unique<reclist>(); }
 
-void recAddToRecList(reclist& list, std::unique_ptr<rec> r) {
-  list.recs.push_back(std::move(r));
-}
+void recAddToRecList(reclist& list, std::unique_ptr<rec> r) { list.recs.push_back(std::move(r)); }
 
 void recBeginSection(int key) {
   const int section = sectionOf(key);
@@ -104,8 +107,10 @@ void recBeginSection(int key) {
 void recProcessRec(std::unique_ptr<rec> r) {
   ++recordCount;
   showStats(curSection, recordCount);
-  if (consumer != nullptr) consumer(*r);
-  else qifRec(*r);
+  if (consumer != nullptr)
+    consumer(*r);
+  else
+    qifRec(*r);
   recRecFree(std::move(r));
 }
 
@@ -130,8 +135,7 @@ void recOptions(const MXFOPTIONS& options) {
   }
 
   const std::string& f = stored.dateFormat;
-  if (f == "mm/dd/yy" || f == "dd/mm/yy" || f == "mm/dd/yyyy" ||
-      f == "dd/mm/yyyy") {
+  if (f == "mm/dd/yy" || f == "dd/mm/yy" || f == "mm/dd/yyyy" || f == "dd/mm/yyyy") {
     dateOrder = f[0] == 'm' ? 0 : 1;
   } else {
     err.mRep(kAlert, 4, 1);
@@ -160,8 +164,12 @@ std::string recDump(const rec& r) {
     out += word.empty() ? std::string_view("0") : word;
     out += '=';
     switch (a.kind) {
-      case kValString: out += "s:" + a.text; break;
-      case kValNumber: out += "n:" + a.text; break;
+      case kValString:
+        out += "s:" + a.text;
+        break;
+      case kValNumber:
+        out += "n:" + a.text;
+        break;
       case kValConst: {
         const std::string_view c = kwWord(a.constant);
         out += "c:";

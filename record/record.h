@@ -44,12 +44,12 @@ struct reclist {
 struct recattr {
   short key = 0;
   short kind = 0;
-  std::int32_t number = 0;          // number made from an integer
-  int constant = 0;                 // kind 6: keyword index
-  std::string text;                 // kinds 1 and 2
-  std::unique_ptr<recname> name;    // kind 3
-  std::unique_ptr<NCLIST> list;     // kind 4 (none for an empty list)
-  std::unique_ptr<reclist> records; // kind 5
+  std::int32_t number = 0;           // number made from an integer
+  int constant = 0;                  // kind 6: keyword index
+  std::string text;                  // kinds 1 and 2
+  std::unique_ptr<recname> name;     // kind 3
+  std::unique_ptr<NCLIST> list;      // kind 4 (none for an empty list)
+  std::unique_ptr<reclist> records;  // kind 5
 };
 
 struct rec {
@@ -69,8 +69,7 @@ void recAddStrAttr(rec& r, int key, std::string_view text);
 void recAddDateAttr(rec& r, int key, std::string_view date);
 void recAddNumAttr(rec& r, int key, std::int32_t number, std::string_view text);
 void recAddNCListAttr(rec& r, int key, std::unique_ptr<NCLIST> list);
-void recAddRecNameAttr(rec& r, int key, std::string_view name,
-                       std::unique_ptr<NCLIST> words);
+void recAddRecNameAttr(rec& r, int key, std::string_view name, std::unique_ptr<NCLIST> words);
 void recAddRecListAttr(rec& r, int key, std::unique_ptr<reclist> list);
 std::unique_ptr<reclist> recCreateRecList();
 void recAddToRecList(reclist& list, std::unique_ptr<rec> r);

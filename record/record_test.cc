@@ -30,7 +30,11 @@ class RecordTest : public ::testing::Test {
 };
 
 TEST_F(RecordTest, OptionsCheck) {
-  struct Case { MXFOPTIONS options; const char* entries; int dateOrder; };
+  struct Case {
+    MXFOPTIONS options;
+    const char* entries;
+    int dateOrder;
+  };
   const Case cases[] = {
       {{"CA-Simply Money v 1.0", "1.10", "", "mm/dd/yy", "", ""}, "", 0},
       {{"Other", "1.1", "", "dd/mm/yyyy", "", ""}, "A0", 1},
@@ -104,10 +108,11 @@ TEST_F(RecordTest, FreeingANestedRecordFreesAllOfIt) {
   recAddRecListAttr(*r, kwDISTS, std::move(list));
   recAddNCListAttr(*r, kwBUDGET, nullptr);
   recAddConstAttr(*r, kwOPER, 0);
-  EXPECT_EQ("PAYEE=r:<ACCOUNTBUTTON XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX>Checking "
-            "DISTS=L:(AMOUNT=n:0 BUDGET=l:(7); AMOUNT=n:1 BUDGET=l:(7); AMOUNT=n:2 "
-            "BUDGET=l:(7)) BUDGET=l:() OPER=c:0",
-            recDump(*r));
+  EXPECT_EQ(
+      "PAYEE=r:<ACCOUNTBUTTON XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX>Checking "
+      "DISTS=L:(AMOUNT=n:0 BUDGET=l:(7); AMOUNT=n:1 BUDGET=l:(7); AMOUNT=n:2 "
+      "BUDGET=l:(7)) BUDGET=l:() OPER=c:0",
+      recDump(*r));
   recRecFree(std::move(r));  // LeakSanitizer checks the rest
   recRecFree(recCreateRec());
 }

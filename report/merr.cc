@@ -15,54 +15,69 @@ namespace {
 
 // ORDER MESSAGES: the codes are used by every module that reports.
 constexpr std::array<std::string_view, kMsgCount> kCatalogue = {
-    /* 0 */ "Expected MXF 'Version = 1.10'.\nThis utility is designed to convert "
-            "MXF V 1.10 files. It may work with\nyour MXF file. But if it doesn't, "
-            "try to find a version of Simply\nMoney that exports using MXF Version "
-            "1.10 format. (Try CA-SM v 1.0.)\n\n",
+    /* 0 */
+    "Expected MXF 'Version = 1.10'.\nThis utility is designed to convert "
+    "MXF V 1.10 files. It may work with\nyour MXF file. But if it doesn't, "
+    "try to find a version of Simply\nMoney that exports using MXF Version "
+    "1.10 format. (Try CA-SM v 1.0.)\n\n",
     /* 1 */ "*** Tarnwick File Conversion Report\n*** Version 1.01\n\n",
     /* 2 */ "Conversion finished.\n\n",
-    /* 3 */ "Expected 'Program = CA-Simply Money v 1.0'.\nThis utility is designed "
-            "to convert files exported by Simply Money v 1.0.\nIt may work with your "
-            "MXF file. But if it doesn't, try to get a copy of\nSimply Money v 1.0 "
-            "and use it to export your data.\n\n",
-    /* 4 */ "Unknown 'DateFormat'.\nYour MXF file specifies a date format that "
-            "this utility cannot translate.\nQIF dates must be in mm/dd/yy format. "
-            "Try changing the date format\nin Simply Money and then export your "
-            "data again.\n\n",
-    /* 5 */ "Syntax error in command line.\nCorrect format is 'tarnwick "
-            "-Iinput.mxf -Ooutput.qif -Rreport.txt -Ddebugmask'\n\n",
-    /* 6 */ "CONGRATULATIONS! No problems were detected while converting your "
-            "data.\nHowever we recommend that after you import your new QIF data "
-            "into Quicken,\nyou should examine some randomly selected transactions "
-            "and all of your\n",
-    /* 7 */ "account balances to make sure that they match the original CA "
-            "Simply\nMoney data.\n\n",
-    /* 8 */ "IMPORTANT MESSAGE: One or more unexpected data fields were "
-            "encountered\nwhile converting your data. The utility did it's best to "
-            "convert the data\nbut we recommend that after you import your QIF file "
-            "into Quicken, you\n",
-    /* 9 */ "should examine your account balances and transactions closely for "
-            "any\ndiscrepencies and missing data. Please review the COMMENTs and "
-            "ALERTs in\nthis file to see what data has been affected.\n\n",
-    /* 10 */ "CONGRATULATIONS! Your data has been converted to QIF format. Please "
-             "note\nhowever that some data may have been modified slightly during "
-             "translation.\nYou may need to edit some transactions or categories "
-             "once you have imported\n",
-    /* 11 */ "your data into Quicken. Please review the COMMENTs in this file to "
-             "see what\ndata has been affected. We also recommend that after you "
-             "import your QIF\ndata into Quicken, you should examine some randomly "
-             "selected transactions\n",
-    /* 12 */ "and all of your account balances to make sure that they match the "
-             "original\nCA Simply Money data.\n\n",
-    /* 13 */ "Detected syntax error in MXF file.\nConversion utility skipping this "
-             "record.\n\n",
+    /* 3 */
+    "Expected 'Program = CA-Simply Money v 1.0'.\nThis utility is designed "
+    "to convert files exported by Simply Money v 1.0.\nIt may work with your "
+    "MXF file. But if it doesn't, try to get a copy of\nSimply Money v 1.0 "
+    "and use it to export your data.\n\n",
+    /* 4 */
+    "Unknown 'DateFormat'.\nYour MXF file specifies a date format that "
+    "this utility cannot translate.\nQIF dates must be in mm/dd/yy format. "
+    "Try changing the date format\nin Simply Money and then export your "
+    "data again.\n\n",
+    /* 5 */
+    "Syntax error in command line.\nCorrect format is 'tarnwick "
+    "-Iinput.mxf -Ooutput.qif -Rreport.txt -Ddebugmask'\n\n",
+    /* 6 */
+    "CONGRATULATIONS! No problems were detected while converting your "
+    "data.\nHowever we recommend that after you import your new QIF data "
+    "into Quicken,\nyou should examine some randomly selected transactions "
+    "and all of your\n",
+    /* 7 */
+    "account balances to make sure that they match the original CA "
+    "Simply\nMoney data.\n\n",
+    /* 8 */
+    "IMPORTANT MESSAGE: One or more unexpected data fields were "
+    "encountered\nwhile converting your data. The utility did it's best to "
+    "convert the data\nbut we recommend that after you import your QIF file "
+    "into Quicken, you\n",
+    /* 9 */
+    "should examine your account balances and transactions closely for "
+    "any\ndiscrepencies and missing data. Please review the COMMENTs and "
+    "ALERTs in\nthis file to see what data has been affected.\n\n",
+    /* 10 */
+    "CONGRATULATIONS! Your data has been converted to QIF format. Please "
+    "note\nhowever that some data may have been modified slightly during "
+    "translation.\nYou may need to edit some transactions or categories "
+    "once you have imported\n",
+    /* 11 */
+    "your data into Quicken. Please review the COMMENTs in this file to "
+    "see what\ndata has been affected. We also recommend that after you "
+    "import your QIF\ndata into Quicken, you should examine some randomly "
+    "selected transactions\n",
+    /* 12 */
+    "and all of your account balances to make sure that they match the "
+    "original\nCA Simply Money data.\n\n",
+    /* 13 */
+    "Detected syntax error in MXF file.\nConversion utility skipping this "
+    "record.\n\n",
     /* 14 */ "Syntax error - bad date.\nCan't translate this date.\n\n",
-    /* 15 */ "Unexpected end of MXF file.\nConversion utility expected more "
-             "data.\n\n",
-    /* 16 */ "Syntax error - unexpected character.\nConversion utility cannot "
-             "translate this record.\n\n",
-    /* 17 */ "Detected syntax error in MXF file.\nExpected a keyword but got "
-             "something else.\nCan't translste this record.\n\n",
+    /* 15 */
+    "Unexpected end of MXF file.\nConversion utility expected more "
+    "data.\n\n",
+    /* 16 */
+    "Syntax error - unexpected character.\nConversion utility cannot "
+    "translate this record.\n\n",
+    /* 17 */
+    "Detected syntax error in MXF file.\nExpected a keyword but got "
+    "something else.\nCan't translste this record.\n\n",
     /* 18 */ "Syntax error - expected a string.\n\n",
     /* 19 */ "Syntax error - expected a number.\n\n",
     /* 20 */ "Syntax error - expected a ')'.\n\n",
@@ -72,18 +87,22 @@ constexpr std::array<std::string_view, kMsgCount> kCatalogue = {
     /* 24 */ "Unknown category type field.\nSkipping category.\n\n",
     /* 25 */ "Unknown MXF section.\n\n",
     /* 26 */ "Unexpected keyword.\n\n",
-    /* 27 */ "No date specified in transaction.\nUsing default value of "
-             "'01/01/80'.\n\n",
-    /* 28 */ "No account specified in transaction.\nThis transaction will be "
-             "ignored.\n\n",
+    /* 27 */
+    "No date specified in transaction.\nUsing default value of "
+    "'01/01/80'.\n\n",
+    /* 28 */
+    "No account specified in transaction.\nThis transaction will be "
+    "ignored.\n\n",
     /* 29 */ "Unknown investment action specified.\nTransaction skipped.\n\n",
     /* 30 */ "'Reminder' transaction skipped.\n\n",
-    /* 31 */ "Please review all of this file paying particular attention to any "
-             "entries\nwith an 'ALERT' label.\n\n",
+    /* 31 */
+    "Please review all of this file paying particular attention to any "
+    "entries\nwith an 'ALERT' label.\n\n",
     /* 32 */ "Simply Money and CA-Simply Money are trademarks of their owner.\n",
     /* 33 */ "Quicken is a trademark of its owner.\n",
-    /* 34 */ "Other names used in this report may be trademarks of their "
-             "owners.\n\n",
+    /* 34 */
+    "Other names used in this report may be trademarks of their "
+    "owners.\n\n",
 };
 
 // Released just before the out-of-memory box, so that the box can be shown.
@@ -101,16 +120,14 @@ std::string_view mErrText(unsigned code) {
   return code < kMsgCount ? kCatalogue[code] : std::string_view{};
 }
 
-void mErr::mErrFiles(std::string_view inputName, std::string_view reportPath,
-                     int debugLevel) {
+void mErr::mErrFiles(std::string_view inputName, std::string_view reportPath, int debugLevel) {
   repSection_ = 0;
   secComments_ = secAlerts_ = totComments_ = totAlerts_ = 0;
   inName_ = inputName;
   repName_ = reportPath;
   debugLevel_ = static_cast<short>(debugLevel);
   repFP_ = pfOpen(repName_, "w+");
-  if (repFP_ == nullptr)
-    mErrStop({}, "Unable to open report file.", "Error", true);
+  if (repFP_ == nullptr) mErrStop({}, "Unable to open report file.", "Error", true);
 }
 
 void mErr::setSection(int section) {
@@ -130,8 +147,7 @@ void mErr::write(std::string_view text) {
   if (repFP_ != nullptr) qfPut(repFP_, text);
 }
 
-void mErr::entry(int severity, const char* nearWhat, std::string_view text,
-                 int withPos) {
+void mErr::entry(int severity, const char* nearWhat, std::string_view text, int withPos) {
   if (severity == kComment) {
     write("COMMENT: ");
     ++totComments_;
@@ -190,8 +206,8 @@ void memOK(int ok) {
 
 void memInstallHandler() { std::set_new_handler(memNewHandler); }
 
-void mErrStop(std::string_view reportText, const char* boxText,
-              const char* caption, bool boxFirst) {
+void mErrStop(std::string_view reportText, const char* boxText, const char* caption,
+              bool boxFirst) {
   if (!reportText.empty()) err.mRepS(kAlert, reportText, 1);
   if (boxFirst) showBox(boxText, caption);
   pfCloseAll();
@@ -204,11 +220,12 @@ void qfPut(std::FILE* fp, std::string_view text) {
 }
 
 void qfOpenErr() {
-  mErrStop({}, "Can't open file. Too many files open? Close an application and "
-               "try again.", "Tarnwick", true);
+  mErrStop({},
+           "Can't open file. Too many files open? Close an application and "
+           "try again.",
+           "Tarnwick", true);
 }
 
 void qfWriteErr() {
-  mErrStop({}, "Can't write to file. Possibly out of disk space.", "Tarnwick",
-           true);
+  mErrStop({}, "Can't write to file. Possibly out of disk space.", "Tarnwick", true);
 }

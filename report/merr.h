@@ -22,8 +22,7 @@ std::string_view mErrText(unsigned code);
 class mErr {
  public:
   /// Opens (truncates) the report, or stops with "Unable to open report file.".
-  void mErrFiles(std::string_view inputName, std::string_view reportPath,
-                 int debugLevel);
+  void mErrFiles(std::string_view inputName, std::string_view reportPath, int debugLevel);
   /// Moves the per-section counters to a new section.
   void setSection(int section);
   /// Writes catalogue message `code`, with the position when `withPos`.
@@ -39,8 +38,7 @@ class mErr {
   long totalAlerts() const { return totAlerts_; }
 
  private:
-  void entry(int severity, const char* nearWhat, std::string_view text,
-             int withPos);
+  void entry(int severity, const char* nearWhat, std::string_view text, int withPos);
   void write(std::string_view text);
 
   std::string inName_;
@@ -71,5 +69,5 @@ void memInstallHandler();
 void qfPut(std::FILE* fp, std::string_view text);
 /// A fatal stop with a box: the report text first if any, then close-all,
 /// box, exit 1 (or box first when `boxFirst`).
-[[noreturn]] void mErrStop(std::string_view reportText, const char* boxText,
-                           const char* caption, bool boxFirst);
+[[noreturn]] void mErrStop(std::string_view reportText, const char* boxText, const char* caption,
+                           bool boxFirst);

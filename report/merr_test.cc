@@ -27,7 +27,10 @@ class ReportTest : public ::testing::Test {
 };
 
 TEST_F(ReportTest, SummaryIsChosenByTheRunTotals) {
-  struct Case { int comments, alerts; std::vector<unsigned> summary; };
+  struct Case {
+    int comments, alerts;
+    std::vector<unsigned> summary;
+  };
   const Case cases[] = {
       {0, 0, {6, 7}},
       {3, 0, {10, 11, 12}},
@@ -49,9 +52,10 @@ TEST_F(ReportTest, SummaryIsChosenByTheRunTotals) {
     }
     err.mErrEndReport();
     for (unsigned code : c.summary) expected += mErrText(code);
-    expected += "Simply Money and CA-Simply Money are trademarks of their owner.\n"
-                "Quicken is a trademark of its owner.\n"
-                "Other names used in this report may be trademarks of their owners.\n\n";
+    expected +=
+        "Simply Money and CA-Simply Money are trademarks of their owner.\n"
+        "Quicken is a trademark of its owner.\n"
+        "Other names used in this report may be trademarks of their owners.\n\n";
     EXPECT_EQ(expected, readFile(path));
   }
 }
@@ -106,8 +110,7 @@ TEST(ReportStops, TheAlertAfterTheTwoHundredthStopsTheRun) {
         std::fputs("not reached\n", stderr);
       },
       ::testing::ExitedWithCode(1), "^Tarnwick: Too many conversion errors.\n$");
-  const std::string entry =
-      "ALERT: File home.mxf, near line 1. " + std::string(mErrText(13));
+  const std::string entry = "ALERT: File home.mxf, near line 1. " + std::string(mErrText(13));
   std::string expected;
   for (int i = 0; i < 201; ++i) expected += entry;
   expected += "Too many conversion errors. Conversion stopped.\n\n";

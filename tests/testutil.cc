@@ -60,8 +60,7 @@ std::vector<std::string> listDir(const std::string& path) {
   return names;
 }
 
-int RecordingView::MBox(const std::string& text, const std::string& caption,
-                        unsigned style) {
+int RecordingView::MBox(const std::string& text, const std::string& caption, unsigned style) {
   boxes.push_back(caption + "|" + text + "|" + std::to_string(style));
   return (style & 0x0F) == kMbYesNo ? answer : kIdOk;
 }
@@ -106,9 +105,12 @@ std::string mxfFileText(const std::string& categories, const std::string& button
                         const std::string& securities, const std::string& transactions,
                         const std::string& dateFormat) {
   return "[OPTIONS]\nPROGRAM = \"CA-Simply Money v 1.0\"\nVERSION = 1.10\n"
-         "DATEFORMAT = \"" + dateFormat + "\"\n"
-         "[CATEGORIES]\n" + mxfLines(categories) + "[BUTTONS]\n" + mxfLines(buttons) +
-         "[SECURITIES]\n" + mxfLines(securities) + "[TRANSACTIONS]\n" + mxfLines(transactions);
+         "DATEFORMAT = \"" +
+         dateFormat +
+         "\"\n"
+         "[CATEGORIES]\n" +
+         mxfLines(categories) + "[BUTTONS]\n" + mxfLines(buttons) + "[SECURITIES]\n" +
+         mxfLines(securities) + "[TRANSACTIONS]\n" + mxfLines(transactions);
 }
 
 std::string reportBody(const std::string& report) {

@@ -47,7 +47,8 @@ TEST(WholeRun, TheExamples) {
     const std::string input = dir.file(std::string(name) + ".mxf");
     writeFile(input, readFile(example));
     std::string errText;
-    const int code = runCommand(std::string(TARNWICK_CONVERT) + " -I" + input + " >/dev/null", &errText);
+    const int code =
+        runCommand(std::string(TARNWICK_CONVERT) + " -I" + input + " >/dev/null", &errText);
     EXPECT_EQ(std::stoi(readFile(expected + ".exit")), code);
     EXPECT_EQ(readFile(expected + ".stderr"), errText);
     EXPECT_EQ(readFile(expected + ".report"), readFile(dir.file("report.txt")));

@@ -73,39 +73,46 @@ std::string date(long long n) {  // a day of 1990 to 2017, month first
   return b;
 }
 
-const char* kFunctions[] = {"REGULARCHECKINGBTN", "SAVINGSBTN", "CASHPAYMENTBTN", "CREDITCARDBTN",
-                            "ASSETACCTBTN", "LIABILITYACCTBTN", "INVESTACCTBTN"};
+const char* kFunctions[] = {"REGULARCHECKINGBTN", "SAVINGSBTN",   "CASHPAYMENTBTN",
+                            "CREDITCARDBTN",      "ASSETACCTBTN", "LIABILITYACCTBTN",
+                            "INVESTACCTBTN"};
 
 bool isInvestment(int account) { return account % 7 == 6; }
 
 long long parseSize(const char* s) {
   char* end = nullptr;
   long long v = std::strtoll(s, &end, 10);
-  if (*end == 'K' || *end == 'k') v <<= 10;
-  else if (*end == 'M' || *end == 'm') v <<= 20;
-  else if (*end == 'G' || *end == 'g') v <<= 30;
+  if (*end == 'K' || *end == 'k')
+    v <<= 10;
+  else if (*end == 'M' || *end == 'm')
+    v <<= 20;
+  else if (*end == 'G' || *end == 'g')
+    v <<= 30;
   return v;
 }
 
 void usage() {
-  std::fputs("Usage: tarnwick-mxfgen [--seed N] [--accounts N] [--categories N] [--securities N]\n"
-             "         [--transactions N | --size BYTES[K|M|G]] [--interleave P] [--splits P]\n"
-             "         [--classes P] [-o FILE]\n"
-             "Writes a valid MXF file (to standard output without -o).\n", stderr);
+  std::fputs(
+      "Usage: tarnwick-mxfgen [--seed N] [--accounts N] [--categories N] [--securities N]\n"
+      "         [--transactions N | --size BYTES[K|M|G]] [--interleave P] [--splits P]\n"
+      "         [--classes P] [-o FILE]\n"
+      "Writes a valid MXF file (to standard output without -o).\n",
+      stderr);
   std::exit(2);
 }
 
 void generate(const Shape& sh, Out& out) {
   Rng rng(sh.seed);
-  out.put("[OPTIONS]\nPROGRAM = \"CA-Simply Money v 1.0\"\nVERSION = 1.10\n"
-          "DATEFORMAT = \"mm/dd/yyyy\"\nNAME = \"Generated\"\n\n[CATEGORIES]\n");
+  out.put(
+      "[OPTIONS]\nPROGRAM = \"CA-Simply Money v 1.0\"\nVERSION = 1.10\n"
+      "DATEFORMAT = \"mm/dd/yyyy\"\nNAME = \"Generated\"\n\n[CATEGORIES]\n");
   for (int c = 0; c < sh.categories; ++c) {
     const bool income = c % 5 == 0;
     out.put("CATNAME = \"Category " + std::to_string(c) + "\"\nCATTYPE = " +
             (income ? "INCOME" : "EXPENSE") + (c % 3 == 0 ? "\nISTAX = 1" : "") + ";\n");
     if (c % 4 == 1)
-      out.put("CATNAME = \"Category " + std::to_string(c) + "\\Sub\"\nCATTYPE = " +
-              (income ? "INCOME" : "EXPENSE") + ";\n");
+      out.put("CATNAME = \"Category " + std::to_string(c) +
+              "\\Sub\"\nCATTYPE = " + (income ? "INCOME" : "EXPENSE") + ";\n");
   }
   out.put("\n[BUTTONS]\n");
   for (int a = 0; a < sh.accounts; ++a)
@@ -119,7 +126,8 @@ void generate(const Shape& sh, Out& out) {
     out.put("BUTTYPE = SECURITY\nBUTNAME = \"Security " + std::to_string(s) + "\"\nSYMBOL = \"SEC" +
             std::to_string(s) + "\"\nPRICES = (");
     for (int m = 0; m < 12; ++m)
-      out.put("PHDATE = " + date(m * 28) + "\n  PHPRICE = " + money(1000 + rng.below(9000)) + ";\n");
+      out.put("PHDATE = " + date(m * 28) + "\n  PHPRICE = " + money(1000 + rng.below(9000)) +
+              ";\n");
     out.put(");\n");
   }
   out.put("\n[TRANSACTIONS]\n");
@@ -128,19 +136,23 @@ void generate(const Shape& sh, Out& out) {
     if (rng.chance(sh.interleave)) account = rng.below(sh.accounts);
     const std::string acct = "\"Account " + std::to_string(account) + "\">\n";
     const bool outgoing = rng.chance(0.7);
-    std::string t = "DATE = " + date(n) + "\n" + (outgoing ? "PAYOR" : "PAYEE") +
-                    " = <ACCOUNTBUTTON " + acct;
+    std::string t =
+        "DATE = " + date(n) + "\n" + (outgoing ? "PAYOR" : "PAYEE") + " = <ACCOUNTBUTTON " + acct;
     const int parts = rng.chance(sh.splits) ? 2 + rng.below(3) : 1;
     std::vector<long long> amounts;
     long long total = 0;
     for (int i = 0; i < parts; ++i) total += amounts.emplace_back(100 + rng.below(50000));
     if (isInvestment(account)) {
-      t += "PAYOR = <SECURITY \"Security " + std::to_string(rng.below(sh.securities > 0 ? sh.securities : 1)) +
-           "\">\nOPER = " + (n % 3 == 0 ? "BUYSHARES" : n % 3 == 1 ? "SELLSHARES" : "DIVIDEND") +
+      t += "PAYOR = <SECURITY \"Security " +
+           std::to_string(rng.below(sh.securities > 0 ? sh.securities : 1)) + "\">\nOPER = " +
+           (n % 3 == 0   ? "BUYSHARES"
+            : n % 3 == 1 ? "SELLSHARES"
+                         : "DIVIDEND") +
            "\nPRICE = 12.50\nSHARES = " + std::to_string(1 + rng.below(100)) + "\n";
     } else {
       t += "PAYEE = <PAYEEBUTTON \"Payee " + std::to_string(rng.below(10)) + "\">\n";
-      if (rng.chance(0.3)) t += "ITYPE = CHECK\nINUMBER = " + std::to_string(1000 + n % 9000) + "\n";
+      if (rng.chance(0.3))
+        t += "ITYPE = CHECK\nINUMBER = " + std::to_string(1000 + n % 9000) + "\n";
     }
     t += "TOTAL = " + money(total) + "\nISCLEARED = " + std::to_string(rng.below(2)) +
          "\nMEMO = \"T" + std::to_string(n) + "\"\nDISTS = (";
@@ -149,7 +161,8 @@ void generate(const Shape& sh, Out& out) {
       const char* side = outgoing ? "TOCAT" : "FROMCAT";
       t += "AMOUNT = " + money(amounts[i]) + "\n  " + side;
       if (sh.accounts > 1 && rng.chance(0.1))
-        t += " = <ASSET \"Accounts\\Account " + std::to_string((account + 1) % sh.accounts) + "\">\n";
+        t += " = <ASSET \"Accounts\\Account " + std::to_string((account + 1) % sh.accounts) +
+             "\">\n";
       else
         t += std::string(" = <") + (cat % 5 == 0 ? "INCOME" : "EXPENSE") + " \"Category " +
              std::to_string(cat) + "\">\n";
@@ -168,17 +181,28 @@ int main(int argc, char** argv) {
     const std::string a = argv[i];
     if (i + 1 >= argc) usage();
     const char* v = argv[++i];
-    if (a == "--seed") sh.seed = std::strtoull(v, nullptr, 10);
-    else if (a == "--accounts") sh.accounts = std::atoi(v);
-    else if (a == "--categories") sh.categories = std::atoi(v);
-    else if (a == "--securities") sh.securities = std::atoi(v);
-    else if (a == "--transactions") sh.transactions = std::atoll(v);
-    else if (a == "--size") sh.size = parseSize(v);
-    else if (a == "--interleave") sh.interleave = std::atof(v);
-    else if (a == "--splits") sh.splits = std::atof(v);
-    else if (a == "--classes") sh.classes = std::atof(v);
-    else if (a == "-o") sh.out = v;
-    else usage();
+    if (a == "--seed")
+      sh.seed = std::strtoull(v, nullptr, 10);
+    else if (a == "--accounts")
+      sh.accounts = std::atoi(v);
+    else if (a == "--categories")
+      sh.categories = std::atoi(v);
+    else if (a == "--securities")
+      sh.securities = std::atoi(v);
+    else if (a == "--transactions")
+      sh.transactions = std::atoll(v);
+    else if (a == "--size")
+      sh.size = parseSize(v);
+    else if (a == "--interleave")
+      sh.interleave = std::atof(v);
+    else if (a == "--splits")
+      sh.splits = std::atof(v);
+    else if (a == "--classes")
+      sh.classes = std::atof(v);
+    else if (a == "-o")
+      sh.out = v;
+    else
+      usage();
   }
   if (sh.accounts < 1 || sh.categories < 1 || sh.securities < 0) usage();
   std::FILE* fp = sh.out != nullptr ? std::fopen(sh.out, "wb") : stdout;

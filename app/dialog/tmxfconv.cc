@@ -2,8 +2,8 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QFileDialog>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
@@ -19,13 +19,17 @@ namespace {
 constexpr int kIdFile = 257, kIdConvert = 258, kIdReport = 259, kIdExit = 1;
 
 // The statistics grid: row label, records, comments, alerts by section 1 to 5.
-struct GridRow { int label, records, comments, alerts, y, labelWidth; };
+struct GridRow {
+  int label, records, comments, alerts, y, labelWidth;
+};
 constexpr GridRow kGrid[5] = {
     {290, 289, 276, 272, 54, 29}, {291, 263, 277, 273, 62, 40}, {292, 288, 278, 274, 70, 29},
     {293, 281, 279, 275, 78, 38}, {294, 280, 264, 265, 86, 46},
 };
 
-QString qs(const std::string& s) { return QString::fromLocal8Bit(s.data(), static_cast<int>(s.size())); }
+QString qs(const std::string& s) {
+  return QString::fromLocal8Bit(s.data(), static_cast<int>(s.size()));
+}
 
 }  // namespace
 
@@ -64,7 +68,8 @@ TMXFConv::TMXFConv()
   for (int s = 0; s < 5; ++s) {
     const int ids[3] = {kGrid[s].records, kGrid[s].comments, kGrid[s].alerts};
     for (int c = 0; c < 3; ++c)
-      counts_[s][c] = label(ids[c], columns[c][0], kGrid[s].y, columns[c][1], 8, "", Qt::AlignHCenter);
+      counts_[s][c] =
+          label(ids[c], columns[c][0], kGrid[s].y, columns[c][1], 8, "", Qt::AlignHCenter);
   }
   for (const QRect& r : {dlu(4, 52, 147, 45), dlu(4, 11, 147, 28)}) {
     auto* frame = new QFrame(this);
@@ -176,11 +181,21 @@ int TMXFConv::MBox(const std::string& text, const std::string& caption, unsigned
   box.setWindowTitle(qs(caption));
   box.setText(qs(text));
   switch (style & 0xF0) {
-    case kMbIconStop: box.setIcon(QMessageBox::Critical); break;
-    case kMbIconQuestion: box.setIcon(QMessageBox::Question); break;
-    case kMbIconExclamation: box.setIcon(QMessageBox::Warning); break;
-    case kMbIconInformation: box.setIcon(QMessageBox::Information); break;
-    default: box.setIcon(QMessageBox::NoIcon); break;
+    case kMbIconStop:
+      box.setIcon(QMessageBox::Critical);
+      break;
+    case kMbIconQuestion:
+      box.setIcon(QMessageBox::Question);
+      break;
+    case kMbIconExclamation:
+      box.setIcon(QMessageBox::Warning);
+      break;
+    case kMbIconInformation:
+      box.setIcon(QMessageBox::Information);
+      break;
+    default:
+      box.setIcon(QMessageBox::NoIcon);
+      break;
   }
   if ((style & 0x0F) == kMbYesNo) {
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);

@@ -69,7 +69,9 @@ class TMXFConv : public QDialog, public ConvWindow {
   FileOpenFn fileOpen_;
   ViewerFn viewer_;
   BoxAnswerFn boxAnswer_;
-  int baseX_ = 0, baseY_ = 0;  // dialog units: a quarter of the average character width, an eighth of its height
+  int baseX_ = 0,
+      baseY_ =
+          0;  // dialog units: a quarter of the average character width, an eighth of its height
   QPushButton *fileBtn_, *convertBtn_, *reportBtn_, *exitBtn_;
   QLabel *mxfLabel_, *qifLabel_, *repLabel_, *mxfName_, *qifName_, *repName_;
   std::array<QLabel*, 5> rowLabels_{};

@@ -47,8 +47,8 @@ struct Dialog {
 };
 
 std::string row(const QWidget& w, int label, int records, int comments, int alerts) {
-  return (text(w, label) + " " + text(w, records) + " " + text(w, comments) + " " +
-          text(w, alerts)).toStdString();
+  return (text(w, label) + " " + text(w, records) + " " + text(w, comments) + " " + text(w, alerts))
+      .toStdString();
 }
 
 TEST(Dialog, TheTemplate) {
@@ -59,15 +59,16 @@ TEST(Dialog, TheTemplate) {
   EXPECT_TRUE(d.dlg.windowFlags() & Qt::WindowMinimizeButtonHint);
   EXPECT_EQ(d.dlg.minimumSize(), d.dlg.maximumSize());  // cannot be resized
   const QFontMetrics fm(d.dlg.font());
-  const int bx = (fm.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 26 + 1) / 2;
+  const int bx =
+      (fm.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 26 + 1) / 2;
   EXPECT_EQ(212 * bx / 4, d.dlg.width());
   EXPECT_EQ(103 * fm.height() / 8, d.dlg.height());
   const auto* convert = d.dlg.findChild<QPushButton*>("ctl258");
   EXPECT_EQ("&Convert", convert->text().toStdString());
   EXPECT_EQ(QRect(167 * bx / 4, 32 * fm.height() / 8, 37 * bx / 4, 18 * fm.height() / 8),
             convert->geometry());
-  for (int id : {257, 258, 259, 1, 260, 261, 262, 263, 264, 265, 272, 273, 274, 275, 276, 277,
-                 278, 279, 280, 281, 288, 289, 290, 291, 292, 293, 294, 295, 296, 297})
+  for (int id : {257, 258, 259, 1,   260, 261, 262, 263, 264, 265, 272, 273, 274, 275, 276,
+                 277, 278, 279, 280, 281, 288, 289, 290, 291, 292, 293, 294, 295, 296, 297})
     EXPECT_NE(nullptr, d.dlg.findChild<QWidget*>(QString("ctl%1").arg(id))) << id;
 }
 
@@ -87,7 +88,8 @@ TEST(Dialog, LabelsAndButtonsFollowTheNames) {
     EXPECT_TRUE(enabled(d.dlg, 259));
     EXPECT_EQ("MXF: Home.mxf QIF: Home.qif Report: report.txt",
               (text(d.dlg, 295) + " " + text(d.dlg, 260) + " " + text(d.dlg, 296) + " " +
-               text(d.dlg, 261) + " " + text(d.dlg, 297) + " " + text(d.dlg, 262)).toStdString());
+               text(d.dlg, 261) + " " + text(d.dlg, 297) + " " + text(d.dlg, 262))
+                  .toStdString());
   }
   commandLine({"-R/r/rep.txt"});  // a report name without an input: nothing derived
   {
@@ -207,10 +209,10 @@ TEST(Dialog, ACancelKeepsTheNamesButClearsTheGrid) {
   });
   d.dlg.updateStats(3, 4, 4, 4);
   d.dlg.CmFileOpen();
-  EXPECT_EQ((std::vector<std::string>{
-                "File to Convert|Please select a file with a .mxf extension.|48",
-                "WARNING|GetOpenFileName returned Error #12290|16"}),
-            d.boxes);
+  EXPECT_EQ(
+      (std::vector<std::string>{"File to Convert|Please select a file with a .mxf extension.|48",
+                                "WARNING|GetOpenFileName returned Error #12290|16"}),
+      d.boxes);
   EXPECT_EQ("/m/home.mxf", mxfFile);
   EXPECT_EQ("home.mxf", text(d.dlg, 260).toStdString());
   EXPECT_EQ("   ", row(d.dlg, 292, 288, 278, 274));
@@ -222,7 +224,10 @@ TEST(Dialog, ShowingTheReportWithTheHostsViewer) {
   writeFile(viewer, "#!/bin/sh\nprintf '%s' \"$1\" > \"$(dirname \"$0\")/seen\"\n");
   chmod(viewer.c_str(), 0755);
   commandLine({"-I" + dir.file("it's a \"home\"; rm -rf x.mxf")});
-  struct Case { std::string program; const char* box; };
+  struct Case {
+    std::string program;
+    const char* box;
+  };
   const Case cases[] = {
       {viewer, ""},
       {dir.file("no-such-viewer"), "File not found|notepad.exe|0"},

@@ -75,8 +75,10 @@ int myCopyFile(const std::string& source, const std::string& target) {
   int ok = 1;
   while (ok == 1 && !std::feof(in)) {
     const std::size_t n = std::fread(buffer, 1, sizeof buffer, in);
-    if (std::ferror(in)) ok = 0;
-    else if (std::fwrite(buffer, 1, n, out) != n || std::ferror(out)) ok = 0;
+    if (std::ferror(in))
+      ok = 0;
+    else if (std::fwrite(buffer, 1, n, out) != n || std::ferror(out))
+      ok = 0;
   }
   std::fclose(in);
   if (std::fclose(out) != 0) ok = 0;

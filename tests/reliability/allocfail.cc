@@ -144,8 +144,9 @@ int main(int argc, char** argv) {
   }
   const std::string clean = std::string("rm -rf '") + dir + "'";
   if (std::system(clean.c_str()) != 0) return 2;
-  std::printf("%ld allocations, one run failing each: %ld stopped with Out of Memory, "
-              "%ld absorbed by the C library with unchanged outputs, %ld wrong\n",
-              total, total - absorbed - bad, absorbed, bad);
+  std::printf(
+      "%ld allocations, one run failing each: %ld stopped with Out of Memory, "
+      "%ld absorbed by the C library with unchanged outputs, %ld wrong\n",
+      total, total - absorbed - bad, absorbed, bad);
   return bad == 0 ? 0 : 1;
 }

@@ -67,13 +67,14 @@ TEST(Reliability, EveryOpenAndEveryWriteFailing) {
         SCOPED_TRACE(std::string(op == PfOp::kOpen ? "open " : "write ") + std::to_string(n) +
                      " of the " + kKindNames[kind]);
         const std::string box =
-            op == PfOp::kWrite   ? "Tarnwick: Can't write to file. Possibly out of disk space.\n$"
-            : kind == kReport ? "^Error: Unable to open report file.\n$"
-                              : "Tarnwick: Can't open file. Too many files open\\? Close an "
-                                "application and try again.\n$";
+            op == PfOp::kWrite ? "Tarnwick: Can't write to file. Possibly out of disk space.\n$"
+            : kind == kReport  ? "^Error: Unable to open report file.\n$"
+                               : "Tarnwick: Can't open file. Too many files open\\? Close an "
+                                 "application and try again.\n$";
         EXPECT_EXIT(
             {
-              for (auto& row : counts) for (int& c : row) c = 0;
+              for (auto& row : counts)
+                for (int& c : row) c = 0;
               failOp = op;
               failKind = static_cast<Kind>(kind);
               failAt = n;
