@@ -179,6 +179,12 @@ TEST(Grammar, SectionHeaders) {
   const Parsed unknown = parse("[PRICES]\nX = 1;\n");
   EXPECT_EQ("0=n:1", unknown.records);  // read and handed on like any other
   EXPECT_EQ("A25", unknown.entries);
+  const Parsed unclosed = parse("[PRICES\n");
+  EXPECT_EQ("A16 A25", unclosed.entries);
+  EXPECT_TRUE(unclosed.finished);
+  // The Options section has its own reader: nothing in it is handed on.
+  const Parsed options = parse("[OPTIONS]\nNAME = \"x\";\nCOMMENT = \"y\";\n");
+  EXPECT_EQ("", options.records);
 }
 
 TEST(Grammar, AFileThatIsNoMxfFileStops) {

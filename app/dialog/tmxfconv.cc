@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
@@ -119,6 +120,12 @@ void TMXFConv::showEvent(QShowEvent* event) {
     UpdateDisplay();
   }
   QDialog::showEvent(event);
+}
+
+void TMXFConv::keyPressEvent(QKeyEvent* event) {
+  // The main window of the program: Esc must not close it, as it would a dialog.
+  if (event->key() == Qt::Key_Escape) return;
+  QDialog::keyPressEvent(event);
 }
 
 void TMXFConv::UpdateDisplay() {

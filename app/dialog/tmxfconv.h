@@ -58,6 +58,7 @@ class TMXFConv : public QDialog, public ConvWindow {
   void clearGrid() override;
   void showRow(int section, const StatRow& counts) override;
   void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   QLabel* label(int id, int x, int y, int w, int h, const QString& text, Qt::Alignment align);

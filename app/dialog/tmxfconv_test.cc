@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -267,6 +268,14 @@ TEST(Dialog, RealMessageBoxesReturnTheButtonPressed) {
     box->button(QMessageBox::Ok)->click();
   });
   EXPECT_EQ(kIdOk, dlg.MBox("Stop", "Tarnwick", kMbIconStop));
+}
+
+TEST(Dialog, EscapeDoesNotCloseTheMainWindow) {
+  commandLine({});
+  Dialog d;
+  QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(&d.dlg, &esc);
+  EXPECT_TRUE(d.dlg.isVisible());
 }
 
 TEST(Dialog, ExitEndsWithCodeZero) {
