@@ -85,12 +85,11 @@ bool scanArg(const char* arg) {
 
 // Outputs that name the input or each other would destroy it before it is read.
 void checkOutputNames() {
-  const std::string* outs[] = {&qifFile, &reportFile, &priceFile};
+  const std::string* names[] = {&mxfFile, &qifFile, &reportFile, &priceFile};
   bool clash = false;
-  for (int i = 0; i < 3 && !clash; ++i) {
-    clash = pfSameFile(*outs[i], mxfFile);
-    for (int j = i + 1; j < 3 && !clash; ++j) clash = pfSameFile(*outs[i], *outs[j]);
-  }
+  for (int i = 0; i < 4 && !clash; ++i)
+    for (int j = i + 1; j < 4 && !clash; ++j)
+      clash = !names[i]->empty() && !names[j]->empty() && pfSameFile(*names[i], *names[j]);
   if (clash)
     mErrStop({}, "Output file names must differ from the MXF file and from each other.", "Tarnwick",
              true);

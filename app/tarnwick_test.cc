@@ -126,6 +126,12 @@ TEST(OverwriteGuard, OutputsThatNameTheInputOrEachOtherStopBeforeAnyWrite) {
   }
 }
 
+TEST(OverwriteGuard, NamesNotGivenAreNoClash) {
+  TempDir dir;
+  EXPECT_EXIT(convertWithConsole({"-O" + dir.file("out.qif")}), ::testing::ExitedWithCode(1),
+              "^Error: Unable to open report file.\n$");
+}
+
 TEST(ConvertProgram, ExitCodesAndUsage) {
   TempDir dir;
   writeFile(dir.file("home.mxf"), mxfFileText("", "", "", ""));
