@@ -22,7 +22,7 @@ int rawByte() {
     pendingCR = -1;
     return c;
   }
-  return std::getc(inFP);
+  return getc_unlocked(inFP);  // one thread reads the file
 }
 
 // One byte of the file as DOS text: CR before LF dropped, Ctrl-Z ends it.
