@@ -9,14 +9,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <new>
-#include <sstream>
 #include <string>
 
 #include "app/tarnwick.h"
 #include "platform/console.h"
 #include "report/merr.h"
+#include "tests/testutil.h"
 
 extern "C" void* __libc_malloc(std::size_t);
 extern "C" void* __libc_calloc(std::size_t, std::size_t);
@@ -96,13 +95,6 @@ int runChild(long n, const std::string& input, std::string* errText, long* alloc
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -125,11 +117,11 @@ int main(int argc, char** argv) {
   }
   const std::string outputs = std::string(dir) + "/in.qif";
   const std::string report = std::string(dir) + "/report.txt";
-  const std::string refQif = slurp(outputs), refReport = slurp(report);
+  const std::string refQif = readFile(outputs), refReport = readFile(report);
   long bad = 0, absorbed = 0;
   for (long n = 1; n <= total; ++n) {
     const int code = runChild(n, input, &errText, nullptr);
-    if (code == 0 && slurp(outputs) == refQif && slurp(report) == refReport) {
+    if (code == 0 && readFile(outputs) == refQif && readFile(report) == refReport) {
       ++absorbed;
       continue;
     }
