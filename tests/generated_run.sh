@@ -1,12 +1,13 @@
 #!/bin/sh
 # Converts a generated MXF file of a few megabytes and reads the QIF file back
 # with the second reader; every generated transaction must stand once in the
-# register of its own account.
+# register of its own account, and every one the rules skip must be named in
+# the report.
 set -eu
 gen=$1 convert=$2 check=$3
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
-"$gen" --seed 7 --accounts 9 --size 4M -o "$dir/big.mxf"
+"$gen" --seed 7 --accounts 9 --size 4M --skips 0.02 -o "$dir/big.mxf"
 "$convert" -I"$dir/big.mxf" >/dev/null 2>&1
 perl "$check" "$dir/big.qif"
 perl -e '
@@ -34,3 +35,8 @@ perl -e '
     scalar(keys %account), scalar(keys %register), $wrong;
   exit($wrong || keys(%account) != keys(%register) ? 1 : 0);
 ' "$dir/big.mxf" "$dir/big.qif"
+skipped=$(grep -c '^MEMO = "S' "$dir/big.mxf")
+named=$(grep -c -E "^(ALERT: .*'Reminder' transaction skipped\.|COMMENT: .*No account specified in transaction\.)$" "$dir/report.txt")
+leaked=$(grep -c '^MS[0-9]' "$dir/big.qif" || true)
+echo "$skipped transactions to skip, $named named in the report, $leaked in the QIF file"
+[ "$skipped" -gt 0 ] && [ "$skipped" -eq "$named" ] && [ "$leaked" -eq 0 ]

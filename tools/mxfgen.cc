@@ -1,6 +1,8 @@
 // tarnwick-mxfgen: writes a valid MXF file of a given size and shape. The same
 // arguments give the same bytes. Every transaction carries the memo "T<n>", so
-// a test can find each one in the QIF file.
+// a test can find each one in the QIF file; with --skips, a share of them are
+// reminders or name an account that does not exist, which the conversion
+// skips: those carry the memo "S<n>".
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -15,7 +17,7 @@ struct Shape {
   int accounts = 7, categories = 20, securities = 2;
   long long transactions = 1000;
   long long size = 0;  // bytes; when set, transactions are written until it is reached
-  double interleave = 0.5, splits = 0.3, classes = 0.2;
+  double interleave = 0.5, splits = 0.3, classes = 0.2, skips = 0;
   const char* out = nullptr;
 };
 
@@ -95,7 +97,7 @@ void usage() {
   std::fputs(
       "Usage: tarnwick-mxfgen [--seed N] [--accounts N] [--categories N] [--securities N]\n"
       "         [--transactions N | --size BYTES[K|M|G]] [--interleave P] [--splits P]\n"
-      "         [--classes P] [-o FILE]\n"
+      "         [--classes P] [--skips P] [-o FILE]\n"
       "Writes a valid MXF file (to standard output without -o).\n",
       stderr);
   std::exit(2);
@@ -134,10 +136,14 @@ void generate(const Shape& sh, Out& out) {
   int account = 0;
   for (long long n = 0; sh.size > 0 ? out.written() < sh.size : n < sh.transactions; ++n) {
     if (rng.chance(sh.interleave)) account = rng.below(sh.accounts);
-    const std::string acct = "\"Account " + std::to_string(account) + "\">\n";
+    const bool skipped = sh.skips > 0 && rng.chance(sh.skips);
+    const bool reminder = skipped && rng.chance(0.5);
+    const std::string acct = skipped && !reminder
+                                 ? std::string("\"Closed Account\">\n")
+                                 : "\"Account " + std::to_string(account) + "\">\n";
     const bool outgoing = rng.chance(0.7);
-    std::string t =
-        "DATE = " + date(n) + "\n" + (outgoing ? "PAYOR" : "PAYEE") + " = <ACCOUNTBUTTON " + acct;
+    std::string t = "DATE = " + date(n) + "\n" + (reminder ? "OPER = SCHEDULED_MEMO_ONLY\n" : "") +
+                    (outgoing ? "PAYOR" : "PAYEE") + " = <ACCOUNTBUTTON " + acct;
     const int parts = rng.chance(sh.splits) ? 2 + rng.below(3) : 1;
     std::vector<long long> amounts;
     long long total = 0;
@@ -155,7 +161,7 @@ void generate(const Shape& sh, Out& out) {
         t += "ITYPE = CHECK\nINUMBER = " + std::to_string(1000 + n % 9000) + "\n";
     }
     t += "TOTAL = " + money(total) + "\nISCLEARED = " + std::to_string(rng.below(2)) +
-         "\nMEMO = \"T" + std::to_string(n) + "\"\nDISTS = (";
+         "\nMEMO = \"" + (skipped ? "S" : "T") + std::to_string(n) + "\"\nDISTS = (";
     for (int i = 0; i < parts; ++i) {
       const int cat = rng.below(sh.categories > 0 ? sh.categories : 1);
       const char* side = outgoing ? "TOCAT" : "FROMCAT";
@@ -197,6 +203,8 @@ int main(int argc, char** argv) {
       sh.interleave = std::atof(v);
     else if (a == "--splits")
       sh.splits = std::atof(v);
+    else if (a == "--skips")
+      sh.skips = std::atof(v);
     else if (a == "--classes")
       sh.classes = std::atof(v);
     else if (a == "-o")
