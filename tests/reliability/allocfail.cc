@@ -3,6 +3,8 @@
 // exit code 1, never a crash or a hang. The C library absorbs a failure of
 // its own stream buffers (the stream goes on unbuffered); such a run must
 // end normally with outputs equal to those of a run without failures.
+// Under AddressSanitizer, which owns malloc, only the C++ allocations are
+// counted and failed.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,10 +19,14 @@
 #include "report/merr.h"
 #include "tests/testutil.h"
 
-extern "C" void* __libc_malloc(std::size_t);
-extern "C" void* __libc_calloc(std::size_t, std::size_t);
-extern "C" void* __libc_realloc(void*, std::size_t);
-extern "C" void __libc_free(void*);
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TARNWICK_UNDER_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define TARNWICK_UNDER_ASAN 1
+#endif
 
 namespace {
 bool armed = false;
@@ -35,6 +41,12 @@ bool failNow() {
 }
 }  // namespace
 
+#ifndef TARNWICK_UNDER_ASAN
+extern "C" void* __libc_malloc(std::size_t);
+extern "C" void* __libc_calloc(std::size_t, std::size_t);
+extern "C" void* __libc_realloc(void*, std::size_t);
+extern "C" void __libc_free(void*);
+
 extern "C" void* malloc(std::size_t n) { return failNow() ? nullptr : __libc_malloc(n); }
 extern "C" void* calloc(std::size_t a, std::size_t b) {
   return failNow() ? nullptr : __libc_calloc(a, b);
@@ -43,10 +55,15 @@ extern "C" void* realloc(void* p, std::size_t n) {
   return failNow() ? nullptr : __libc_realloc(p, n);
 }
 extern "C" void free(void* p) { __libc_free(p); }
+#endif
 
 void* operator new(std::size_t n) {
   for (;;) {
+#ifdef TARNWICK_UNDER_ASAN
+    if (void* p = failNow() ? nullptr : std::malloc(n != 0 ? n : 1)) return p;
+#else
     if (void* p = std::malloc(n != 0 ? n : 1)) return p;
+#endif
     std::new_handler handler = std::get_new_handler();
     if (handler == nullptr) throw std::bad_alloc();
     handler();
@@ -63,6 +80,10 @@ namespace {
 // One run in a child process that fails allocation `n` (0: none); its exit
 // status and what it wrote to standard error.
 int runChild(long n, const std::string& input, std::string* errText, long* allocations) {
+  // Every run starts from the same files, so that each makes the same allocations.
+  const std::string dir = input.substr(0, input.rfind('/'));
+  for (const char* name : {"/in.qif", "/report.txt", "/pricehst.qkn"})
+    std::remove((dir + name).c_str());
   int pipes[2];
   if (pipe(pipes) != 0) std::abort();
   const pid_t pid = fork();
