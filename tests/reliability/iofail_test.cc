@@ -39,6 +39,8 @@ bool fault(PfOp op, const std::string& path) {
 TEST(Reliability, EveryOpenAndEveryWriteFailing) {
   TempDir dir, tmp;
   tmpPrefix = tmp.path() + "/tarnwick";
+  const char* oldTmp = std::getenv("TMPDIR");
+  const std::string restore = oldTmp != nullptr ? oldTmp : "";
   setenv("TMPDIR", tmp.path().c_str(), 1);
   const std::string input = readFile(std::string(TARNWICK_SOURCE_DIR) + "/tests/data/full.mxf");
   writeFile(dir.file("full.mxf"), input);
@@ -87,7 +89,10 @@ TEST(Reliability, EveryOpenAndEveryWriteFailing) {
     }
   }
   pfSetFault(nullptr);
-  unsetenv("TMPDIR");
+  if (restore.empty())
+    unsetenv("TMPDIR");
+  else
+    setenv("TMPDIR", restore.c_str(), 1);
   EXPECT_GE(cases, 100);
   std::printf("%d failing opens and writes, each ended with its stop\n", cases);
 }
