@@ -13,15 +13,24 @@ int ConsoleView::MBox(const std::string& text, const std::string& caption, unsig
 }
 
 void ConsoleView::endWait() {
+  if (pendingSection_ != 0) draw(pendingSection_, pending_);
   if (drawn_) std::fputs("\n", stderr);
   drawn_ = false;
 }
 
 void ConsoleView::showRow(int section, const StatRow& counts) {
   if (!progress_) return;
-  const auto now = std::chrono::steady_clock::now();
-  if (drawn_ && now - last_ < std::chrono::milliseconds(250)) return;
-  last_ = now;
+  if (drawn_ && std::chrono::steady_clock::now() - last_ < std::chrono::milliseconds(250)) {
+    pendingSection_ = section;
+    pending_ = counts;
+    return;
+  }
+  draw(section, counts);
+}
+
+void ConsoleView::draw(int section, const StatRow& counts) {
+  last_ = std::chrono::steady_clock::now();
+  pendingSection_ = 0;
   std::fprintf(stderr, "\r%-14s records %ld, comments %ld, alerts %ld   ", statRowLabel(section),
                counts[0], counts[1], counts[2]);
   std::fflush(stderr);

@@ -14,14 +14,18 @@ class ConsoleView : public ConvWindow {
 
   /// Writes "CAPTION: TEXT"; 1 for an OK box, 7 (No) for a Yes/No question.
   int MBox(const std::string& text, const std::string& caption, unsigned style) override;
-  /// Ends the progress line, if one was drawn.
+  /// Draws the last state, if a newer one was not drawn, and ends the line.
   void endWait() override;
 
  protected:
   void showRow(int section, const StatRow& counts) override;
 
  private:
+  void draw(int section, const StatRow& counts);
+
   bool progress_;
   bool drawn_ = false;
+  int pendingSection_ = 0;  // a state not drawn yet (0: none)
+  StatRow pending_{};
   std::chrono::steady_clock::time_point last_{};
 };
