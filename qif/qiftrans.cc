@@ -128,32 +128,37 @@ void setAccount(transaction& t, const recname& rn) {
   t.account = qAcntGetNameType(rn.name, &t.type);
 }
 
+// The fields kept as text: their key, the value kinds they take, their place.
+struct TextField {
+  short key;
+  bool fromString, fromNumber;
+  const std::string* transaction::*to;
+};
+constexpr TextField kTextFields[] = {
+    {kwDATE, true, false, &transaction::date},
+    {kwTOTAL, false, true, &transaction::total},
+    {kwMEMO, true, false, &transaction::memo},
+    {kwINUMBER, true, true, &transaction::checkNumber},
+    {kwPRICE, false, true, &transaction::price},
+    {kwSHARES, false, true, &transaction::shares},
+    {kwCOMMISSION, false, true, &transaction::commission},
+};
+
+bool keepText(const recattr& a, transaction& t) {
+  for (const TextField& f : kTextFields) {
+    if (f.key != a.key) continue;
+    if ((a.kind == kValString && f.fromString) || (a.kind == kValNumber && f.fromNumber))
+      t.*f.to = &a.text;
+    return true;
+  }
+  return false;
+}
+
 // Reads the record; false when it is to be skipped (already reported).
 bool readTransaction(const rec& r, transaction& t) {
   for (const recattr& a : r.attrs) {
-    const bool text = a.kind == kValString || a.kind == kValNumber;
+    if (keepText(a, t)) continue;
     switch (a.key) {
-      case kwDATE:
-        if (a.kind == kValString) t.date = &a.text;
-        break;
-      case kwTOTAL:
-        if (a.kind == kValNumber) t.total = &a.text;
-        break;
-      case kwMEMO:
-        if (a.kind == kValString) t.memo = &a.text;
-        break;
-      case kwINUMBER:
-        if (text) t.checkNumber = &a.text;
-        break;
-      case kwPRICE:
-        if (a.kind == kValNumber) t.price = &a.text;
-        break;
-      case kwSHARES:
-        if (a.kind == kValNumber) t.shares = &a.text;
-        break;
-      case kwCOMMISSION:
-        if (a.kind == kValNumber) t.commission = &a.text;
-        break;
       case kwITYPE:
         if (a.kind == kValConst) t.itype = a.constant;
         break;
