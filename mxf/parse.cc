@@ -210,6 +210,22 @@ bool pRecords() {
   }
 }
 
+// The six option keys, the token kind each takes, and how a wrong kind is reported.
+struct OptionField {
+  int key;
+  std::string MXFOPTIONS::*field;
+  short kind;
+  int severity;
+};
+const OptionField kOptionFields[] = {
+    {kwPROGRAM, &MXFOPTIONS::program, kTokString, kAlert},
+    {kwVERSION, &MXFOPTIONS::version, kTokDecimal, kAlert},
+    {kwCURRENCY, &MXFOPTIONS::currency, kTokString, kComment},
+    {kwDATEFORMAT, &MXFOPTIONS::dateFormat, kTokString, kAlert},
+    {kwNAME, &MXFOPTIONS::name, kTokString, kComment},
+    {kwCOMMENT, &MXFOPTIONS::comment, kTokString, kComment},
+};
+
 // optionline -> keyword '=' token; 0 at the end of input, 1 at the next section
 int pOptionLine(MXFOPTIONS& o) {
   const int c = chPeekNonWhite();
@@ -218,43 +234,17 @@ int pOptionLine(MXFOPTIONS& o) {
   const int key = pKeyword();
   pExpect('=');
   pNextToken();
-  std::string* field = nullptr;
-  bool wantNumber = false;
-  int severity = kAlert;
-  switch (key) {
-    case kwPROGRAM:
-      field = &o.program;
-      break;
-    case kwVERSION:
-      field = &o.version;
-      wantNumber = true;
-      break;
-    case kwCURRENCY:
-      field = &o.currency;
-      severity = kComment;
-      break;
-    case kwDATEFORMAT:
-      field = &o.dateFormat;
-      break;
-    case kwNAME:
-      field = &o.name;
-      severity = kComment;
-      break;
-    case kwCOMMENT:
-      field = &o.comment;
-      severity = kComment;
-      break;
-    default:
-      return -1;
+  for (const OptionField& f : kOptionFields) {
+    if (f.key != key) continue;
+    std::string& field = o.*f.field;
+    if (tok.kind == f.kind) {
+      field = tok.text.substr(0, kOptionMax);
+    } else {
+      err.mRep(f.severity, f.kind == kTokDecimal ? 19 : 18, 1);
+      field.clear();
+    }
   }
-  const bool fits = wantNumber ? tok.kind == kTokDecimal : tok.kind == kTokString;
-  if (fits) {
-    *field = tok.text.substr(0, kOptionMax);
-  } else {
-    err.mRep(severity, wantNumber ? 19 : 18, 1);
-    field->clear();
-  }
-  return -1;
+  return -1;  // any other key is ignored with its value
 }
 
 // options -> { optionline }; true when another section follows
