@@ -5,7 +5,6 @@
 
 #include <climits>
 
-#include "platform/console.h"
 #include "tests/testutil.h"
 
 namespace {

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/tarnwick.h"
-#include "platform/console.h"
 #include "tests/testutil.h"
 
 namespace {

@@ -4,8 +4,6 @@
 
 #include <cstdlib>
 
-#include "app/tarnwick.h"
-#include "platform/console.h"
 #include "platform/files.h"
 #include "tests/testutil.h"
 
