@@ -2,7 +2,7 @@
 # Installs everything Tarnwick needs to build, test and run (Debian 12, as root).
 set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev qt6-base-dev
-          xvfb xauth libfinance-qif-perl desktop-file-utils dpkg-dev file)
+          libbenchmark-dev xvfb xauth libfinance-qif-perl desktop-file-utils dpkg-dev file)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
