@@ -1,4 +1,5 @@
-// The headless front end: one conversion from the command line.
+// Owns the headless front end: one conversion from the command line.
+// Per-run state: none of its own.
 #pragma once
 
 /// Runs tarnwick-convert; returns the exit code of a run that did not stop.

@@ -3,11 +3,14 @@
 #include <climits>
 #include <cstring>
 
+#include "mxf/ch.h"
 #include "mxf/gettok.h"
 #include "mxf/parse.h"
 #include "platform/convwin.h"
 #include "platform/files.h"
 #include "platform/process.h"
+#include "qif/qif.h"
+#include "qif/qifacnt.h"
 #include "qif/qifout.h"
 #include "qif/qiftrans.h"
 #include "report/merr.h"
@@ -95,13 +98,28 @@ void checkOutputNames() {
              true);
 }
 
-}  // namespace
-
-void scanCmdLine(int argc, const char* const* argv) {
+// No file named, no -D value, no fault.
+void clearCmdLine() {
   mxfFile.clear(), qifFile.clear(), reportFile.clear(), priceFile.clear();
   mxfBase.clear(), qifBase.clear(), reportBase.clear();
   debugMask = 0;
   cmdLineFault.clear();
+}
+
+// The lists that feed the QIF file and the section flags, empty.
+void startLists() {
+  qAcntDelete();
+  qCatInit();
+  classLstInit();
+  adrsInit();
+  setGotFlags();
+  qifResetSection();
+}
+
+}  // namespace
+
+void scanCmdLine(int argc, const char* const* argv) {
+  clearCmdLine();
   if (argc > kMaxArgs + 1) {
     cmdLineOK = false;
     cmdLineFault = "too many arguments";
@@ -129,13 +147,7 @@ void mrphConvert(bool askReview) {
     convWin->updateStats(0, 0, 0, 0);
   }
   checkOutputNames();
-  err.mErrFiles(mxfBase, reportFile, debugMask);
-  phInit(priceFile);
-  if (!cmdLineOK) err.mRep(kPlain, 5, 0);
-  err.mRep(kPlain, 1, 0);
-  err.mRep(kPlain, 31, 0);
-  pInit(mxfFile);
-  qifOutInit(qifFile);
+  runBegin();
   pFile();
   qifOutDone();
   err.mErrEndReport();
@@ -144,6 +156,33 @@ void mrphConvert(bool askReview) {
   if (askReview && convWin->MBox("Would you like to review the report file?", "Conversion Finished",
                                  kMbYesNo | kMbIconQuestion) == kIdYes)
     convWin->showReport();
+}
+
+// What a run does not start anew, on purpose, because a second file converted
+// in the same process behaves so: the command line and its result (the names,
+// -D, and message 5 heading every report of an invalid one), the stored Options
+// values with the date order, and the record model's report section.
+void runBegin() {
+  err.mErrFiles(mxfBase, reportFile, debugMask);
+  phInit(priceFile);
+  if (!cmdLineOK) err.mRep(kPlain, 5, 0);
+  err.mRep(kPlain, 1, 0);
+  err.mRep(kPlain, 31, 0);
+  pInit(mxfFile);  // the character source and the grammar
+  qifOutInit(qifFile);
+  startLists();
+}
+
+void tarnwickResetForTests() {
+  err.mErrReset();
+  chDone();
+  pfCloseAll();
+  pfSetFault(nullptr);
+  convWin = nullptr;
+  startLists();
+  recReset();
+  clearCmdLine();
+  cmdLineOK = true;
 }
 
 void mrphExit() {

@@ -1,5 +1,5 @@
-// The process state of a conversion: the command line, the names of the four
-// files, the conversion run and the exit.
+// Owns the process state of a conversion: the command line, the names of the four files, the
+// run (runBegin starts every module) and the exit. The command line lasts from run to run.
 #pragma once
 
 #include <string>
@@ -26,6 +26,12 @@ void adjustFiles(int keepGiven);
 /// One conversion run, start to finish; with `askReview` it asks at the end
 /// whether to show the report.
 void mrphConvert(bool askReview);
+/// The start of a run: opens the report, the price history, the MXF file and
+/// the QIF output, and starts every module's per-run state, in that order.
+void runBegin();
+/// Every module back to its state at program start, every stream closed and
+/// no view installed: for tests, the fuzz harness and the benchmarks.
+void tarnwickResetForTests();
 /// Closes every stream and ends the process with exit code 0.
 [[noreturn]] void mrphExit();
 /// Start-up common to both programs: allocation failure reaches the

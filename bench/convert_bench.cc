@@ -11,7 +11,6 @@
 #include "mxf/gettok.h"
 #include "platform/convwin.h"
 #include "platform/files.h"
-#include "record/record.h"
 #include "tests/testutil.h"
 
 namespace {
@@ -70,7 +69,8 @@ void BM_Conversion(benchmark::State& state) {
   const std::string arg = "-I" + path;
   const char* argv[] = {"tarnwick", arg.c_str()};
   for (auto _ : state) {
-    recReset();
+    tarnwickResetForTests();
+    convWin = &view;
     scanCmdLine(2, argv);
     mrphConvert(false);
   }

@@ -1,5 +1,5 @@
-// The character source of the MXF reader: bytes of the open file as DOS text,
-// with push-back, look-ahead and line counting.
+// Owns the MXF file's stream as DOS text, with push-back, look-ahead and line counting.
+// Per-run state: the stream, the push-back stack, the line number; chInit starts it.
 #pragma once
 
 #include <cstdio>

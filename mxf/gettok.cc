@@ -9,8 +9,6 @@
 
 namespace {
 
-bool endReported = false;
-
 constexpr std::array<signed char, 256> makeClasses() {
   std::array<signed char, 256> cls{};
   for (int c = 0; c < 256; ++c) cls[c] = 9;  // bytes 128 to 255 included
@@ -168,13 +166,11 @@ void tokGet(inToken& t) {
       if (state == kInString || state == kAfterBackquote) {
         // A last line without its line feed still ends its string.
         cutString(t);
-        endReported = false;
         return;
       }
-      endReported = state != 0;
-      if (endReported) err.mRep(kAlert, 15, 1);
       t.kind = kTokEnd;
-      t.status = kTokEnd;
+      t.status = state != 0 ? kTokEndInToken : short{kTokEnd};
+      if (t.status == kTokEndInToken) err.mRep(kAlert, 15, 1);
       return;
     }
     const int cls = kClasses[static_cast<unsigned char>(c)];
@@ -183,8 +179,6 @@ void tokGet(inToken& t) {
     if (complete) return;
   }
 }
-
-bool tokEndReported() { return endReported; }
 
 std::int32_t tokIntValue(std::string_view text) {
   std::size_t i = 0;

@@ -1,4 +1,5 @@
-// The MXF tokenizer: a table-driven automaton over the character source.
+// Owns the tokenizer: a table-driven automaton over the character source; opens the MXF file.
+// Per-run state: none of its own (an end met inside a token travels in the token's status).
 #pragma once
 
 #include <cstdint>
@@ -15,10 +16,12 @@ enum : short {
   kTokDate = 6,
   kTokEnd = 7,
 };
+/// The status of an end of input met inside a token (message 15 was written).
+constexpr short kTokEndInToken = 8;
 
 struct inToken {
   short kind = 0;
-  short status = 0;        // 0, or 7 at the end of input
+  short status = 0;        // 0; at the end of input kTokEnd or kTokEndInToken
   std::int32_t value = 0;  // integers only
   char punct = 0;          // punctuation only
   std::string text;        // words, strings, numbers and dates
@@ -30,8 +33,5 @@ void tokInit(const std::string& path);
 int chClassify(int c);
 /// Reads one token into `tok`.
 void tokGet(inToken& tok);
-/// Whether the last end-of-input token came with message 15 (the input ended
-/// inside a token).
-bool tokEndReported();
 /// The value of an integer text: optional sign, digits, saturated to 32 bits.
 std::int32_t tokIntValue(std::string_view text);

@@ -1,5 +1,5 @@
-// The keyword table of the MXF format: every section name, field name and
-// constant is known by its 1-based position in the sorted table.
+// Owns the keyword table: every section name, field name and constant of the MXF format is
+// known by its 1-based position in the sorted table. Per-run state: none.
 #pragma once
 
 #include <string_view>

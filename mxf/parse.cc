@@ -8,39 +8,43 @@
 
 namespace {
 
-inToken tok;  // the token being looked at; its text is reused
-bool inRecord = false;
-bool ended = false;  // the input ended inside a record
+// The grammar's state of one run; pInit starts it anew.
+struct ParseState {
+  inToken tok;  // the token being looked at; its text is reused
+  bool inRecord = false;
+  bool ended = false;  // the input ended inside a record
+};
+ParseState S;
 
 // The input ended inside a record: one message 15, then every enclosing
 // routine gives up.
 void recordEnd() {
-  if (!tokEndReported()) err.mRep(kAlert, 15, 1);
-  ended = true;
+  if (S.tok.status != kTokEndInToken) err.mRep(kAlert, 15, 1);
+  S.ended = true;
 }
 
 const inToken& pNextToken() {
-  tokGet(tok);
-  if (tok.kind == kTokEnd && inRecord) recordEnd();
-  return tok;
+  tokGet(S.tok);
+  if (S.tok.kind == kTokEnd && S.inRecord) recordEnd();
+  return S.tok;
 }
 
 bool isPunct(const inToken& t, char c) { return t.kind == kTokPunct && t.punct == c; }
 
 void pExpect(char c) {
   pNextToken();
-  if (ended) return;
-  if (!isPunct(tok, c)) err.mRep(kAlert, 16, 1);
+  if (S.ended) return;
+  if (!isPunct(S.tok, c)) err.mRep(kAlert, 16, 1);
 }
 
 int pKeyword() {
   pNextToken();
-  if (ended) return 0;
-  if (tok.kind != kTokWord) {
+  if (S.ended) return 0;
+  if (S.tok.kind != kTokWord) {
     err.mRep(kAlert, 17, 1);
     return 0;
   }
-  return kwIndex(tok.text);
+  return kwIndex(S.tok.text);
 }
 
 [[noreturn]] void pBadFile() {
@@ -55,14 +59,14 @@ bool pRecName(rec& r, int key) {
   std::unique_ptr<NCLIST> words;
   for (;;) {
     pNextToken();
-    if (ended) return false;
-    if (tok.kind == kTokWord) {
+    if (S.ended) return false;
+    if (S.tok.kind == kTokWord) {
       if (words)
-        ncAddList(*words, kTokWord, 0, tok.text);
+        ncAddList(*words, kTokWord, 0, S.tok.text);
       else
-        words = ncStartList(kTokWord, 0, tok.text);
-    } else if (tok.kind == kTokString) {
-      recAddRecNameAttr(r, key, tok.text, std::move(words));
+        words = ncStartList(kTokWord, 0, S.tok.text);
+    } else if (S.tok.kind == kTokString) {
+      recAddRecNameAttr(r, key, S.tok.text, std::move(words));
       return true;
     } else {
       err.mRep(kAlert, 17, 1);
@@ -76,17 +80,17 @@ bool pValueList(rec& r, int key, bool words, char close, unsigned message) {
   std::unique_ptr<NCLIST> list;
   for (;;) {
     pNextToken();
-    if (ended) return false;
+    if (S.ended) return false;
     const bool item =
-        tok.kind == kTokInteger || tok.kind == kTokDecimal || (words && tok.kind == kTokWord);
+        S.tok.kind == kTokInteger || S.tok.kind == kTokDecimal || (words && S.tok.kind == kTokWord);
     if (!item) break;
-    const std::int32_t value = tok.kind == kTokInteger ? tok.value : 0;
+    const std::int32_t value = S.tok.kind == kTokInteger ? S.tok.value : 0;
     if (list)
-      ncAddList(*list, tok.kind, value, tok.text);
+      ncAddList(*list, S.tok.kind, value, S.tok.text);
     else
-      list = ncStartList(tok.kind, value, tok.text);
+      list = ncStartList(S.tok.kind, value, S.tok.text);
   }
-  const bool closed = isPunct(tok, close);
+  const bool closed = isPunct(S.tok, close);
   if (!closed) err.mRep(kAlert, message, 1);
   recAddNCListAttr(r, key, std::move(list));
   return closed;
@@ -97,10 +101,10 @@ bool pSkipRecList() {
   err.mRep(kAlert, 13, 1);
   for (int open = 1; open > 0;) {
     pNextToken();
-    if (ended) return false;
-    if (isPunct(tok, '('))
+    if (S.ended) return false;
+    if (isPunct(S.tok, '('))
       ++open;
-    else if (isPunct(tok, ')'))
+    else if (isPunct(S.tok, ')'))
       --open;
   }
   return false;
@@ -114,7 +118,7 @@ bool pRecList(rec& r, int key, int depth) {
     auto nested = recCreateRec();
     pRecord(*nested, depth + 1);  // a failed nested record stays in the list
     recAddToRecList(*list, std::move(nested));
-    if (ended) return false;
+    if (S.ended) return false;
   } while (chPeekNonWhite() != ')');
   pNextToken();  // the ')'
   recAddRecListAttr(r, key, std::move(list));
@@ -124,22 +128,22 @@ bool pRecList(rec& r, int key, int depth) {
 // value -> word | string | integer | decimal | date | recname | reclist | numlist | itemlist
 bool pValue(rec& r, int key, int depth) {
   pNextToken();
-  if (ended) return false;
-  switch (tok.kind) {
+  if (S.ended) return false;
+  switch (S.tok.kind) {
     case kTokWord:
-      recAddConstAttr(r, key, kwIndex(tok.text));
+      recAddConstAttr(r, key, kwIndex(S.tok.text));
       return true;
     case kTokString:
-      recAddStrAttr(r, key, tok.text);
+      recAddStrAttr(r, key, S.tok.text);
       return true;
     case kTokInteger:
-      recAddNumAttr(r, key, tok.value, tok.text);
+      recAddNumAttr(r, key, S.tok.value, S.tok.text);
       return true;
     case kTokDecimal:
-      recAddNumAttr(r, key, 0, tok.text);
+      recAddNumAttr(r, key, 0, S.tok.text);
       return true;
     case kTokDate:
-      recAddDateAttr(r, key, tok.text);
+      recAddDateAttr(r, key, S.tok.text);
       return true;
     case kTokPunct:
       break;
@@ -147,11 +151,11 @@ bool pValue(rec& r, int key, int depth) {
       err.mRep(kAlert, 13, 1);
       return false;
   }
-  switch (tok.punct) {
+  switch (S.tok.punct) {
     case '<': {
       const bool ok = pRecName(r, key);
       if (ok) pExpect('>');
-      return ok && !ended;
+      return ok && !S.ended;
     }
     case '(': {
       const int c = chPeekNonWhite();
@@ -175,11 +179,11 @@ bool pAttrs(rec& r, int depth) {
   bool ok = true;
   do {
     const int key = pKeyword();
-    if (ended) return false;
+    if (S.ended) return false;
     pExpect('=');
-    if (ended) return false;
+    if (S.ended) return false;
     if (!pValue(r, key, depth)) ok = false;
-    if (ended) return false;
+    if (S.ended) return false;
   } while (chPeekNonWhite() != ';');
   return ok;
 }
@@ -187,7 +191,7 @@ bool pAttrs(rec& r, int depth) {
 // record -> attrs ';'
 bool pRecord(rec& r, int depth) {
   const bool ok = pAttrs(r, depth);
-  if (ended) return false;
+  if (S.ended) return false;
   pExpect(';');
   return ok;
 }
@@ -199,14 +203,14 @@ bool pRecords() {
     if (c == kChEof) return false;
     if (c == '[') return true;
     auto r = recCreateRec();
-    inRecord = true;
+    S.inRecord = true;
     const bool ok = pRecord(*r, 0);
-    inRecord = false;
+    S.inRecord = false;
     if (ok)
       recProcessRec(std::move(r));
     else
       recRecFree(std::move(r));
-    if (ended) return false;
+    if (S.ended) return false;
   }
 }
 
@@ -237,8 +241,8 @@ int pOptionLine(MXFOPTIONS& o) {
   for (const OptionField& f : kOptionFields) {
     if (f.key != key) continue;
     std::string& field = o.*f.field;
-    if (tok.kind == f.kind) {
-      field = tok.text.substr(0, kOptionMax);
+    if (S.tok.kind == f.kind) {
+      field = S.tok.text.substr(0, kOptionMax);
     } else {
       err.mRep(f.severity, f.kind == kTokDecimal ? 19 : 18, 1);
       field.clear();
@@ -260,7 +264,7 @@ bool pOptions() {
 // section -> '[' keyword ']' body; true when another section follows
 bool pSection() {
   pNextToken();
-  if (!isPunct(tok, '[')) pBadFile();
+  if (!isPunct(S.tok, '[')) pBadFile();
   const int key = pKeyword();
   if (key == 0) pBadFile();
   pExpect(']');
@@ -271,8 +275,7 @@ bool pSection() {
 }  // namespace
 
 void pInit(const std::string& path) {
-  inRecord = false;
-  ended = false;
+  S = {};
   tokInit(path);
 }
 

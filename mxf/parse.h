@@ -1,4 +1,5 @@
-// The MXF grammar: a recursive descent over the tokens of the whole file.
+// Owns the MXF grammar: a recursive descent over the tokens of the whole file.
+// Per-run state: the current token and whether the input ended inside a record; pInit starts it.
 #pragma once
 
 #include <string>

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/tarnwick.h"
 #include "mxf/ch.h"
 #include "platform/console.h"
 #include "qif/qif.h"
@@ -27,10 +28,8 @@ struct Parsed {
 Parsed parse(const std::string& body) {
   TempDir dir;
   writeFile(dir.file("t.mxf"), kHeader + body);
+  tarnwickResetForTests();
   err.mErrFiles("t.mxf", dir.file("report.txt"), 0);
-  recReset();
-  setGotFlags();
-  qifResetSection();
   dumps.clear();
   recSetConsumer(keep);
   pInit(dir.file("t.mxf"));
@@ -111,10 +110,8 @@ TEST(Grammar, OptionLines) {
     SCOPED_TRACE(c.options);
     TempDir dir;
     writeFile(dir.file("t.mxf"), std::string("[OPTIONS]\n") + c.options);
+    tarnwickResetForTests();
     err.mErrFiles("t.mxf", dir.file("report.txt"), 0);
-    recReset();
-    setGotFlags();
-    qifResetSection();
     pInit(dir.file("t.mxf"));
     pFile();
     chDone();

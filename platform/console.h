@@ -1,5 +1,5 @@
-// The console view used by tarnwick-convert and the tests: message boxes go
-// to standard error and never wait; progress is shown when asked for.
+// Owns the console view of tarnwick-convert and the tests: boxes go to standard error and never
+// wait; progress is shown when asked for. Per-run state: none (the view's own drawing state).
 #pragma once
 
 #include <chrono>

@@ -1,5 +1,5 @@
-// The dialog's services that the conversion uses: the statistics grid and
-// message boxes. The core talks to whichever view is installed in convWin.
+// Owns the view interface the conversion uses (statistics grid, message boxes) and convWin.
+// Per-run state: the grid's counts, cleared by updateStats(0, ...) at each run's start.
 #pragma once
 
 #include <array>

@@ -72,7 +72,8 @@ bool pfWrite(std::FILE* fp, std::string_view text) {
 
 bool pfClose(std::FILE* fp) {
   auto& streams = openStreams();
-  std::erase_if(streams, [fp](const OpenStream& s) { return s.fp == fp; });
+  // A stream that pfCloseAll already closed is not closed twice.
+  if (std::erase_if(streams, [fp](const OpenStream& s) { return s.fp == fp; }) == 0) return false;
   const bool hadError = std::ferror(fp) != 0;
   return std::fclose(fp) == 0 && !hadError;
 }

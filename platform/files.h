@@ -1,5 +1,5 @@
-// Buffered file streams of the host. Every stream the conversion opens goes
-// through here, so a fatal stop can close all of them at once.
+// Owns the host's buffered file streams: every stream of a run goes through here, so a fatal
+// stop can close all of them at once. Per-run state: none (the open streams are the process's).
 #pragma once
 
 #include <cstdio>
@@ -10,7 +10,8 @@
 std::FILE* pfOpen(const std::string& path, const char* mode);
 /// Writes the whole text; false on failure.
 bool pfWrite(std::FILE* fp, std::string_view text);
-/// Closes a stream opened by pfOpen; false when its buffered data could not be written.
+/// Closes a stream opened by pfOpen; false when its buffered data could not be written
+/// (or when it is no longer open).
 bool pfClose(std::FILE* fp);
 /// Closes every stream opened by pfOpen (the close-all of the fatal stops).
 void pfCloseAll();

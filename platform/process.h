@@ -1,4 +1,5 @@
-// Ending the process. A fuzzing or test harness may take it over.
+// Owns the end of the process; a fuzzing or test harness may take it over.
+// Per-run state: none.
 #pragma once
 
 using ExitHook = void (*)(int code);

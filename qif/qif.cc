@@ -14,78 +14,6 @@
 
 namespace {
 
-// ---- Section dispatch -------------------------------------------------------
-
-int curSection = 0;
-bool gotOptions = false, gotCategories = false, gotButtons = false, gotSecurities = false,
-     gotTransactions = false;
-
-[[noreturn]] void sectionStop(const char* reportText, const char* boxText) {
-  mErrStop(reportText, boxText, "Tarnwick", false);
-}
-
-[[noreturn]] void optionsStop() {
-  sectionStop("Expected Options section. File corrupted or not an MXF file.\n\n",
-              "No Options section. File corrupted or not in MXF format.");
-}
-
-void leaveSection() {
-  switch (curSection) {
-    case kwOPTIONS:
-      gotOptions = true;
-      break;
-    case kwCATEGORIES:
-      gotCategories = true;
-      break;
-    case kwBUTTONS:
-      gotButtons = true;
-      err.setSection(kSecCategories);
-      qCatCompleteList();
-      err.setSection(kSecButtons);
-      qAcntCompleteList();
-      err.setSection(kSecSecurities);
-      break;
-    case kwSECURITIES:
-      gotSecurities = true;
-      break;
-    default:
-      break;
-  }
-}
-
-void beginSection(int key) {
-  switch (key) {
-    case kwOPTIONS:
-      break;
-    case kwCATEGORIES:
-    case kwSECURITIES:
-      if (!gotOptions) optionsStop();
-      break;
-    case kwBUTTONS:
-      if (!gotOptions) optionsStop();
-      qAcntStartList();
-      break;
-    case kwTRANSACTIONS:
-      if (!gotOptions) optionsStop();
-      if (!gotCategories)
-        sectionStop("No Categories or Classes in file. Please re-export.\n\n",
-                    "No Categories or Classes in file. Please re-export.");
-      if (!gotButtons)
-        sectionStop("No Accounts List in file. Please re-export.\n\n",
-                    "No Accounts List in file. Please re-export.");
-      if (!gotSecurities)
-        sectionStop("No Securities section in file. Please re-export.\n\n",
-                    "No Securities section in file. Please re-export.");
-      gotTransactions = true;
-      break;
-    default:
-      err.mRep(kAlert, 25, 1);
-      break;
-  }
-}
-
-// ---- Categories -------------------------------------------------------------
-
 struct category {
   std::string mxfName;
   std::string qifName;   // after the standard rename; decides the placement
@@ -103,7 +31,83 @@ struct category {
 };
 
 using CatList = std::vector<std::unique_ptr<category>>;
-CatList catTop;
+
+// The dispatcher's and the category tree's state of one run.
+struct QifState {
+  int curSection = 0;
+  bool gotOptions = false, gotCategories = false, gotButtons = false, gotSecurities = false,
+       gotTransactions = false;
+  CatList catTop;
+};
+QifState S;
+
+// ---- Section dispatch -------------------------------------------------------
+
+[[noreturn]] void sectionStop(const char* reportText, const char* boxText) {
+  mErrStop(reportText, boxText, "Tarnwick", false);
+}
+
+[[noreturn]] void optionsStop() {
+  sectionStop("Expected Options section. File corrupted or not an MXF file.\n\n",
+              "No Options section. File corrupted or not in MXF format.");
+}
+
+void leaveSection() {
+  switch (S.curSection) {
+    case kwOPTIONS:
+      S.gotOptions = true;
+      break;
+    case kwCATEGORIES:
+      S.gotCategories = true;
+      break;
+    case kwBUTTONS:
+      S.gotButtons = true;
+      err.setSection(kSecCategories);
+      qCatCompleteList();
+      err.setSection(kSecButtons);
+      qAcntCompleteList();
+      err.setSection(kSecSecurities);
+      break;
+    case kwSECURITIES:
+      S.gotSecurities = true;
+      break;
+    default:
+      break;
+  }
+}
+
+void beginSection(int key) {
+  switch (key) {
+    case kwOPTIONS:
+      break;
+    case kwCATEGORIES:
+    case kwSECURITIES:
+      if (!S.gotOptions) optionsStop();
+      break;
+    case kwBUTTONS:
+      if (!S.gotOptions) optionsStop();
+      qAcntStartList();
+      break;
+    case kwTRANSACTIONS:
+      if (!S.gotOptions) optionsStop();
+      if (!S.gotCategories)
+        sectionStop("No Categories or Classes in file. Please re-export.\n\n",
+                    "No Categories or Classes in file. Please re-export.");
+      if (!S.gotButtons)
+        sectionStop("No Accounts List in file. Please re-export.\n\n",
+                    "No Accounts List in file. Please re-export.");
+      if (!S.gotSecurities)
+        sectionStop("No Securities section in file. Please re-export.\n\n",
+                    "No Securities section in file. Please re-export.");
+      S.gotTransactions = true;
+      break;
+    default:
+      err.mRep(kAlert, 25, 1);
+      break;
+  }
+}
+
+// ---- Categories -------------------------------------------------------------
 
 struct StdRename {
   std::string_view prefix, replacement;
@@ -184,13 +188,13 @@ void place(std::unique_ptr<category> node) {
   const auto slash = node->qifName.rfind('\\');
   if (slash != std::string::npos) {
     const std::string path = node->qifName.substr(0, slash);
-    category* parent = findFirst(catTop, [&](const category& c) { return c.qifName == path; });
+    category* parent = findFirst(S.catTop, [&](const category& c) { return c.qifName == path; });
     if (parent != nullptr) {
       parent->children.push_back(std::move(node));
       return;
     }
   }
-  catTop.push_back(std::move(node));
+  S.catTop.push_back(std::move(node));
 }
 
 void catRep(const std::string& oldName, const std::string& newName) {
@@ -294,12 +298,12 @@ void catWriteTree(std::FILE* fp, const CatList& list) {
 
 void qifSection(int key) {
   leaveSection();
-  curSection = key;
+  S.curSection = key;
   beginSection(key);
 }
 
 void qifRec(const rec& r) {
-  switch (curSection) {
+  switch (S.curSection) {
     case kwBUTTONS:
       qAcntAdd(r);
       break;
@@ -318,19 +322,19 @@ void qifRec(const rec& r) {
 }
 
 void setGotFlags() {
-  gotOptions = gotCategories = gotButtons = gotSecurities = gotTransactions = false;
+  S.gotOptions = S.gotCategories = S.gotButtons = S.gotSecurities = S.gotTransactions = false;
 }
 
 void chkGots() {
-  if (!gotTransactions)
+  if (!S.gotTransactions)
     sectionStop("No Transactions in file. Please re-export.\n\n",
                 "No Transactions in file. Please re-export.");
 }
 
-void qifResetSection() { curSection = 0; }
+void qifResetSection() { S.curSection = 0; }
 
 void qCatInit() {
-  catTop.clear();
+  S.catTop.clear();
   for (auto [mxf, qif, mapped] :
        {std::tuple{"Medical", "Medical", false}, std::tuple{"Paycheck Expense", "Tax", true}}) {
     auto c = std::make_unique<category>();
@@ -338,7 +342,7 @@ void qCatInit() {
     c->qifName = qif;
     c->mapped = mapped;
     c->isTax = 1;
-    catTop.push_back(std::move(c));
+    S.catTop.push_back(std::move(c));
   }
 }
 
@@ -410,19 +414,19 @@ void qCatAdd(const rec& r) {
 }
 
 void qCatCompleteList() {
-  nameLevel(nullptr, catTop, false);
+  nameLevel(nullptr, S.catTop, false);
   std::FILE* fp = qifOutGetFP(kQifCatList);
   qfPut(fp, "!Type:Cat\n");
-  catWriteTree(fp, catTop);
+  catWriteTree(fp, S.catTop);
   qifOutFreeFP(fp);
 }
 
 const std::string* qifCatMap(std::string_view name, int type) {
-  const category* found =
-      findFirst(catTop, [&](const category& c) { return c.mxfName == name && c.catType == type; });
+  const category* found = findFirst(
+      S.catTop, [&](const category& c) { return c.mxfName == name && c.catType == type; });
   if (found != nullptr) return &found->fullName;
   err.mRepS(kAlert, "Unknown category ignored. '" + std::string(name) + "'.\n\n", 1);
   return nullptr;
 }
 
-void qCatDeleteAll() { catTop.clear(); }
+void qCatDeleteAll() { S.catTop.clear(); }

@@ -1,4 +1,5 @@
-// Section dispatch and the category list.
+// Owns section dispatch and the category tree.
+// Per-run state: the current section, the section-seen flags and the tree; started by runBegin.
 #pragma once
 
 #include <string>

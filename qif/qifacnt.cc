@@ -17,15 +17,18 @@ struct account {
   std::string limit;
 };
 
-std::vector<account> accounts;
-std::unordered_set<std::string> qifNames;  // of the accounts, for the clash test
-
 struct adrsEntry {
   std::string name;
   std::string text;
 };
 
-std::vector<adrsEntry> adrsLst;
+// The account list and the address book of one run.
+struct AcntState {
+  std::vector<account> accounts;
+  std::unordered_set<std::string> qifNames;  // of the accounts, for the clash test
+  std::vector<adrsEntry> adrsLst;
+};
+AcntState S;
 
 constexpr std::size_t kAdrsLineMax = 30;
 
@@ -48,7 +51,7 @@ int typeOfFunction(int function) {
   }
 }
 
-bool taken(const std::string& name) { return qifNames.count(name) != 0; }
+bool taken(const std::string& name) { return S.qifNames.count(name) != 0; }
 
 void makeQifName(account& a) {
   a.qifName = a.name.substr(0, kAcntNameMax);
@@ -112,8 +115,8 @@ void qAcntAdd(const rec& r) {
     if (address != nullptr && !a.name.empty()) adrsAdd(a.name, *address);
   } else if (what == kAccount) {
     makeQifName(a);
-    qifNames.insert(a.qifName);
-    accounts.push_back(std::move(a));
+    S.qifNames.insert(a.qifName);
+    S.accounts.push_back(std::move(a));
   }
 }
 
@@ -137,7 +140,7 @@ std::optional<std::string> qAcntChkName(std::string_view name) {
 }
 
 const std::string* qAcntGetNameType(std::string_view name, int* type) {
-  for (const account& a : accounts) {
+  for (const account& a : S.accounts) {
     if (a.name == name) {
       *type = a.type;
       return &a.qifName;
@@ -156,7 +159,7 @@ const char* actTypeStr(int code) {
 void qAcntCompleteList() {
   std::FILE* fp = qifOutGetFP(kQifAcntList);
   qfPut(fp, "!Option:AutoSwitch\n!Account\n");
-  for (const account& a : accounts) {
+  for (const account& a : S.accounts) {
     qfPut(fp, "N" + a.qifName + "\nT" + actTypeStr(a.type) + "\n");
     if (!a.number.empty()) qfPut(fp, "D" + a.number + "\n");
     if (!a.limit.empty()) qfPut(fp, "L" + a.limit + "\n");
@@ -167,11 +170,11 @@ void qAcntCompleteList() {
 }
 
 void qAcntDelete() {
-  accounts.clear();
-  qifNames.clear();
+  S.accounts.clear();
+  S.qifNames.clear();
 }
 
-void adrsInit() { adrsLst.clear(); }
+void adrsInit() { S.adrsLst.clear(); }
 
 std::string adrsMake(std::string_view address) {
   std::string out;
@@ -194,13 +197,13 @@ std::string adrsMake(std::string_view address) {
 }
 
 void adrsAdd(std::string_view name, std::string_view address) {
-  adrsLst.push_back({std::string(name), adrsMake(address)});
+  S.adrsLst.push_back({std::string(name), adrsMake(address)});
 }
 
 const std::string* adrsGet(std::string_view name) {
-  for (const adrsEntry& e : adrsLst)
+  for (const adrsEntry& e : S.adrsLst)
     if (e.name == name) return &e.text;
   return nullptr;
 }
 
-void adrsDone() { adrsLst.clear(); }
+void adrsDone() { S.adrsLst.clear(); }

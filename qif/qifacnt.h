@@ -1,4 +1,5 @@
-// The account list and the payee address book, from the Buttons section.
+// Owns the account list and the payee address book, from the Buttons section.
+// Per-run state: both lists, emptied by runBegin (qAcntDelete, adrsInit).
 #pragma once
 
 #include <optional>

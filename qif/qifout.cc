@@ -18,25 +18,29 @@ struct qfileref {
   std::FILE* fp = nullptr;
 };
 
-std::FILE* qifFP = nullptr;
-qfileref catRef;
-qfileref acntRef;
-std::vector<std::unique_ptr<qfileref>> acntRefLst;  // order of first use
-qfileref* curRef = nullptr;
+// The output files of one run; qifOutInit starts them anew.
+struct OutState {
+  std::FILE* qifFP = nullptr;
+  qfileref catRef;
+  qfileref acntRef;
+  std::vector<std::unique_ptr<qfileref>> acntRefLst;  // order of first use
+  qfileref* curRef = nullptr;
+};
+OutState S;
 
 constexpr std::size_t kCopyBlock = 1024;
 
 void closeCurrent() {
-  if (curRef == nullptr || curRef->fp == nullptr) return;
-  std::FILE* fp = curRef->fp;
-  curRef->fp = nullptr;
+  if (S.curRef == nullptr || S.curRef->fp == nullptr) return;
+  std::FILE* fp = S.curRef->fp;
+  S.curRef->fp = nullptr;
   if (!pfClose(fp)) qfWriteErr();  // buffered lines that did not reach the disk
 }
 
 std::FILE* switchTo(qfileref& ref) {
-  if (curRef != &ref) {
+  if (S.curRef != &ref) {
     closeCurrent();
-    curRef = &ref;
+    S.curRef = &ref;
     ref.fp = pfOpen(ref.tmpName, "a+");
     if (ref.fp == nullptr) qfOpenErr();
   }
@@ -46,14 +50,14 @@ std::FILE* switchTo(qfileref& ref) {
 std::FILE* newRegister(std::string_view name, std::string_view type) {
   auto ref = std::make_unique<qfileref>();
   closeCurrent();
-  curRef = ref.get();
+  S.curRef = ref.get();
   ref->name = name;
   ref->tmpName = pfMakeTemp();
   if (ref->tmpName.empty()) qfWriteErr();
   ref->fp = pfOpen(ref->tmpName, "w+");
   if (ref->fp == nullptr) qfOpenErr();
   std::FILE* fp = ref->fp;
-  acntRefLst.push_back(std::move(ref));
+  S.acntRefLst.push_back(std::move(ref));
   const std::string header = "!Account\nN" + std::string(name) + "\nT" + std::string(type) +
                              "\n^\n!Type:" + std::string(type) + "\n";
   qfPut(fp, header);
@@ -68,7 +72,7 @@ void append(const qfileref& ref) {
   while (!std::feof(in)) {
     const std::size_t n = std::fread(buffer, 1, sizeof buffer, in);
     if (std::ferror(in)) qfOpenErr();
-    if (!pfWrite(qifFP, std::string_view(buffer, n)) || std::ferror(qifFP)) qfWriteErr();
+    if (!pfWrite(S.qifFP, std::string_view(buffer, n)) || std::ferror(S.qifFP)) qfWriteErr();
   }
   pfClose(in);
 }
@@ -81,46 +85,36 @@ void appendAndRemove(const qfileref& ref) {
 }  // namespace
 
 int qifOutInit(const std::string& path) {
-  qifFP = pfOpen(path, "w+");
-  if (qifFP == nullptr) qfOpenErr();
+  S = {};
+  S.qifFP = pfOpen(path, "w+");
+  if (S.qifFP == nullptr) qfOpenErr();
 
-  acntRef = {};
-  acntRef.tmpName = pfMakeTemp();
-  if (acntRef.tmpName.empty()) qfOpenErr();
-  std::FILE* fp = pfOpen(acntRef.tmpName, "w+");
+  S.acntRef.tmpName = pfMakeTemp();
+  if (S.acntRef.tmpName.empty()) qfOpenErr();
+  std::FILE* fp = pfOpen(S.acntRef.tmpName, "w+");
   if (fp == nullptr) qfOpenErr();
   pfClose(fp);
 
-  catRef = {};
-  catRef.tmpName = pfMakeTemp();
-  if (catRef.tmpName.empty()) qfOpenErr();
-  catRef.fp = pfOpen(catRef.tmpName, "w+");
-  if (catRef.fp == nullptr) qfOpenErr();
-  curRef = &catRef;
-
-  acntRefLst.clear();
-
-  qAcntDelete();
-  qCatInit();
-  classLstInit();
-  adrsInit();
-  setGotFlags();
-  qifResetSection();
+  S.catRef.tmpName = pfMakeTemp();
+  if (S.catRef.tmpName.empty()) qfOpenErr();
+  S.catRef.fp = pfOpen(S.catRef.tmpName, "w+");
+  if (S.catRef.fp == nullptr) qfOpenErr();
+  S.curRef = &S.catRef;
   return 0;
 }
 
 std::FILE* qifOutGetFP(int kind, std::string_view name, std::string_view type) {
   switch (kind) {
     case kQifCatList:
-      return switchTo(catRef);
+      return switchTo(S.catRef);
     case kQifAcntList:
-      return switchTo(acntRef);
+      return switchTo(S.acntRef);
     case kQifRegister:
-      for (auto& ref : acntRefLst)
+      for (auto& ref : S.acntRefLst)
         if (ref->name == name) return switchTo(*ref);
       return newRegister(name, type);
     default:
-      return qifFP;
+      return S.qifFP;
   }
 }
 
@@ -128,15 +122,15 @@ std::FILE* qifOutFreeFP(std::FILE* fp) { return fp; }
 
 void qifOutDone() {
   closeCurrent();
-  curRef = nullptr;
+  S.curRef = nullptr;
   chkGots();
-  classLstDone(qifFP);
-  appendAndRemove(catRef);
-  appendAndRemove(acntRef);
-  for (const auto& ref : acntRefLst) appendAndRemove(*ref);
-  acntRefLst.clear();
-  std::FILE* fp = qifFP;
-  qifFP = nullptr;
+  classLstDone(S.qifFP);
+  appendAndRemove(S.catRef);
+  appendAndRemove(S.acntRef);
+  for (const auto& ref : S.acntRefLst) appendAndRemove(*ref);
+  S.acntRefLst.clear();
+  std::FILE* fp = S.qifFP;
+  S.qifFP = nullptr;
   if (!pfClose(fp)) qfWriteErr();
 
   chDone();

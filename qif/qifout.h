@@ -1,5 +1,5 @@
-// The QIF file and the temporary streams of its blocks, joined at the end of
-// the run in their fixed order.
+// Owns the QIF file and the temporary streams of its blocks, joined at the end of the run in
+// their fixed order. Per-run state: the streams and the register list; qifOutInit starts them.
 #pragma once
 
 #include <cstdio>
@@ -14,7 +14,7 @@ enum : int {
   kQifRegister = 4,
 };
 
-/// Opens the QIF file and the list files and empties the run's lists.
+/// Opens the QIF file and the list files (the lists themselves start in runBegin).
 int qifOutInit(const std::string& path);
 /// The stream of a kind; for a register, of the account with this QIF name
 /// and type word (created with its header on first use).

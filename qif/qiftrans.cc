@@ -20,13 +20,17 @@ struct classEntry {
   std::string name;
   std::string qifName;
 };
-std::vector<std::unique_ptr<classEntry>> classLst;  // order of first use
+
+// The class list and the price-history file of one run.
+struct TransState {
+  std::vector<std::unique_ptr<classEntry>> classLst;  // order of first use
+  std::FILE* phFP = nullptr;
+  std::string phPath;
+  bool phGotData = false;
+};
+TransState S;
 
 // ---- Price history ----------------------------------------------------------
-
-std::FILE* phFP = nullptr;
-std::string phPath;
-bool phGotData = false;
 
 bool phAddEntry(const std::string& key, const rec& entry) {
   const std::string* date = nullptr;
@@ -38,8 +42,8 @@ bool phAddEntry(const std::string& key, const rec& entry) {
       price = &a.text;
   }
   if (date == nullptr || price == nullptr) return false;
-  phGotData = true;
-  qfPut(phFP, "\"" + key + "\", " + *price + ", \"" + *date + "\"\n");
+  S.phGotData = true;
+  qfPut(S.phFP, "\"" + key + "\", " + *price + ", \"" + *date + "\"\n");
   return true;
 }
 
@@ -313,31 +317,31 @@ void writeInvestment(std::FILE* fp, const transaction& t) {
 
 // ---- Class list -------------------------------------------------------------
 
-void classLstInit() { classLst.clear(); }
+void classLstInit() { S.classLst.clear(); }
 
 const std::string& classLstAdd(std::string_view name) {
-  for (const auto& c : classLst)
+  for (const auto& c : S.classLst)
     if (c->name == name) return c->qifName;
   auto c = std::make_unique<classEntry>();
   c->name = name;
   c->qifName = c->name.substr(0, kClassNameMax);
-  classLst.push_back(std::move(c));
-  return classLst.back()->qifName;
+  S.classLst.push_back(std::move(c));
+  return S.classLst.back()->qifName;
 }
 
 void classLstDone(std::FILE* fp) {
-  if (!classLst.empty()) qfPut(fp, "!Type:Class\n");
-  for (const auto& c : classLst) qfPut(fp, "N" + c->qifName + "\n^\n");
-  classLst.clear();
+  if (!S.classLst.empty()) qfPut(fp, "!Type:Class\n");
+  for (const auto& c : S.classLst) qfPut(fp, "N" + c->qifName + "\n^\n");
+  S.classLst.clear();
 }
 
 // ---- Price history ----------------------------------------------------------
 
 void phInit(const std::string& path) {
-  phFP = pfOpen(path, "w+");
-  if (phFP == nullptr) qfOpenErr();
-  phPath = path;
-  phGotData = false;
+  S.phFP = pfOpen(path, "w+");
+  if (S.phFP == nullptr) qfOpenErr();
+  S.phPath = path;
+  S.phGotData = false;
 }
 
 void phAddData(const rec& r) {
@@ -374,20 +378,20 @@ void phAddData(const rec& r) {
 }
 
 int phClose() {
-  std::FILE* fp = phFP;
-  phFP = nullptr;
+  std::FILE* fp = S.phFP;
+  S.phFP = nullptr;
   const bool written = fp == nullptr || pfClose(fp);
   if (!written) qfWriteErr();
-  if (phGotData) {
+  if (S.phGotData) {
     if (convWin != nullptr)
       convWin->MBox(
           "Security price history data exported to 'pricehst.qkn'.\n\n"
           "Please read 'report.txt' before importing prices into Quicken.",
           "Conversion completed.", kMbIconExclamation);
   } else {
-    pfRemove(phPath);
+    pfRemove(S.phPath);
   }
-  return phGotData ? 1 : 0;
+  return S.phGotData ? 1 : 0;
 }
 
 // ---- Transactions -----------------------------------------------------------

@@ -1,4 +1,5 @@
-// Transactions, investment actions, the price history and the class list.
+// Owns transactions, investment actions, the price history and the class list.
+// Per-run state: the class list (classLstInit) and the price-history file (phInit).
 #pragma once
 
 #include <cstdio>

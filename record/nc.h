@@ -1,5 +1,5 @@
-// Typed value lists: the items of number lists, item lists and the words of
-// record names.
+// Owns typed value lists: the items of number lists, item lists and the words of record names.
+// Per-run state: none.
 #pragma once
 
 #include <cstdint>

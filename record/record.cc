@@ -7,11 +7,16 @@
 
 namespace {
 
-int curSection = kSecNone;
-long recordCount = 0;
-MXFOPTIONS stored;
-int dateOrder = 0;
-void (*consumer)(const rec&) = nullptr;
+// The record model's state. The current section, the stored options and the
+// date order last from one run to the next; recReset is the program start.
+struct RecState {
+  int curSection = kSecNone;
+  long recordCount = 0;
+  MXFOPTIONS stored;
+  int dateOrder = 0;
+  void (*consumer)(const rec&) = nullptr;
+};
+RecState S;
 
 recattr& addAttr(rec& r, int key, short kind) {
   recattr& a = r.attrs.emplace_back();
@@ -63,7 +68,7 @@ void recAddStrAttr(rec& r, int key, std::string_view text) {
 
 void recAddDateAttr(rec& r, int key, std::string_view date) {
   std::string text(date);
-  if (dateOrder == 1 && text.size() >= 5) {
+  if (S.dateOrder == 1 && text.size() >= 5) {
     std::swap(text[0], text[3]);
     std::swap(text[1], text[4]);
   }
@@ -97,18 +102,18 @@ void recAddToRecList(reclist& list, std::unique_ptr<rec> r) { list.recs.push_bac
 
 void recBeginSection(int key) {
   const int section = sectionOf(key);
-  if (section >= 0) curSection = section;
-  showStats(curSection, 0);
-  recordCount = 0;
-  err.setSection(curSection);
+  if (section >= 0) S.curSection = section;
+  showStats(S.curSection, 0);
+  S.recordCount = 0;
+  err.setSection(S.curSection);
   qifSection(key);
 }
 
 void recProcessRec(std::unique_ptr<rec> r) {
-  ++recordCount;
-  showStats(curSection, recordCount);
-  if (consumer != nullptr)
-    consumer(*r);
+  ++S.recordCount;
+  showStats(S.curSection, S.recordCount);
+  if (S.consumer != nullptr)
+    S.consumer(*r);
   else
     qifRec(*r);
   recRecFree(std::move(r));
@@ -117,44 +122,39 @@ void recProcessRec(std::unique_ptr<rec> r) {
 void recRecFree(std::unique_ptr<rec> r) { r.reset(); }
 
 void recOptions(const MXFOPTIONS& options) {
-  showStats(curSection, 1);
+  showStats(S.curSection, 1);
   auto take = [](std::string& to, const std::string& from) {
     if (!from.empty()) to = from;
   };
-  take(stored.program, options.program);
-  take(stored.version, options.version);
-  take(stored.currency, options.currency);
-  take(stored.dateFormat, options.dateFormat);
-  take(stored.name, options.name);
-  take(stored.comment, options.comment);
+  take(S.stored.program, options.program);
+  take(S.stored.version, options.version);
+  take(S.stored.currency, options.currency);
+  take(S.stored.dateFormat, options.dateFormat);
+  take(S.stored.name, options.name);
+  take(S.stored.comment, options.comment);
 
-  if (stored.version != "1.10") {
+  if (S.stored.version != "1.10") {
     err.mRep(kAlert, 0, 1);
-  } else if (stored.program != "CA-Simply Money v 1.0") {
+  } else if (S.stored.program != "CA-Simply Money v 1.0") {
     err.mRep(kAlert, 3, 1);
   }
 
-  const std::string& f = stored.dateFormat;
+  const std::string& f = S.stored.dateFormat;
   if (f == "mm/dd/yy" || f == "dd/mm/yy" || f == "mm/dd/yyyy" || f == "dd/mm/yyyy") {
-    dateOrder = f[0] == 'm' ? 0 : 1;
+    S.dateOrder = f[0] == 'm' ? 0 : 1;
   } else {
     err.mRep(kAlert, 4, 1);
-    dateOrder = 0;
+    S.dateOrder = 0;
   }
 }
 
-void recSetConsumer(void (*fn)(const rec&)) { consumer = fn; }
+void recSetConsumer(void (*fn)(const rec&)) { S.consumer = fn; }
 
-int recCurSection() { return curSection; }
-const MXFOPTIONS& recStoredOptions() { return stored; }
-int recDateOrder() { return dateOrder; }
+int recCurSection() { return S.curSection; }
+const MXFOPTIONS& recStoredOptions() { return S.stored; }
+int recDateOrder() { return S.dateOrder; }
 
-void recReset() {
-  curSection = kSecNone;
-  recordCount = 0;
-  stored = {};
-  dateOrder = 0;
-}
+void recReset() { S = {}; }
 
 std::string recDump(const rec& r) {
   std::string out;

@@ -1,5 +1,5 @@
-// Records of an MXF file: ordered, typed attributes; section bookkeeping; the
-// Options check and the date translation.
+// Owns records (ordered, typed attributes), section bookkeeping, the Options check and the date
+// translation. Its state (section, options, date order) lasts from run to run; recReset: start.
 #pragma once
 
 #include <cstdint>

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/tarnwick.h"
 #include "mxf/kw.h"
-#include "qif/qif.h"
 #include "report/merr.h"
 #include "tests/testutil.h"
 
@@ -12,9 +12,7 @@ namespace {
 class RecordTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    recReset();
-    setGotFlags();
-    qifResetSection();
+    tarnwickResetForTests();
     convWin = &view;
     err.mErrFiles("t.mxf", dir.file("report.txt"), 0);
   }

@@ -120,9 +120,13 @@ std::string_view mErrText(unsigned code) {
   return code < kMsgCount ? kCatalogue[code] : std::string_view{};
 }
 
+void mErr::mErrReset() {
+  if (repFP_ != nullptr) pfClose(repFP_);
+  *this = mErr{};
+}
+
 void mErr::mErrFiles(std::string_view inputName, std::string_view reportPath, int debugLevel) {
-  repSection_ = 0;
-  secComments_ = secAlerts_ = totComments_ = totAlerts_ = 0;
+  mErrReset();
   inName_ = inputName;
   repName_ = reportPath;
   debugLevel_ = static_cast<short>(debugLevel);

@@ -1,5 +1,5 @@
-// The conversion report: message catalogue, COMMENT and ALERT counting, the
-// closing summary and the program's fatal stops.
+// Owns the report: message catalogue, COMMENT and ALERT counting, closing summary, fatal stops.
+// Per-run state: the report stream and its counts in `err`, started by mErrFiles.
 #pragma once
 
 #include <cstdio>
@@ -21,8 +21,11 @@ std::string_view mErrText(unsigned code);
 
 class mErr {
  public:
-  /// Opens (truncates) the report, or stops with "Unable to open report file.".
+  /// Closes a report still open, then opens (truncates) the new one, or stops
+  /// with "Unable to open report file.".
   void mErrFiles(std::string_view inputName, std::string_view reportPath, int debugLevel);
+  /// Closes a report still open, unfinished, and forgets every count.
+  void mErrReset();
   /// Moves the per-section counters to a new section.
   void setSection(int section);
   /// Writes catalogue message `code`, with the position when `withPos`.

@@ -2,7 +2,6 @@
 // expected outputs.
 #include <gtest/gtest.h>
 
-#include "record/record.h"
 #include "tests/testutil.h"
 
 namespace {
@@ -10,7 +9,6 @@ namespace {
 const std::string kData = std::string(TARNWICK_SOURCE_DIR) + "/tests/data/";
 
 TEST(WholeRun, EverySectionAndMostFeatures) {
-  recReset();  // the first file after start-up
   TempDir dir;
   writeFile(dir.file("full.mxf"), readFile(kData + "full.mxf"));
   const std::string prog = TARNWICK_CONVERT;

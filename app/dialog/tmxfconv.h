@@ -1,5 +1,5 @@
-// The main dialog: the file names of a conversion, the four commands and the
-// statistics grid.
+// Owns the main dialog: the file names of a conversion, the four commands and the statistics
+// grid. Per-run state: none of its own (the grid is cleared at each run's start).
 #pragma once
 
 #include <QDialog>

@@ -1,4 +1,5 @@
-// The application: the main window and the 3-D look of the controls.
+// Owns the application: the main window and the 3-D look of the controls.
+// Per-run state: none.
 #pragma once
 
 #include <QApplication>

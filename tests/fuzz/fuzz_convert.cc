@@ -13,7 +13,6 @@
 #include "platform/convwin.h"
 #include "platform/files.h"
 #include "platform/process.h"
-#include "record/record.h"
 #include "report/merr.h"
 
 namespace {
@@ -60,13 +59,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::string arg = "-I" + input;
   const char* argv[] = {"tarnwick", arg.c_str()};
+  tarnwickResetForTests();
   scanCmdLine(2, argv);
   convWin = &view;
-  recReset();
   try {
     mrphConvert(false);
   } catch (const Stopped&) {
-    pfCloseAll();
+    tarnwickResetForTests();  // closes what the stop left open
   }
   // A stop leaves temporary files behind, as it should; clear them here.
   if (DIR* d = opendir(dir.c_str())) {

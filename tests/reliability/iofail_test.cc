@@ -6,7 +6,6 @@
 
 #include "app/tarnwick.h"
 #include "platform/files.h"
-#include "record/record.h"
 #include "tests/testutil.h"
 
 namespace {
@@ -47,7 +46,8 @@ TEST(Reliability, EveryOpenAndEveryWriteFailing) {
   const std::vector<std::string> args = {"-I" + dir.file("full.mxf")};
 
   // A run that fails nothing counts the opens and writes of each file.
-  recReset();
+  for (auto& row : counts)
+    for (int& c : row) c = 0;
   failAt = 0;
   pfSetFault(fault);
   {
