@@ -94,7 +94,7 @@ void checkOutputNames() {
     for (int j = i + 1; j < 4 && !clash; ++j)
       clash = !names[i]->empty() && !names[j]->empty() && pfSameFile(*names[i], *names[j]);
   if (clash)
-    mErrStop({}, "Output file names must differ from the MXF file and from each other.", "Tarnwick",
+    mErrStop({}, "Output file names must differ from the MXF file and from each other.", kCaption,
              true);
 }
 
@@ -144,7 +144,7 @@ void adjustFiles(int keepGiven) {
 void mrphConvert(bool askReview) {
   if (convWin != nullptr) {
     convWin->beginWait();
-    convWin->updateStats(0, 0, 0, 0);
+    convWin->updateStats(kStatClear, 0, 0, 0);
   }
   checkOutputNames();
   runBegin();
@@ -165,9 +165,9 @@ void mrphConvert(bool askReview) {
 void runBegin() {
   err.mErrFiles(mxfBase, reportFile, debugMask);
   phInit(priceFile);
-  if (!cmdLineOK) err.mRep(kPlain, 5, 0);
-  err.mRep(kPlain, 1, 0);
-  err.mRep(kPlain, 31, 0);
+  if (!cmdLineOK) err.mRep(kPlain, kMsgCmdLine, kNoPos);
+  err.mRep(kPlain, kMsgTitle, kNoPos);
+  err.mRep(kPlain, kMsgReviewAll, kNoPos);
   pInit(mxfFile);  // the character source and the grammar
   qifOutInit(qifFile);
   startLists();

@@ -15,8 +15,8 @@ extern short debugMask;
 /// What was wrong with the command line (empty when it was valid).
 extern std::string cmdLineFault;
 
-/// The program's version, as the report title gives it.
-constexpr const char* kTarnwickVersion = "Tarnwick 1.01";
+/// The program's version, as the report title gives it (CMake's PROJECT_VERSION).
+constexpr const char* kTarnwickVersion = "Tarnwick " TARNWICK_VERSION;
 
 /// Reads the options -I -O -R -D (at most four) and derives the file names.
 void scanCmdLine(int argc, const char* const* argv);

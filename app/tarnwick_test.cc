@@ -90,10 +90,11 @@ TEST(CommandLine, AnInvalidCommandLineHeadsEveryReport) {
     mrphConvert(false);
     convWin = nullptr;
     const std::string report = readFile(dir.file("report.txt"));
-    EXPECT_EQ(0u, report.find("Syntax error in command line.\nCorrect format is 'tarnwick "
-                              "-Iinput.mxf -Ooutput.qif -Rreport.txt -Ddebugmask'\n\n"
-                              "*** Tarnwick File Conversion Report\n*** Version 1.01\n\n"
-                              "Please review all"));
+    EXPECT_EQ(
+        0u, report.find("Syntax error in command line.\nCorrect format is 'tarnwick "
+                        "-Iinput.mxf -Ooutput.qif -Rreport.txt -Ddebugmask'\n\n"
+                        "*** Tarnwick File Conversion Report\n*** Version " TARNWICK_VERSION "\n\n"
+                        "Please review all"));
   }
 }
 
@@ -136,7 +137,7 @@ TEST(ConvertProgram, ExitCodesAndUsage) {
   writeFile(dir.file("home.mxf"), mxfFileText("", "", "", ""));
   const std::string prog = TARNWICK_CONVERT;
   std::string errText;
-  EXPECT_EQ(0, runCommand(prog + " --version | grep -qx 'Tarnwick 1.01'"));
+  EXPECT_EQ(0, runCommand(prog + " --version | grep -qx 'Tarnwick " TARNWICK_VERSION "'"));
   EXPECT_EQ(0, runCommand(prog + " --help | grep -q 'Exit codes'"));
 
   EXPECT_EQ(2, runCommand(prog, &errText));

@@ -9,26 +9,26 @@
 
 namespace {
 
-constexpr std::array<signed char, 256> makeClasses() {
-  std::array<signed char, 256> cls{};
-  for (int c = 0; c < 256; ++c) cls[c] = 9;  // bytes 128 to 255 included
-  for (int c = '0'; c <= '9'; ++c) cls[c] = 0;
-  cls['+'] = cls['-'] = 0;
-  for (int c = 'a'; c <= 'z'; ++c) cls[c] = 1;
-  for (int c = 'A'; c <= 'Z'; ++c) cls[c] = 1;
-  cls['_'] = 1;
-  cls['/'] = 2;
-  cls[' '] = cls['\t'] = 3;
+constexpr std::array<CharClass, 256> makeClasses() {
+  std::array<CharClass, 256> cls{};
+  for (int c = 0; c < 256; ++c) cls[c] = kClsOther;  // bytes 128 to 255 included
+  for (int c = '0'; c <= '9'; ++c) cls[c] = kClsDigit;
+  cls['+'] = cls['-'] = kClsDigit;
+  for (int c = 'a'; c <= 'z'; ++c) cls[c] = kClsLetter;
+  for (int c = 'A'; c <= 'Z'; ++c) cls[c] = kClsLetter;
+  cls['_'] = kClsLetter;
+  cls['/'] = kClsSlash;
+  cls[' '] = cls['\t'] = kClsBlank;
   for (char c : {'(', ')', '<', '=', '>', '[', ']', '{', '}'})
-    cls[static_cast<unsigned char>(c)] = 4;
-  cls['`'] = 5;
-  cls['"'] = 6;
-  cls['.'] = 7;
-  cls['\n'] = cls['\r'] = 8;
-  cls[';'] = 10;
+    cls[static_cast<unsigned char>(c)] = kClsPunct;
+  cls['`'] = kClsBackquote;
+  cls['"'] = kClsQuote;
+  cls['.'] = kClsDot;
+  cls['\n'] = cls['\r'] = kClsLineEnd;
+  cls[';'] = kClsSemicolon;
   return cls;
 }
-constexpr std::array<signed char, 256> kClasses = makeClasses();
+constexpr std::array<CharClass, 256> kClasses = makeClasses();
 
 // Action routines: true when the token is complete.
 using Action = bool (*)(inToken&, int);
@@ -41,7 +41,7 @@ bool tokAppend(inToken& t, int c) {
 }
 
 bool tokReject(inToken& t, int) {
-  err.mRep(kAlert, 13, 1);
+  err.mRep(kAlert, kMsgSyntaxSkip, kWithPos);
   t.text.clear();
   return false;
 }
@@ -105,7 +105,8 @@ bool tokEndDate(inToken& t, int c) {
   t.kind = kTokDate;
   chPush(c);
   t.status = 0;
-  if (!(t.text.size() >= 6 && t.text[2] == '/' && t.text[5] == '/')) err.mRep(kAlert, 14, 1);
+  if (!(t.text.size() >= 6 && t.text[2] == '/' && t.text[5] == '/'))
+    err.mRep(kAlert, kMsgBadDate, kWithPos);
   if (t.text.size() == 10) {
     t.text[6] = t.text[8];
     t.text[7] = t.text[9];
@@ -118,8 +119,26 @@ constexpr Action A = tokAppend, E = tokReject, S = tokSkip, P = tokPunct, W = to
                  B = tokLineBreak, Q = tokEndString, N = tokEndInteger, D = tokEndDecimal,
                  T = tokEndDate;
 
-// Rows: state 0 to 9; columns: character class 0 to 10.
-constexpr signed char kNext[10][11] = {
+// The states of the automaton, the rows of its tables.
+enum TokState : int {
+  kStStart = 0,       // between tokens
+  kStWord = 1,        // in a word
+  kStString = 2,      // in a string
+  kStBackquote = 3,   // in a string, after a backquote
+  kStNumber1 = 4,     // a sign or one digit
+  kStNumber2 = 5,     // two characters of a number: a date may follow
+  kStNumber3 = 6,     // three or more: an integer
+  kStDecimal = 7,     // after a decimal point
+  kStDate = 8,        // after a '/' in a number
+  kStSkipRecord = 9,  // after an error: up to the ';'
+  kStateCount = 10,
+};
+
+// Rows: state; columns: character class (dg digit or sign, lt letter, bl blank,
+// pu punctuation, eo line end, ot any other byte).
+// clang-format off
+constexpr signed char kNext[kStateCount][kClassCount] = {
+    //       dg lt /  bl pu `  "  .  eo ot ;
     /* 0 */ {4, 1, 9, 0, 0, 9, 2, 9, 0, 9, 0},
     /* 1 */ {1, 1, 9, 0, 0, 9, 9, 9, 0, 9, 0},
     /* 2 */ {2, 2, 2, 2, 2, 3, 2, 2, 0, 2, 2},
@@ -132,7 +151,8 @@ constexpr signed char kNext[10][11] = {
     /* 9 */ {9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 0},
 };
 
-constexpr Action kAction[10][11] = {
+constexpr Action kAction[kStateCount][kClassCount] = {
+    //       dg lt /  bl pu `  "  .  eo ot ;
     /* 0 */ {A, A, E, S, P, E, S, E, S, E, P},
     /* 1 */ {A, A, E, W, W, E, E, E, W, E, W},
     /* 2 */ {A, A, A, A, A, A, A, A, Q, A, A},
@@ -144,8 +164,7 @@ constexpr Action kAction[10][11] = {
     /* 8 */ {A, E, A, T, T, E, E, E, T, E, T},
     /* 9 */ {S, S, S, S, S, S, S, S, S, S, S},
 };
-
-constexpr int kInString = 2, kAfterBackquote = 3;
+// clang-format on
 
 }  // namespace
 
@@ -155,22 +174,22 @@ void tokInit(const std::string& path) {
   chInit(fp);
 }
 
-int chClassify(int c) { return kClasses[static_cast<unsigned char>(c)]; }
+CharClass chClassify(int c) { return kClasses[static_cast<unsigned char>(c)]; }
 
 void tokGet(inToken& t) {
-  int state = 0;
+  int state = kStStart;
   t.text.clear();
   for (;;) {
     const int c = chGet();
     if (c == kChEof) {
-      if (state == kInString || state == kAfterBackquote) {
+      if (state == kStString || state == kStBackquote) {
         // A last line without its line feed still ends its string.
         cutString(t);
         return;
       }
       t.kind = kTokEnd;
-      t.status = state != 0 ? kTokEndInToken : short{kTokEnd};
-      if (t.status == kTokEndInToken) err.mRep(kAlert, 15, 1);
+      t.status = state != kStStart ? kTokEndInToken : short{kTokEnd};
+      if (t.status == kTokEndInToken) err.mRep(kAlert, kMsgUnexpectedEnd, kWithPos);
       return;
     }
     const int cls = kClasses[static_cast<unsigned char>(c)];

@@ -27,10 +27,26 @@ struct inToken {
   std::string text;        // words, strings, numbers and dates
 };
 
+/// The character classes, the columns of the tokenizer's tables.
+enum CharClass : int {
+  kClsDigit = 0,      // 0 to 9, + and -
+  kClsLetter = 1,     // a to z, A to Z, _
+  kClsSlash = 2,      // /
+  kClsBlank = 3,      // space, tab
+  kClsPunct = 4,      // ( ) < = > [ ] { }
+  kClsBackquote = 5,  // `
+  kClsQuote = 6,      // "
+  kClsDot = 7,        // .
+  kClsLineEnd = 8,    // line feed, carriage return
+  kClsOther = 9,      // every other byte, 128 to 255 included
+  kClsSemicolon = 10,
+  kClassCount = 11,
+};
+
 /// Opens the MXF file for the character source, or stops with qfOpenErr.
 void tokInit(const std::string& path);
-/// The character class 0 to 10 of a character.
-int chClassify(int c);
+/// The character class of a character.
+CharClass chClassify(int c);
 /// Reads one token into `tok`.
 void tokGet(inToken& tok);
 /// The value of an integer text: optional sign, digits, saturated to 32 bits.

@@ -2,107 +2,171 @@
 // known by its 1-based position in the sorted table. Per-run state: none.
 #pragma once
 
+#include <array>
 #include <string_view>
 
 /// Number of keywords.
 constexpr int kKwCount = 167;
 
+namespace kwDetail {
+// ORDER KEYWORDS: the index of a word is its position + 1; the constants below
+// are computed from it.
+// clang-format off
+inline constexpr std::array<std::string_view, kKwCount> kwTable = {
+    /*   1 */ "ACCOUNTBUTTON", "ACCTNUMBER", "ADDRESS", "ADDSHARES", "ALIMONYBTN",
+    /*   6 */ "AMORTIZATION", "AMOUNT", "ASSET", "ASSETACCTBTN", "ATM",
+    /*  11 */ "ATMBTN", "BALADJBTN", "BIZEXPENSEREIMBBTN", "BUDGET", "BUTNAME",
+    /*  16 */ "BUTNODELETE", "BUTTON", "BUTTONS", "BUTTYPE", "BUYSHARES",
+    /*  21 */ "CAPGAINSBTN", "CASH", "CASHIN", "CASHOUT", "CASHPAYMENTBTN",
+    /*  26 */ "CATEGORIES", "CATEGORY", "CATNAME", "CATNODELETE", "CATNOTE",
+    /*  31 */ "CATSUBTYPE", "CATTYPE", "CCARD", "CHECK", "CHECKINGBTN",
+    /*  36 */ "CLASS", "COMMENT", "COMMISSION", "CONSULTINGBTN", "CONTACT",
+    /*  41 */ "CREDITCARDBTN", "CREDITLINEBTN", "CURRENCY", "DATE", "DATEFORMAT",
+    /*  46 */ "DEPOSITBTN", "DIRECT", "DISTS", "DIVERSEINCOMEBTN", "DIVIDEND",
+    /*  51 */ "DIVIDENDBTN", "DMEMO", "DSTAUTOCALC", "DSTNOPRINT", "DSTTEMPLATE",
+    /*  56 */ "EQUITY", "ESTATESBTN", "EXPDATE", "EXPENSE", "FARMINCOMEBTN",
+    /*  61 */ "FREQUENCY", "FROMCAT", "FUNCTION", "GOAL", "GROUP",
+    /*  66 */ "GROUPACCOUNTBTN", "GROUPINCOMEBTN", "GROUPPAYEEBTN", "ICON", "INCOME",
+    /*  71 */ "INCOMEBUTTON", "INDPAYEEBTN", "INTEARNEDBTN", "INTERESTBTN", "INTPAIDBTN",
+    /*  76 */ "INUMBER", "INVESTACCTBTN", "ISACTIVE", "ISCLEARED", "ISDELETED",
+    /*  81 */ "ISFCLEARED", "ISGROUP", "ISLOCFIXED", "ISLOCKED", "ISMODEM",
+    /*  86 */ "ISMULTICAT", "ISNONPRINT", "ISNORECUR", "ISONETIME", "ISSPECIAL",
+    /*  91 */ "ISTAX", "ISTEMPLATE", "ISVISIBLE", "ITYPE", "LASTINUM",
+    /*  96 */ "LIABILITY", "LIABILITYACCTBTN", "LIMIT", "LOCATION", "LONGCAPGAINSBTN",
+    /* 101 */ "LTCAPGAIN", "MADEBY", "MARGININTEREST", "MEMO", "MISCEXP",
+    /* 106 */ "MISCINCOME", "MORTGAGEBTN", "NAME", "NOBUTTON", "NONTAXINTEREST",
+    /* 111 */ "NONTAXINTERESTBTN", "NOTE", "OPER", "OPTIONS", "OTHERGAINSBTN",
+    /* 116 */ "OTHERINCOMEBTN", "PARTNERSHIPBTN", "PAYEE", "PAYEEBUTTON", "PAYOR",
+    /* 121 */ "PAYROLLBTN", "PAYROLLCHECKINGBTN", "PHDATE", "PHPRICE", "PRICE",
+    /* 126 */ "PRICES", "PROGRAM", "REFUNDBTN", "REGULARCHECKINGBTN", "REMOVESHARES",
+    /* 131 */ "RENTINCOMEBTN", "RETURNCAPITAL", "ROYALTYBTN", "SAVINGSBTN", "SCHEDULED_MEMO_ONLY",
+    /* 136 */ "SECNAME", "SECTYPE", "SECURITIES", "SECURITY", "SELLSHARES",
+    /* 141 */ "SERVICECHARGEBTN", "SHARES", "SHORTCAPGAINSBTN", "SOCSECBTN", "SPECIALBUTTON",
+    /* 146 */ "STARTBALANCEBTN", "STCAPGAIN", "SYMBOL", "TAXABLEINTERESTBTN", "TAXCODE",
+    /* 151 */ "TAXINTEREST", "TAXREFUNDBTN", "TELEPHONE", "TOCAT", "TOTAL",
+    /* 156 */ "TRANSACTIONS", "TRANSFERBTN", "TRUSTSBTN", "UNEMPLOYMENTCOMPBTN", "USECOUNT",
+    /* 161 */ "VALUE", "VBUTTON", "VERSION", "VOIDBTN", "WIRE",
+    /* 166 */ "WIRETRANSFERBTN", "WITHDRAWALBTN",
+};
+// clang-format on
+}  // namespace kwDetail
+
 /// The keyword index of a word (1 to 167), or 0 when it is no keyword. Exact,
-/// byte by byte.
-int kwIndex(std::string_view word);
+/// byte by byte: a binary search over the sorted table.
+constexpr int kwIndex(std::string_view word) {
+  int low = 0;
+  int high = kKwCount - 1;
+  while (low <= high) {
+    const int middle = low + (high - low) / 2;
+    const int cmp = word.compare(kwDetail::kwTable[middle]);
+    if (cmp == 0) return middle + 1;
+    if (cmp < 0)
+      high = middle - 1;
+    else
+      low = middle + 1;
+  }
+  return 0;
+}
 /// The word of a keyword index 1 to 167 (empty for any other).
 std::string_view kwWord(int index);
 
+namespace kwDetail {
+void notAKeyword();  // never defined: a constant below that is no keyword does not compile
+consteval int key(std::string_view word) {
+  const int index = kwIndex(word);
+  if (index == 0) notAKeyword();
+  return index;
+}
+}  // namespace kwDetail
+
 // Keyword indices that the converter relies on.
-enum : int {
-  kwACCOUNTBUTTON = 1,
-  kwACCTNUMBER = 2,
-  kwADDRESS = 3,
-  kwADDSHARES = 4,
-  kwAMOUNT = 7,
-  kwASSET = 8,
-  kwASSETACCTBTN = 9,
-  kwATM = 10,
-  kwBUDGET = 14,
-  kwBUTNAME = 15,
-  kwBUTTON = 17,
-  kwBUTTONS = 18,
-  kwBUTTYPE = 19,
-  kwBUYSHARES = 20,
-  kwCASH = 22,
-  kwCASHIN = 23,
-  kwCASHOUT = 24,
-  kwCASHPAYMENTBTN = 25,
-  kwCATEGORIES = 26,
-  kwCATNAME = 28,
-  kwCATNODELETE = 29,
-  kwCATNOTE = 30,
-  kwCATSUBTYPE = 31,
-  kwCATTYPE = 32,
-  kwCCARD = 33,
-  kwCHECK = 34,
-  kwCLASS = 36,
-  kwCOMMENT = 37,
-  kwCOMMISSION = 38,
-  kwCREDITCARDBTN = 41,
-  kwCREDITLINEBTN = 42,
-  kwCURRENCY = 43,
-  kwDATE = 44,
-  kwDATEFORMAT = 45,
-  kwDIRECT = 47,
-  kwDISTS = 48,
-  kwDIVIDEND = 50,
-  kwDMEMO = 52,
-  kwEQUITY = 56,
-  kwEXPENSE = 59,
-  kwFROMCAT = 62,
-  kwFUNCTION = 63,
-  kwINCOME = 70,
-  kwINCOMEBUTTON = 71,
-  kwINUMBER = 76,
-  kwINVESTACCTBTN = 77,
-  kwISCLEARED = 79,
-  kwISTAX = 91,
-  kwITYPE = 94,
-  kwLIABILITY = 96,
-  kwLIABILITYACCTBTN = 97,
-  kwLIMIT = 98,
-  kwLTCAPGAIN = 101,
-  kwMARGININTEREST = 103,
-  kwMEMO = 104,
-  kwMISCEXP = 105,
-  kwMISCINCOME = 106,
-  kwMORTGAGEBTN = 107,
-  kwNAME = 108,
-  kwNONTAXINTEREST = 110,
-  kwOPER = 113,
-  kwOPTIONS = 114,
-  kwPAYEE = 118,
-  kwPAYEEBUTTON = 119,
-  kwPAYOR = 120,
-  kwPAYROLLCHECKINGBTN = 122,
-  kwPHDATE = 123,
-  kwPHPRICE = 124,
-  kwPRICE = 125,
-  kwPRICES = 126,
-  kwPROGRAM = 127,
-  kwREGULARCHECKINGBTN = 129,
-  kwREMOVESHARES = 130,
-  kwRETURNCAPITAL = 132,
-  kwSAVINGSBTN = 134,
-  kwSCHEDULED_MEMO_ONLY = 135,
-  kwSECURITIES = 138,
-  kwSECURITY = 139,
-  kwSELLSHARES = 140,
-  kwSHARES = 142,
-  kwSPECIALBUTTON = 145,
-  kwSTCAPGAIN = 147,
-  kwSYMBOL = 148,
-  kwTAXCODE = 150,
-  kwTAXINTEREST = 151,
-  kwTOCAT = 154,
-  kwTOTAL = 155,
-  kwTRANSACTIONS = 156,
-  kwVERSION = 163,
-  kwWIRE = 165,
-};
+inline constexpr int kwACCOUNTBUTTON = kwDetail::key("ACCOUNTBUTTON");
+inline constexpr int kwACCTNUMBER = kwDetail::key("ACCTNUMBER");
+inline constexpr int kwADDRESS = kwDetail::key("ADDRESS");
+inline constexpr int kwADDSHARES = kwDetail::key("ADDSHARES");
+inline constexpr int kwAMOUNT = kwDetail::key("AMOUNT");
+inline constexpr int kwASSET = kwDetail::key("ASSET");
+inline constexpr int kwASSETACCTBTN = kwDetail::key("ASSETACCTBTN");
+inline constexpr int kwATM = kwDetail::key("ATM");
+inline constexpr int kwBUDGET = kwDetail::key("BUDGET");
+inline constexpr int kwBUTNAME = kwDetail::key("BUTNAME");
+inline constexpr int kwBUTTON = kwDetail::key("BUTTON");
+inline constexpr int kwBUTTONS = kwDetail::key("BUTTONS");
+inline constexpr int kwBUTTYPE = kwDetail::key("BUTTYPE");
+inline constexpr int kwBUYSHARES = kwDetail::key("BUYSHARES");
+inline constexpr int kwCASH = kwDetail::key("CASH");
+inline constexpr int kwCASHIN = kwDetail::key("CASHIN");
+inline constexpr int kwCASHOUT = kwDetail::key("CASHOUT");
+inline constexpr int kwCASHPAYMENTBTN = kwDetail::key("CASHPAYMENTBTN");
+inline constexpr int kwCATEGORIES = kwDetail::key("CATEGORIES");
+inline constexpr int kwCATNAME = kwDetail::key("CATNAME");
+inline constexpr int kwCATNODELETE = kwDetail::key("CATNODELETE");
+inline constexpr int kwCATNOTE = kwDetail::key("CATNOTE");
+inline constexpr int kwCATSUBTYPE = kwDetail::key("CATSUBTYPE");
+inline constexpr int kwCATTYPE = kwDetail::key("CATTYPE");
+inline constexpr int kwCCARD = kwDetail::key("CCARD");
+inline constexpr int kwCHECK = kwDetail::key("CHECK");
+inline constexpr int kwCLASS = kwDetail::key("CLASS");
+inline constexpr int kwCOMMENT = kwDetail::key("COMMENT");
+inline constexpr int kwCOMMISSION = kwDetail::key("COMMISSION");
+inline constexpr int kwCREDITCARDBTN = kwDetail::key("CREDITCARDBTN");
+inline constexpr int kwCREDITLINEBTN = kwDetail::key("CREDITLINEBTN");
+inline constexpr int kwCURRENCY = kwDetail::key("CURRENCY");
+inline constexpr int kwDATE = kwDetail::key("DATE");
+inline constexpr int kwDATEFORMAT = kwDetail::key("DATEFORMAT");
+inline constexpr int kwDIRECT = kwDetail::key("DIRECT");
+inline constexpr int kwDISTS = kwDetail::key("DISTS");
+inline constexpr int kwDIVIDEND = kwDetail::key("DIVIDEND");
+inline constexpr int kwDMEMO = kwDetail::key("DMEMO");
+inline constexpr int kwEQUITY = kwDetail::key("EQUITY");
+inline constexpr int kwEXPENSE = kwDetail::key("EXPENSE");
+inline constexpr int kwFROMCAT = kwDetail::key("FROMCAT");
+inline constexpr int kwFUNCTION = kwDetail::key("FUNCTION");
+inline constexpr int kwINCOME = kwDetail::key("INCOME");
+inline constexpr int kwINCOMEBUTTON = kwDetail::key("INCOMEBUTTON");
+inline constexpr int kwINUMBER = kwDetail::key("INUMBER");
+inline constexpr int kwINVESTACCTBTN = kwDetail::key("INVESTACCTBTN");
+inline constexpr int kwISCLEARED = kwDetail::key("ISCLEARED");
+inline constexpr int kwISTAX = kwDetail::key("ISTAX");
+inline constexpr int kwITYPE = kwDetail::key("ITYPE");
+inline constexpr int kwLIABILITY = kwDetail::key("LIABILITY");
+inline constexpr int kwLIABILITYACCTBTN = kwDetail::key("LIABILITYACCTBTN");
+inline constexpr int kwLIMIT = kwDetail::key("LIMIT");
+inline constexpr int kwLTCAPGAIN = kwDetail::key("LTCAPGAIN");
+inline constexpr int kwMARGININTEREST = kwDetail::key("MARGININTEREST");
+inline constexpr int kwMEMO = kwDetail::key("MEMO");
+inline constexpr int kwMISCEXP = kwDetail::key("MISCEXP");
+inline constexpr int kwMISCINCOME = kwDetail::key("MISCINCOME");
+inline constexpr int kwMORTGAGEBTN = kwDetail::key("MORTGAGEBTN");
+inline constexpr int kwNAME = kwDetail::key("NAME");
+inline constexpr int kwNONTAXINTEREST = kwDetail::key("NONTAXINTEREST");
+inline constexpr int kwOPER = kwDetail::key("OPER");
+inline constexpr int kwOPTIONS = kwDetail::key("OPTIONS");
+inline constexpr int kwPAYEE = kwDetail::key("PAYEE");
+inline constexpr int kwPAYEEBUTTON = kwDetail::key("PAYEEBUTTON");
+inline constexpr int kwPAYOR = kwDetail::key("PAYOR");
+inline constexpr int kwPAYROLLCHECKINGBTN = kwDetail::key("PAYROLLCHECKINGBTN");
+inline constexpr int kwPHDATE = kwDetail::key("PHDATE");
+inline constexpr int kwPHPRICE = kwDetail::key("PHPRICE");
+inline constexpr int kwPRICE = kwDetail::key("PRICE");
+inline constexpr int kwPRICES = kwDetail::key("PRICES");
+inline constexpr int kwPROGRAM = kwDetail::key("PROGRAM");
+inline constexpr int kwREGULARCHECKINGBTN = kwDetail::key("REGULARCHECKINGBTN");
+inline constexpr int kwREMOVESHARES = kwDetail::key("REMOVESHARES");
+inline constexpr int kwRETURNCAPITAL = kwDetail::key("RETURNCAPITAL");
+inline constexpr int kwSAVINGSBTN = kwDetail::key("SAVINGSBTN");
+inline constexpr int kwSCHEDULED_MEMO_ONLY = kwDetail::key("SCHEDULED_MEMO_ONLY");
+inline constexpr int kwSECURITIES = kwDetail::key("SECURITIES");
+inline constexpr int kwSECURITY = kwDetail::key("SECURITY");
+inline constexpr int kwSELLSHARES = kwDetail::key("SELLSHARES");
+inline constexpr int kwSHARES = kwDetail::key("SHARES");
+inline constexpr int kwSPECIALBUTTON = kwDetail::key("SPECIALBUTTON");
+inline constexpr int kwSTCAPGAIN = kwDetail::key("STCAPGAIN");
+inline constexpr int kwSYMBOL = kwDetail::key("SYMBOL");
+inline constexpr int kwTAXCODE = kwDetail::key("TAXCODE");
+inline constexpr int kwTAXINTEREST = kwDetail::key("TAXINTEREST");
+inline constexpr int kwTOCAT = kwDetail::key("TOCAT");
+inline constexpr int kwTOTAL = kwDetail::key("TOTAL");
+inline constexpr int kwTRANSACTIONS = kwDetail::key("TRANSACTIONS");
+inline constexpr int kwVERSION = kwDetail::key("VERSION");
+inline constexpr int kwWIRE = kwDetail::key("WIRE");

@@ -3,6 +3,7 @@
 #include "mxf/ch.h"
 #include "mxf/gettok.h"
 #include "mxf/kw.h"
+#include "platform/convwin.h"
 #include "record/record.h"
 #include "report/merr.h"
 
@@ -19,7 +20,7 @@ ParseState S;
 // The input ended inside a record: one message 15, then every enclosing
 // routine gives up.
 void recordEnd() {
-  if (S.tok.status != kTokEndInToken) err.mRep(kAlert, 15, 1);
+  if (S.tok.status != kTokEndInToken) err.mRep(kAlert, kMsgUnexpectedEnd, kWithPos);
   S.ended = true;
 }
 
@@ -34,14 +35,14 @@ bool isPunct(const inToken& t, char c) { return t.kind == kTokPunct && t.punct =
 void pExpect(char c) {
   pNextToken();
   if (S.ended) return;
-  if (!isPunct(S.tok, c)) err.mRep(kAlert, 16, 1);
+  if (!isPunct(S.tok, c)) err.mRep(kAlert, kMsgUnexpectedChar, kWithPos);
 }
 
 int pKeyword() {
   pNextToken();
   if (S.ended) return 0;
   if (S.tok.kind != kTokWord) {
-    err.mRep(kAlert, 17, 1);
+    err.mRep(kAlert, kMsgExpectedKeyword, kWithPos);
     return 0;
   }
   return kwIndex(S.tok.text);
@@ -49,7 +50,7 @@ int pKeyword() {
 
 [[noreturn]] void pBadFile() {
   mErrStop("Expected section name. File corrupted or not an MXF file.\n\n",
-           "Syntax error. File corrupted or not in MXF format.", "Tarnwick", false);
+           "Syntax error. File corrupted or not in MXF format.", kCaption, false);
 }
 
 bool pRecord(rec& r, int depth);
@@ -69,7 +70,7 @@ bool pRecName(rec& r, int key) {
       recAddRecNameAttr(r, key, S.tok.text, std::move(words));
       return true;
     } else {
-      err.mRep(kAlert, 17, 1);
+      err.mRep(kAlert, kMsgExpectedKeyword, kWithPos);
       return false;
     }
   }
@@ -91,14 +92,14 @@ bool pValueList(rec& r, int key, bool words, char close, unsigned message) {
       list = ncStartList(S.tok.kind, value, S.tok.text);
   }
   const bool closed = isPunct(S.tok, close);
-  if (!closed) err.mRep(kAlert, message, 1);
+  if (!closed) err.mRep(kAlert, message, kWithPos);
   recAddNCListAttr(r, key, std::move(list));
   return closed;
 }
 
 // A record list nested too deep: skipped up to its matching ')'.
 bool pSkipRecList() {
-  err.mRep(kAlert, 13, 1);
+  err.mRep(kAlert, kMsgSyntaxSkip, kWithPos);
   for (int open = 1; open > 0;) {
     pNextToken();
     if (S.ended) return false;
@@ -148,7 +149,7 @@ bool pValue(rec& r, int key, int depth) {
     case kTokPunct:
       break;
     default:
-      err.mRep(kAlert, 13, 1);
+      err.mRep(kAlert, kMsgSyntaxSkip, kWithPos);
       return false;
   }
   switch (S.tok.punct) {
@@ -163,13 +164,13 @@ bool pValue(rec& r, int key, int depth) {
         recordEnd();
         return false;
       }
-      if (chClassify(c) == 1) return pRecList(r, key, depth);
-      return pValueList(r, key, false, ')', 20);
+      if (chClassify(c) == kClsLetter) return pRecList(r, key, depth);
+      return pValueList(r, key, false, ')', kMsgExpectedParen);
     }
     case '{':
-      return pValueList(r, key, true, '}', 21);
+      return pValueList(r, key, true, '}', kMsgExpectedBrace);
     default:
-      err.mRep(kAlert, 16, 1);
+      err.mRep(kAlert, kMsgUnexpectedChar, kWithPos);
       return false;
   }
 }
@@ -244,7 +245,8 @@ int pOptionLine(MXFOPTIONS& o) {
     if (S.tok.kind == f.kind) {
       field = S.tok.text.substr(0, kOptionMax);
     } else {
-      err.mRep(f.severity, f.kind == kTokDecimal ? 19 : 18, 1);
+      err.mRep(f.severity, f.kind == kTokDecimal ? kMsgExpectedNumber : kMsgExpectedString,
+               kWithPos);
       field.clear();
     }
   }
@@ -282,5 +284,5 @@ void pInit(const std::string& path) {
 void pFile() {
   while (pSection()) {
   }
-  err.mRep(kPlain, 2, 0);
+  err.mRep(kPlain, kMsgFinished, kNoPos);
 }

@@ -41,7 +41,7 @@ Parsed parse(const std::string& body) {
   for (const auto& d : dumps) p.records += (p.records.empty() ? "" : "|") + d;
   const std::string report = readFile(dir.file("report.txt"));
   p.entries = reportEntries(report);
-  p.finished = report.find(mErrText(2)) != std::string::npos;
+  p.finished = report.find(mErrText(kMsgFinished)) != std::string::npos;
   return p;
 }
 

@@ -9,7 +9,7 @@ int ConsoleView::MBox(const std::string& text, const std::string& caption, unsig
   }
   std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
   std::fflush(stderr);
-  return (style & 0x0F) == kMbYesNo ? kIdNo : kIdOk;
+  return (style & kMbTypeMask) == kMbYesNo ? kIdNo : kIdOk;
 }
 
 void ConsoleView::endWait() {

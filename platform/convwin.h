@@ -17,9 +17,21 @@ constexpr unsigned kMbIconStop = 16;
 constexpr unsigned kMbIconQuestion = 32;
 constexpr unsigned kMbIconExclamation = 48;
 constexpr unsigned kMbIconInformation = 64;
+/// The parts of a style: the buttons (kMbOk, kMbYesNo) and the icon.
+constexpr unsigned kMbTypeMask = 0x0F;
+constexpr unsigned kMbIconMask = 0xF0;
+
+/// The caption of the program's own boxes, and its application name.
+constexpr const char* kCaption = "Tarnwick";
+
+/// The statistics grid: updateStats(kStatClear, ...) empties it; rows 1 to
+/// kStatRowCount are the sections Options to Transactions.
+constexpr int kStatClear = 0;
+constexpr int kStatRowCount = 5;
 
 /// Records, comments and alerts of one statistics row.
-using StatRow = std::array<long, 3>;
+enum StatColumn : int { kStatRecords = 0, kStatComments = 1, kStatAlerts = 2, kStatColumns = 3 };
+using StatRow = std::array<long, kStatColumns>;
 
 class ConvWindow {
  public:
@@ -47,8 +59,8 @@ class ConvWindow {
   virtual void showRow(int section, const StatRow& counts) { (void)section, (void)counts; }
 
  private:
-  std::array<StatRow, 5> rows_{};
-  std::array<bool, 5> shown_{};
+  std::array<StatRow, kStatRowCount> rows_{};
+  std::array<bool, kStatRowCount> shown_{};
 };
 
 /// The one dialog (or console stand-in) of the process.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "mxf/kw.h"
+#include "platform/convwin.h"
 #include "qif/qifacnt.h"
 #include "qif/qifout.h"
 #include "qif/qiftrans.h"
@@ -44,7 +45,7 @@ QifState S;
 // ---- Section dispatch -------------------------------------------------------
 
 [[noreturn]] void sectionStop(const char* reportText, const char* boxText) {
-  mErrStop(reportText, boxText, "Tarnwick", false);
+  mErrStop(reportText, boxText, kCaption, false);
 }
 
 [[noreturn]] void optionsStop() {
@@ -102,7 +103,7 @@ void beginSection(int key) {
       S.gotTransactions = true;
       break;
     default:
-      err.mRep(kAlert, 25, 1);
+      err.mRep(kAlert, kMsgUnknownSection, kWithPos);
       break;
   }
 }
@@ -199,7 +200,7 @@ void place(std::unique_ptr<category> node) {
 
 void catRep(const std::string& oldName, const std::string& newName) {
   err.mRepS(kComment, "Category name changed.\n'" + oldName + "' changed to '" + newName + "'.\n\n",
-            0);
+            kNoPos);
 }
 
 // Writes `counter` over the end of the name.
@@ -389,7 +390,7 @@ void qCatAdd(const rec& r) {
         } else if (a.constant == kwASSET || a.constant == kwLIABILITY) {
           return;
         } else {
-          err.mRep(kComment, 24, 1);
+          err.mRep(kComment, kMsgCatUnknownType, kWithPos);
           return;
         }
         break;
@@ -401,12 +402,12 @@ void qCatAdd(const rec& r) {
           node->taxCode = static_cast<short>(static_cast<short>(a.number) * 16);
         break;
       default:
-        err.mRep(kComment, 22, 1);
+        err.mRep(kComment, kMsgCatUnknownField, kWithPos);
         break;
     }
   }
   if (!named) {
-    err.mRep(kAlert, 23, 1);
+    err.mRep(kAlert, kMsgCatNoName, kWithPos);
     return;
   }
   if (node->mxfName == "Medical" || node->mxfName == "Paycheck Expense") return;
@@ -425,7 +426,7 @@ const std::string* qifCatMap(std::string_view name, int type) {
   const category* found = findFirst(
       S.catTop, [&](const category& c) { return c.mxfName == name && c.catType == type; });
   if (found != nullptr) return &found->fullName;
-  err.mRepS(kAlert, "Unknown category ignored. '" + std::string(name) + "'.\n\n", 1);
+  err.mRepS(kAlert, "Unknown category ignored. '" + std::string(name) + "'.\n\n", kWithPos);
   return nullptr;
 }
 

@@ -62,13 +62,13 @@ void makeQifName(account& a) {
               "Account name changed to '" + *other +
                   "'.\nQuicken accounts must have unique names with a maximum of "
                   "15 characters.\n\n",
-              1);
+              kWithPos);
     a.qifName = *other;
   } else if (a.name.size() > kAcntNameMax) {
     err.mRepS(kComment,
               "Account name shortened to '" + a.qifName +
                   "'.\nQuicken limits account names to 15 characters.\n\n",
-              1);
+              kWithPos);
   }
 }
 

@@ -95,7 +95,7 @@ std::vector<split> splitList(const reclist& dists, bool outgoing) {
           const std::string* qifName = qAcntGetNameType(acct, &type);
           if (qifName == nullptr) {
             // Dropping the split loses its amount: say so.
-            err.mRepS(kAlert, "Unknown transfer account ignored. '" + rn.name + "'.\n\n", 1);
+            err.mRepS(kAlert, "Unknown transfer account ignored. '" + rn.name + "'.\n\n", kWithPos);
             dropped = true;
             break;
           }
@@ -103,7 +103,7 @@ std::vector<split> splitList(const reclist& dists, bool outgoing) {
         } else if (word == kwEQUITY || word == kwEXPENSE || word == kwINCOME) {
           if (const std::string* name = qifCatMap(rn.name, word)) s.cat = *name;
         } else {
-          err.mRep(kComment, 26, 1);
+          err.mRep(kComment, kMsgUnexpectedKeyword, kWithPos);
         }
       }
     }
@@ -214,12 +214,12 @@ bool readTransaction(const rec& r, transaction& t) {
       case kwOPER:
         if (a.kind != kValConst) break;
         if (a.constant == kwSCHEDULED_MEMO_ONLY) {
-          err.mRep(kAlert, 30, 1);
+          err.mRep(kAlert, kMsgReminder, kWithPos);
           return false;
         }
         t.action = invstMap(a.constant);
         if (t.action == nullptr) {
-          err.mRep(kAlert, 29, 1);
+          err.mRep(kAlert, kMsgUnknownAction, kWithPos);
           return false;
         }
         break;
@@ -361,7 +361,7 @@ void phAddData(const rec& r) {
                     name != nullptr
                         ? "Price data exported for '" + *symbol + "' -- '" + *name + "'.\n\n"
                         : "Price data exported for '" + *symbol + "'.\n\n",
-                    1);
+                    kWithPos);
         }
       } else if (name != nullptr) {
         if (phAddList(*name, *a.records)) {
@@ -370,7 +370,7 @@ void phAddData(const rec& r) {
                         "'.\nNo symbol available. Please add the symbol in Simply "
                         "Money and export\nagain before attempting to import price "
                         "history into Quicken.\n\n",
-                    1);
+                    kWithPos);
         }
       }
     }
@@ -438,12 +438,12 @@ void qTransAdd(const rec& r) {
   if (!readTransaction(r, t)) return;
   if (t.type != kActInvst) chooseNText(t);
   if (t.account == nullptr) {
-    err.mRep(kComment, 28, 1);
+    err.mRep(kComment, kMsgNoAccount, kWithPos);
     return;
   }
   static const std::string kDefaultDate = "01/01/80";
   if (t.date == nullptr) {
-    err.mRep(kAlert, 27, 1);
+    err.mRep(kAlert, kMsgNoDate, kWithPos);
     t.date = &kDefaultDate;
   }
   std::FILE* fp = qifOutGetFP(kQifRegister, *t.account, actTypeStr(t.type));

@@ -134,16 +134,16 @@ void recOptions(const MXFOPTIONS& options) {
   take(S.stored.comment, options.comment);
 
   if (S.stored.version != "1.10") {
-    err.mRep(kAlert, 0, 1);
+    err.mRep(kAlert, kMsgVersion, kWithPos);
   } else if (S.stored.program != "CA-Simply Money v 1.0") {
-    err.mRep(kAlert, 3, 1);
+    err.mRep(kAlert, kMsgProgram, kWithPos);
   }
 
   const std::string& f = S.stored.dateFormat;
   if (f == "mm/dd/yy" || f == "dd/mm/yy" || f == "mm/dd/yyyy" || f == "dd/mm/yyyy") {
     S.dateOrder = f[0] == 'm' ? 0 : 1;
   } else {
-    err.mRep(kAlert, 4, 1);
+    err.mRep(kAlert, kMsgDateFormat, kWithPos);
     S.dateOrder = 0;
   }
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/convwin.h"
 #include "record/nc.h"
 
 /// Report sections (statistics rows).
@@ -19,6 +20,7 @@ enum MXFSECTION : int {
   kSecSecurities = 4,
   kSecTransactions = 5,
 };
+static_assert(kSecNone == kStatClear && kSecTransactions == kStatRowCount);
 
 /// Value kinds of an attribute.
 enum : short {

@@ -14,13 +14,13 @@ mErr err;
 namespace {
 
 // ORDER MESSAGES: the codes are used by every module that reports.
-constexpr std::array<std::string_view, kMsgCount> kCatalogue = {
+constexpr auto kCatalogue = std::to_array<std::string_view>({
     /* 0 */
     "Expected MXF 'Version = 1.10'.\nThis utility is designed to convert "
     "MXF V 1.10 files. It may work with\nyour MXF file. But if it doesn't, "
     "try to find a version of Simply\nMoney that exports using MXF Version "
     "1.10 format. (Try CA-SM v 1.0.)\n\n",
-    /* 1 */ "*** Tarnwick File Conversion Report\n*** Version 1.01\n\n",
+    /* 1 */ "*** Tarnwick File Conversion Report\n*** Version " TARNWICK_VERSION "\n\n",
     /* 2 */ "Conversion finished.\n\n",
     /* 3 */
     "Expected 'Program = CA-Simply Money v 1.0'.\nThis utility is designed "
@@ -103,7 +103,8 @@ constexpr std::array<std::string_view, kMsgCount> kCatalogue = {
     /* 34 */
     "Other names used in this report may be trademarks of their "
     "owners.\n\n",
-};
+});
+static_assert(kCatalogue.size() == kMsgCount);
 
 // Released just before the out-of-memory box, so that the box can be shown.
 std::unique_ptr<char[]> memHog;
@@ -173,25 +174,25 @@ void mErr::entry(int severity, const char* nearWhat, std::string_view text, int 
   if (repFP_ != nullptr && std::fflush(repFP_) != 0) qfWriteErr();
   if (totAlerts_ > kAlertLimit) {
     write("Too many conversion errors. Conversion stopped.\n\n");
-    mErrStop({}, "Too many conversion errors.", "Tarnwick", false);
+    mErrStop({}, "Too many conversion errors.", kCaption, false);
   }
 }
 
 void mErr::mErrEndReport() {
   if (totAlerts_ > 0) {
-    mRep(kPlain, 8, 0);
-    mRep(kPlain, 9, 0);
+    mRep(kPlain, kMsgImportant1, kNoPos);
+    mRep(kPlain, kMsgImportant2, kNoPos);
   } else if (totComments_ > 0) {
-    mRep(kPlain, 10, 0);
-    mRep(kPlain, 11, 0);
-    mRep(kPlain, 12, 0);
+    mRep(kPlain, kMsgChanged1, kNoPos);
+    mRep(kPlain, kMsgChanged2, kNoPos);
+    mRep(kPlain, kMsgChanged3, kNoPos);
   } else {
-    mRep(kPlain, 6, 0);
-    mRep(kPlain, 7, 0);
+    mRep(kPlain, kMsgNoProblems1, kNoPos);
+    mRep(kPlain, kMsgNoProblems2, kNoPos);
   }
-  mRep(kPlain, 32, 0);
-  mRep(kPlain, 33, 0);
-  mRep(kPlain, 34, 0);
+  mRep(kPlain, kMsgTrademarkSimplyMoney, kNoPos);
+  mRep(kPlain, kMsgTrademarkQuicken, kNoPos);
+  mRep(kPlain, kMsgTrademarkOthers, kNoPos);
   std::FILE* fp = repFP_;
   repFP_ = nullptr;
   if (fp != nullptr && !pfClose(fp)) qfWriteErr();
@@ -204,7 +205,7 @@ void memOK(int ok) {
   memHog.reset();
   std::set_new_handler(nullptr);
   pfCloseAll();
-  showBox("Out of Memory", "Tarnwick");
+  showBox("Out of Memory", kCaption);
   hostExit(1);
 }
 
@@ -212,7 +213,7 @@ void memInstallHandler() { std::set_new_handler(memNewHandler); }
 
 void mErrStop(std::string_view reportText, const char* boxText, const char* caption,
               bool boxFirst) {
-  if (!reportText.empty()) err.mRepS(kAlert, reportText, 1);
+  if (!reportText.empty()) err.mRepS(kAlert, reportText, kWithPos);
   if (boxFirst) showBox(boxText, caption);
   pfCloseAll();
   if (!boxFirst) showBox(boxText, caption);
@@ -227,9 +228,9 @@ void qfOpenErr() {
   mErrStop({},
            "Can't open file. Too many files open? Close an application and "
            "try again.",
-           "Tarnwick", true);
+           kCaption, true);
 }
 
 void qfWriteErr() {
-  mErrStop({}, "Can't write to file. Possibly out of disk space.", "Tarnwick", true);
+  mErrStop({}, "Can't write to file. Possibly out of disk space.", kCaption, true);
 }

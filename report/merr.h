@@ -11,12 +11,53 @@ constexpr int kPlain = 0;
 constexpr int kComment = 1;
 constexpr int kAlert = 2;
 
-/// The number of catalogue messages (codes 0 to 34).
-constexpr unsigned kMsgCount = 35;
+/// The catalogue codes, in catalogue order; the report names them by number.
+enum MsgCode : unsigned {
+  kMsgVersion = 0,  // "Expected MXF 'Version = 1.10'." ...
+  kMsgTitle,        // the report title with the version
+  kMsgFinished,     // "Conversion finished."
+  kMsgProgram,      // "Expected 'Program = CA-Simply Money v 1.0'." ...
+  kMsgDateFormat,   // "Unknown 'DateFormat'." ...
+  kMsgCmdLine,      // "Syntax error in command line." ...
+  kMsgNoProblems1,  // the summary of a run without comments and alerts, two parts
+  kMsgNoProblems2,
+  kMsgImportant1,  // the summary of a run with alerts, two parts
+  kMsgImportant2,
+  kMsgChanged1,  // the summary of a run with comments only, three parts
+  kMsgChanged2,
+  kMsgChanged3,
+  kMsgSyntaxSkip = 13,    // "Detected syntax error in MXF file." ... skipping
+  kMsgBadDate,            // "Syntax error - bad date." ...
+  kMsgUnexpectedEnd,      // "Unexpected end of MXF file." ...
+  kMsgUnexpectedChar,     // "Syntax error - unexpected character." ...
+  kMsgExpectedKeyword,    // "Detected syntax error in MXF file.\nExpected a keyword" ...
+  kMsgExpectedString,     // "Syntax error - expected a string."
+  kMsgExpectedNumber,     // "Syntax error - expected a number."
+  kMsgExpectedParen,      // "Syntax error - expected a ')'."
+  kMsgExpectedBrace,      // "Syntax error - expected a '}'."
+  kMsgCatUnknownField,    // "Ignoring unknown field in category record."
+  kMsgCatNoName,          // "No name field in category record." ...
+  kMsgCatUnknownType,     // "Unknown category type field." ...
+  kMsgUnknownSection,     // "Unknown MXF section."
+  kMsgUnexpectedKeyword,  // "Unexpected keyword."
+  kMsgNoDate,             // "No date specified in transaction." ...
+  kMsgNoAccount,          // "No account specified in transaction." ...
+  kMsgUnknownAction,      // "Unknown investment action specified." ...
+  kMsgReminder,           // "'Reminder' transaction skipped."
+  kMsgReviewAll,          // "Please review all of this file" ...
+  kMsgTrademarkSimplyMoney,
+  kMsgTrademarkQuicken,
+  kMsgTrademarkOthers,
+  kMsgCount,  // the number of catalogue messages
+};
+static_assert(kMsgCount == 35 && kMsgSyntaxSkip == 13 && kMsgReviewAll == 31);
+
+/// The position flag of mRep and mRepS: whether the entry names the input line.
+enum : int { kNoPos = 0, kWithPos = 1 };
 /// More alerts than this stop the run.
 constexpr long kAlertLimit = 200;
 
-/// The catalogue text of a code 0 to 34 (empty for any other).
+/// The catalogue text of a code below kMsgCount (empty for any other).
 std::string_view mErrText(unsigned code);
 
 class mErr {

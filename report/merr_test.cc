@@ -40,14 +40,15 @@ TEST_F(ReportTest, SummaryIsChosenByTheRunTotals) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.comments) + " comments, " + std::to_string(c.alerts) + " alerts");
     const std::string path = open();
-    err.mRep(kPlain, 1, 0);
-    std::string expected(mErrText(1));
+    err.mRep(kPlain, kMsgTitle, kNoPos);
+    std::string expected(mErrText(kMsgTitle));
     for (int i = 0; i < c.comments; ++i) {
-      err.mRep(kComment, 22, 1);
-      expected += "COMMENT: File home.mxf, near line 1. " + std::string(mErrText(22));
+      err.mRep(kComment, kMsgCatUnknownField, kWithPos);
+      expected +=
+          "COMMENT: File home.mxf, near line 1. " + std::string(mErrText(kMsgCatUnknownField));
     }
     for (int i = 0; i < c.alerts; ++i) {
-      err.mRepS(kAlert, "Odd 100% value.\n\n", 1);
+      err.mRepS(kAlert, "Odd 100% value.\n\n", kWithPos);
       expected += "ALERT: File home.mxf, near record 1. Odd 100% value.\n\n";
     }
     err.mErrEndReport();
@@ -63,8 +64,8 @@ TEST_F(ReportTest, SummaryIsChosenByTheRunTotals) {
 TEST_F(ReportTest, PlainMessagesCountNothingAndLeaveTheGridAlone) {
   open();
   err.setSection(2);
-  err.mRep(kPlain, 2, 1);
-  err.mRepS(7, "odd severity\n", 0);  // any other severity is plain
+  err.mRep(kPlain, kMsgFinished, kWithPos);
+  err.mRepS(7, "odd severity\n", kNoPos);  // any other severity is plain
   EXPECT_EQ(0, err.totalComments());
   EXPECT_EQ(0, err.totalAlerts());
   EXPECT_FALSE(view.rowShown(2));
@@ -74,26 +75,26 @@ TEST_F(ReportTest, PlainMessagesCountNothingAndLeaveTheGridAlone) {
 TEST_F(ReportTest, SectionCountersRestartButTotalsDoNot) {
   open();
   err.setSection(5);
-  err.mRep(kComment, 26, 1);
-  err.mRep(kComment, 26, 1);
-  err.mRep(kAlert, 27, 1);
+  err.mRep(kComment, kMsgUnexpectedKeyword, kWithPos);
+  err.mRep(kComment, kMsgUnexpectedKeyword, kWithPos);
+  err.mRep(kAlert, kMsgNoDate, kWithPos);
   EXPECT_EQ((StatRow{0, 2, 1}), view.stats(5));
   err.setSection(5);
-  err.mRep(kComment, 26, 1);
+  err.mRep(kComment, kMsgUnexpectedKeyword, kWithPos);
   EXPECT_EQ((StatRow{0, 1, 1}), view.stats(5));  // old alert count stays visible
   EXPECT_EQ(3, err.totalComments());
   // A comment before any section is the clearing call of the grid.
   err.setSection(0);
   const int clears = view.clears;
-  err.mRep(kComment, 26, 1);
+  err.mRep(kComment, kMsgUnexpectedKeyword, kWithPos);
   EXPECT_EQ(clears + 1, view.clears);
   err.mErrEndReport();
 }
 
 TEST_F(ReportTest, CommentsNeverStopARun) {
   open();
-  for (int i = 0; i < 1000; ++i) err.mRep(kComment, 22, 1);
-  for (int i = 0; i < 200; ++i) err.mRep(kAlert, 13, 1);
+  for (int i = 0; i < 1000; ++i) err.mRep(kComment, kMsgCatUnknownField, kWithPos);
+  for (int i = 0; i < 200; ++i) err.mRep(kAlert, kMsgSyntaxSkip, kWithPos);
   err.mErrEndReport();
   EXPECT_EQ(200, err.totalAlerts());
 }
@@ -106,11 +107,12 @@ TEST(ReportStops, TheAlertAfterTheTwoHundredthStopsTheRun) {
         ConsoleView console;
         convWin = &console;
         err.mErrFiles("home.mxf", path, 0);
-        for (int i = 0; i < 201; ++i) err.mRep(kAlert, 13, 1);
+        for (int i = 0; i < 201; ++i) err.mRep(kAlert, kMsgSyntaxSkip, kWithPos);
         std::fputs("not reached\n", stderr);
       },
       ::testing::ExitedWithCode(1), "^Tarnwick: Too many conversion errors.\n$");
-  const std::string entry = "ALERT: File home.mxf, near line 1. " + std::string(mErrText(13));
+  const std::string entry =
+      "ALERT: File home.mxf, near line 1. " + std::string(mErrText(kMsgSyntaxSkip));
   std::string expected;
   for (int i = 0; i < 201; ++i) expected += entry;
   expected += "Too many conversion errors. Conversion stopped.\n\n";
@@ -134,7 +136,7 @@ TEST(ReportStops, AFailedWriteIsTheWriteStop) {
         ConsoleView console;
         convWin = &console;
         err.mErrFiles("home.mxf", "/dev/full", 0);
-        err.mRep(kPlain, 1, 0);
+        err.mRep(kPlain, kMsgTitle, kNoPos);
       },
       ::testing::ExitedWithCode(1),
       "^Tarnwick: Can't write to file. Possibly out of disk space.\n$");

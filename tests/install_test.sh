@@ -3,7 +3,7 @@
 # program; builds the Debian package and checks its contents and dependencies;
 # validates the desktop entry.
 set -euo pipefail
-build=$1 source=$2
+build=$1 source=$2 version=$3
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 
@@ -34,7 +34,7 @@ for f in ./usr/bin/tarnwick ./usr/bin/tarnwick-convert ./usr/share/applications/
 done
 info=$(dpkg-deb -I "$deb")
 grep -q '^ Package: tarnwick$' <<<"$info"
-grep -q '^ Version: 1.01$' <<<"$info"
+grep -q "^ Version: $version\$" <<<"$info"
 for dep in libqt6widgets6 libqt6gui6 libqt6core6 libc6; do
   grep -qE "^ Depends: .*\\b$dep\\b" <<<"$info" || { echo "no dependency on $dep"; exit 1; }
 done

@@ -62,7 +62,7 @@ std::vector<std::string> listDir(const std::string& path) {
 
 int RecordingView::MBox(const std::string& text, const std::string& caption, unsigned style) {
   boxes.push_back(caption + "|" + text + "|" + std::to_string(style));
-  return (style & 0x0F) == kMbYesNo ? answer : kIdOk;
+  return (style & kMbTypeMask) == kMbYesNo ? answer : kIdOk;
 }
 
 RunResult convertText(const TempDir& dir, const std::string& mxf) {
@@ -114,10 +114,10 @@ std::string mxfFileText(const std::string& categories, const std::string& button
 }
 
 std::string reportBody(const std::string& report) {
-  const std::string head = std::string(mErrText(31));
+  const std::string head = std::string(mErrText(kMsgReviewAll));
   auto start = report.find(head);
   start = start == std::string::npos ? 0 : start + head.size();
-  const auto end = report.find(mErrText(2));
+  const auto end = report.find(mErrText(kMsgFinished));
   return report.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 

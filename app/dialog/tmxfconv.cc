@@ -23,7 +23,7 @@ constexpr int kIdFile = 257, kIdConvert = 258, kIdReport = 259, kIdExit = 1;
 struct GridRow {
   int label, records, comments, alerts, y, labelWidth;
 };
-constexpr GridRow kGrid[5] = {
+constexpr GridRow kGrid[kStatRowCount] = {
     {290, 289, 276, 272, 54, 29}, {291, 263, 277, 273, 62, 40}, {292, 288, 278, 274, 70, 29},
     {293, 281, 279, 275, 78, 38}, {294, 280, 264, 265, 86, 46},
 };
@@ -39,7 +39,7 @@ TMXFConv::TMXFConv()
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       fileOpen_(hostFileOpen),
       viewer_(hostStartViewer) {
-  setObjectName("Tarnwick");
+  setObjectName(kCaption);
   setWindowTitle("Tarnwick File Conversion Utility");
   // Dialog units as the template's platform measures them: the mean width
   // of the 52 letters, and the font's height.
@@ -52,7 +52,7 @@ TMXFConv::TMXFConv()
   convertBtn_ = button(kIdConvert, "&Convert", 167, 32, false);
   reportBtn_ = button(kIdReport, "&Report...", 167, 55, false);
   exitBtn_ = button(kIdExit, "&Exit", 167, 78, true);
-  for (int s = 0; s < 5; ++s)
+  for (int s = 0; s < kStatRowCount; ++s)
     rowLabels_[s] = label(kGrid[s].label, 6, kGrid[s].y, kGrid[s].labelWidth, 8, "", Qt::AlignLeft);
   label(-1, 6, 43, 34, 8, "Statistics", Qt::AlignLeft);
   label(-1, 54, 43, 28, 8, "Records", Qt::AlignLeft);
@@ -65,10 +65,10 @@ TMXFConv::TMXFConv()
   mxfName_ = label(260, 33, 13, 113, 8, "", Qt::AlignLeft);
   qifName_ = label(261, 33, 21, 113, 8, "", Qt::AlignLeft);
   repName_ = label(262, 33, 29, 113, 8, "", Qt::AlignLeft);
-  const int columns[3][2] = {{54, 24}, {90, 25}, {124, 24}};
-  for (int s = 0; s < 5; ++s) {
-    const int ids[3] = {kGrid[s].records, kGrid[s].comments, kGrid[s].alerts};
-    for (int c = 0; c < 3; ++c)
+  const int columns[kStatColumns][2] = {{54, 24}, {90, 25}, {124, 24}};
+  for (int s = 0; s < kStatRowCount; ++s) {
+    const int ids[kStatColumns] = {kGrid[s].records, kGrid[s].comments, kGrid[s].alerts};
+    for (int c = 0; c < kStatColumns; ++c)
       counts_[s][c] =
           label(ids[c], columns[c][0], kGrid[s].y, columns[c][1], 8, "", Qt::AlignHCenter);
   }
@@ -86,7 +86,7 @@ TMXFConv::TMXFConv()
   connect(reportBtn_, &QPushButton::clicked, this, &TMXFConv::mrphReport);
   connect(exitBtn_, &QPushButton::clicked, this, &TMXFConv::mrphExit);
 
-  updateStats(0, 0, 0, 0);
+  updateStats(kStatClear, 0, 0, 0);
   UpdateDisplay();
 }
 
@@ -157,7 +157,7 @@ void TMXFConv::CmFileOpen() {
       break;
     }
   }
-  updateStats(0, 0, 0, 0);
+  updateStats(kStatClear, 0, 0, 0);
   UpdateDisplay();
 }
 
@@ -187,7 +187,7 @@ int TMXFConv::MBox(const std::string& text, const std::string& caption, unsigned
   QMessageBox box(this);
   box.setWindowTitle(qs(caption));
   box.setText(qs(text));
-  switch (style & 0xF0) {
+  switch (style & kMbIconMask) {
     case kMbIconStop:
       box.setIcon(QMessageBox::Critical);
       break;
@@ -204,7 +204,7 @@ int TMXFConv::MBox(const std::string& text, const std::string& caption, unsigned
       box.setIcon(QMessageBox::NoIcon);
       break;
   }
-  if ((style & 0x0F) == kMbYesNo) {
+  if ((style & kMbTypeMask) == kMbYesNo) {
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
     return box.exec() == QMessageBox::Yes ? kIdYes : kIdNo;
   }
@@ -224,7 +224,7 @@ void TMXFConv::endWait() {
 }
 
 void TMXFConv::clearGrid() {
-  for (int s = 0; s < 5; ++s) {
+  for (int s = 0; s < kStatRowCount; ++s) {
     rowLabels_[s]->clear();
     for (QLabel* l : counts_[s]) l->clear();
   }
@@ -232,7 +232,8 @@ void TMXFConv::clearGrid() {
 
 void TMXFConv::showRow(int section, const StatRow& counts) {
   rowLabels_[section - 1]->setText(statRowLabel(section));
-  for (int c = 0; c < 3; ++c) counts_[section - 1][c]->setText(QString::number(counts[c]));
+  for (int c = 0; c < kStatColumns; ++c)
+    counts_[section - 1][c]->setText(QString::number(counts[c]));
   // The run holds the UI thread: let the grid repaint a few times a second.
   if (!sinceRepaint_.isValid() || sinceRepaint_.elapsed() >= 200) repaintNow();
 }

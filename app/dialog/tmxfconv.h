@@ -75,8 +75,8 @@ class TMXFConv : public QDialog, public ConvWindow {
           0;  // dialog units: a quarter of the average character width, an eighth of its height
   QPushButton *fileBtn_, *convertBtn_, *reportBtn_, *exitBtn_;
   QLabel *mxfLabel_, *qifLabel_, *repLabel_, *mxfName_, *qifName_, *repName_;
-  std::array<QLabel*, 5> rowLabels_{};
-  std::array<std::array<QLabel*, 3>, 5> counts_{};
+  std::array<QLabel*, kStatRowCount> rowLabels_{};
+  std::array<std::array<QLabel*, kStatColumns>, kStatRowCount> counts_{};
   QElapsedTimer sinceRepaint_;
   bool initialized_ = false;
 };

@@ -38,7 +38,7 @@ struct Dialog {
     convWin = &dlg;
     dlg.setBoxAnswer([this, answer](const QString& t, const QString& c, unsigned style) {
       boxes.push_back((c + "|" + t + "|" + QString::number(style)).toStdString());
-      return (style & 0x0F) == kMbYesNo ? answer : kIdOk;
+      return (style & kMbTypeMask) == kMbYesNo ? answer : kIdOk;
     });
     dlg.show();
   }
@@ -138,7 +138,7 @@ TEST(Dialog, AConvertRunFillsTheGridAndAsksAboutTheReport) {
       d.boxes.push_back((c + "|" + t.left(20) + "|" + QString::number(style)).toStdString());
       const QCursor* cursor = QApplication::overrideCursor();
       cursors.push_back(cursor != nullptr && cursor->shape() == Qt::WaitCursor ? "wait" : "normal");
-      return (style & 0x0F) == kMbYesNo ? answer : kIdOk;
+      return (style & kMbTypeMask) == kMbYesNo ? answer : kIdOk;
     });
     d.dlg.mrphConvert();
     EXPECT_EQ("Options: 1 0 0", row(d.dlg, 290, 289, 276, 272));

@@ -13,7 +13,7 @@
 #include "platform/convwin.h"
 
 TMXFConvApp::TMXFConvApp(int& argc, char** argv) : QApplication(argc, argv) {
-  setApplicationName("Tarnwick");
+  setApplicationName(kCaption);
 }
 
 TMXFConvApp::~TMXFConvApp() { convWin = nullptr; }

@@ -26,7 +26,7 @@ struct Stopped {
 class SilentView : public ConvWindow {
  public:
   int MBox(const std::string&, const std::string&, unsigned style) override {
-    return (style & 0x0F) == kMbYesNo ? kIdNo : kIdOk;
+    return (style & kMbTypeMask) == kMbYesNo ? kIdNo : kIdOk;
   }
 };
 
