@@ -13,6 +13,7 @@
 #include "qif/qifacnt.h"
 #include "qif/qifout.h"
 #include "qif/qiftrans.h"
+#include "record/record.h"
 #include "report/merr.h"
 
 std::string mxfFile, qifFile, reportFile, priceFile;
@@ -106,6 +107,13 @@ void clearCmdLine() {
   cmdLineFault.clear();
 }
 
+// The converter behind the record model, and the input's line in the report.
+void installConverter() {
+  recSetConsumer(qifRec);
+  recSetSectionHandler(qifSection);
+  mErrSetLineSource(chLineNum);
+}
+
 // The lists that feed the QIF file and the section flags, empty.
 void startLists() {
   qAcntDelete();
@@ -171,6 +179,7 @@ void runBegin() {
   pInit(mxfFile);  // the character source and the grammar
   qifOutInit(qifFile);
   startLists();
+  installConverter();
 }
 
 void tarnwickResetForTests() {
@@ -181,6 +190,7 @@ void tarnwickResetForTests() {
   convWin = nullptr;
   startLists();
   recReset();
+  installConverter();
   clearCmdLine();
   cmdLineOK = true;
 }

@@ -29,8 +29,9 @@ void mrphConvert(bool askReview);
 /// The start of a run: opens the report, the price history, the MXF file and
 /// the QIF output, and starts every module's per-run state, in that order.
 void runBegin();
-/// Every module back to its state at program start, every stream closed and
-/// no view installed: for tests, the fuzz harness and the benchmarks.
+/// Every module back to its state at program start, every stream closed, no
+/// view installed, the converter behind the record model: for tests, the fuzz
+/// harness and the benchmarks.
 void tarnwickResetForTests();
 /// Closes every stream and ends the process with exit code 0.
 [[noreturn]] void mrphExit();

@@ -278,6 +278,7 @@ bool pSection() {
 
 void pInit(const std::string& path) {
   S = {};
+  mErrSetLineSource(chLineNum);
   tokInit(path);
 }
 

@@ -35,7 +35,7 @@ Parsed parse(const std::string& body) {
   pInit(dir.file("t.mxf"));
   pFile();
   chDone();
-  recSetConsumer(nullptr);
+  recSetConsumer(qifRec);
   err.mErrEndReport();
   Parsed p;
   for (const auto& d : dumps) p.records += (p.records.empty() ? "" : "|") + d;

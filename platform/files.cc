@@ -11,8 +11,6 @@
 #include <string_view>
 #include <vector>
 
-#include "report/merr.h"
-
 namespace {
 
 struct OpenStream {
@@ -27,6 +25,7 @@ std::vector<OpenStream>& openStreams() {
 }
 
 PfFault fault = nullptr;
+void (*allocFailHook)() = nullptr;
 
 const std::string& pathOf(std::FILE* fp) {
   static const std::string none;
@@ -60,7 +59,7 @@ std::FILE* pfOpen(const std::string& path, const char* mode) {
   errno = 0;
   std::FILE* fp = std::fopen(path.c_str(), mode);
   // A stream that could not get its memory is the out-of-memory stop.
-  if (fp == nullptr && errno == ENOMEM) memOK(0);
+  if (fp == nullptr && errno == ENOMEM && allocFailHook != nullptr) allocFailHook();
   if (fp != nullptr) openStreams().push_back({fp, path});
   return fp;
 }
@@ -85,6 +84,8 @@ void pfCloseAll() {
 }
 
 void pfSetFault(PfFault f) { fault = f; }
+
+void pfSetAllocFailHook(void (*hook)()) { allocFailHook = hook; }
 
 int pfOpenCount() { return static_cast<int>(openStreams().size()); }
 

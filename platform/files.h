@@ -6,7 +6,8 @@
 #include <string>
 #include <string_view>
 
-/// Opens a file with a C mode string ("r", "w+", "a+", "rb", "wb"); null on failure.
+/// Opens a file with a C mode string ("r", "w+", "a+", "rb", "wb"); null on
+/// failure, after the allocation-failure hook when the stream got no memory.
 std::FILE* pfOpen(const std::string& path, const char* mode);
 /// Writes the whole text; false on failure.
 bool pfWrite(std::FILE* fp, std::string_view text);
@@ -30,6 +31,9 @@ bool pfRemove(const std::string& path);
 enum class PfOp { kOpen, kWrite };
 using PfFault = bool (*)(PfOp op, const std::string& path);
 void pfSetFault(PfFault fault);
+/// Called when a stream could not get its memory (the report log installs the
+/// out-of-memory stop); null: pfOpen just fails.
+void pfSetAllocFailHook(void (*hook)());
 
 /// True when the two paths name the same file: the same file on disk when
 /// both exist (so links count), else the same absolute path.

@@ -2,7 +2,6 @@
 
 #include "mxf/kw.h"
 #include "platform/convwin.h"
-#include "qif/qif.h"
 #include "report/merr.h"
 
 namespace {
@@ -15,6 +14,7 @@ struct RecState {
   MXFOPTIONS stored;
   int dateOrder = 0;
   void (*consumer)(const rec&) = nullptr;
+  void (*sectionHandler)(int key) = nullptr;
 };
 RecState S;
 
@@ -106,16 +106,13 @@ void recBeginSection(int key) {
   showStats(S.curSection, 0);
   S.recordCount = 0;
   err.setSection(S.curSection);
-  qifSection(key);
+  if (S.sectionHandler != nullptr) S.sectionHandler(key);
 }
 
 void recProcessRec(std::unique_ptr<rec> r) {
   ++S.recordCount;
   showStats(S.curSection, S.recordCount);
-  if (S.consumer != nullptr)
-    S.consumer(*r);
-  else
-    qifRec(*r);
+  if (S.consumer != nullptr) S.consumer(*r);
   recRecFree(std::move(r));
 }
 
@@ -149,6 +146,7 @@ void recOptions(const MXFOPTIONS& options) {
 }
 
 void recSetConsumer(void (*fn)(const rec&)) { S.consumer = fn; }
+void recSetSectionHandler(void (*fn)(int key)) { S.sectionHandler = fn; }
 
 int recCurSection() { return S.curSection; }
 const MXFOPTIONS& recStoredOptions() { return S.stored; }

@@ -85,16 +85,20 @@ void recRecFree(std::unique_ptr<rec> r);
 /// Takes and checks the values of an Options section.
 void recOptions(const MXFOPTIONS& options);
 
-/// Hands processed records to `consumer` in place of the converter (null
-/// restores the converter); for tools that only read MXF files.
+/// Hands processed records to `consumer` (a run installs the converter,
+/// qifRec; null drops them).
 void recSetConsumer(void (*consumer)(const rec&));
+/// Tells `handler` of every section header after the bookkeeping (a run
+/// installs the dispatcher, qifSection; null tells no one).
+void recSetSectionHandler(void (*handler)(int key));
 
 /// The report section being read.
 int recCurSection();
 /// The stored options and the date order (1: day first).
 const MXFOPTIONS& recStoredOptions();
 int recDateOrder();
-/// Back to the state at program start (current section, options, date order).
+/// Back to the state at program start (current section, options, date order,
+/// no consumer and no section handler).
 void recReset();
 
 /// A one-line picture of a record for tests and diagnostics:

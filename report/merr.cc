@@ -4,7 +4,6 @@
 #include <memory>
 #include <new>
 
-#include "mxf/ch.h"
 #include "platform/convwin.h"
 #include "platform/files.h"
 #include "platform/process.h"
@@ -108,6 +107,8 @@ static_assert(kCatalogue.size() == kMsgCount);
 
 // Released just before the out-of-memory box, so that the box can be shown.
 std::unique_ptr<char[]> memHog;
+// Where the position of an entry comes from: the input's current line.
+long (*lineSource)() = nullptr;
 
 void memNewHandler() { memOK(0); }
 
@@ -166,7 +167,7 @@ void mErr::entry(int severity, const char* nearWhat, std::string_view text, int 
   }
   if (withPos != 0) {
     char number[24];
-    std::snprintf(number, sizeof number, "%ld", chLineNum());
+    std::snprintf(number, sizeof number, "%ld", lineSource != nullptr ? lineSource() : 0L);
     write(std::string("File ") + inName_ + nearWhat + number + ". ");
   }
   write(text);
@@ -198,6 +199,8 @@ void mErr::mErrEndReport() {
   if (fp != nullptr && !pfClose(fp)) qfWriteErr();
 }
 
+void mErrSetLineSource(long (*source)()) { lineSource = source; }
+
 void memHogReserve() { memHog.reset(new char[700]); }
 
 void memOK(int ok) {
@@ -209,7 +212,10 @@ void memOK(int ok) {
   hostExit(1);
 }
 
-void memInstallHandler() { std::set_new_handler(memNewHandler); }
+void memInstallHandler() {
+  std::set_new_handler(memNewHandler);
+  pfSetAllocFailHook(memNewHandler);
+}
 
 void mErrStop(std::string_view reportText, const char* boxText, const char* caption,
               bool boxFirst) {

@@ -99,11 +99,15 @@ class mErr {
 /// The one report log of the process.
 extern mErr err;
 
+/// Where the line number of an entry's position comes from (the reader sets
+/// it when it opens the input; none: 0).
+void mErrSetLineSource(long (*source)());
+
 /// Reserves the block that the out-of-memory stop releases before its box.
 void memHogReserve();
 /// Returns when `ok` is non-zero; otherwise the "Out of Memory" stop.
 void memOK(int ok);
-/// Installs memOK as the handler of failed allocations.
+/// Installs memOK as the handler of failed allocations, also of the host's streams.
 void memInstallHandler();
 /// The stop for a file that cannot be opened, created or reopened.
 [[noreturn]] void qfOpenErr();
