@@ -11,16 +11,10 @@
 #include "mxf/gettok.h"
 #include "platform/convwin.h"
 #include "platform/files.h"
+#include "tests/silent_view.h"
 #include "tests/testutil.h"
 
 namespace {
-
-class SilentView : public ConvWindow {
- public:
-  int MBox(const std::string&, const std::string&, unsigned style) override {
-    return (style & kMbTypeMask) == kMbYesNo ? kIdNo : kIdOk;
-  }
-};
 
 // A generated file of `megabytes` MB in a scratch folder, made once.
 const std::string& generated(const TempDir& dir, int megabytes, double interleave) {

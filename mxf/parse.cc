@@ -62,10 +62,7 @@ bool pRecName(rec& r, int key) {
     pNextToken();
     if (S.ended) return false;
     if (S.tok.kind == kTokWord) {
-      if (words)
-        ncAddList(*words, kTokWord, 0, S.tok.text);
-      else
-        words = ncStartList(kTokWord, 0, S.tok.text);
+      ncAppend(words, kTokWord, 0, S.tok.text);
     } else if (S.tok.kind == kTokString) {
       recAddRecNameAttr(r, key, S.tok.text, std::move(words));
       return true;
@@ -85,11 +82,7 @@ bool pValueList(rec& r, int key, bool words, char close, unsigned message) {
     const bool item =
         S.tok.kind == kTokInteger || S.tok.kind == kTokDecimal || (words && S.tok.kind == kTokWord);
     if (!item) break;
-    const std::int32_t value = S.tok.kind == kTokInteger ? S.tok.value : 0;
-    if (list)
-      ncAddList(*list, S.tok.kind, value, S.tok.text);
-    else
-      list = ncStartList(S.tok.kind, value, S.tok.text);
+    ncAppend(list, S.tok.kind, S.tok.kind == kTokInteger ? S.tok.value : 0, S.tok.text);
   }
   const bool closed = isPunct(S.tok, close);
   if (!closed) err.mRep(kAlert, message, kWithPos);

@@ -102,6 +102,16 @@ std::string pfMakeTemp() {
   return name.data();
 }
 
+PfCopy pfCopyFile(std::FILE* in, std::FILE* out) {
+  char buffer[1024];
+  while (!std::feof(in)) {
+    const std::size_t n = std::fread(buffer, 1, sizeof buffer, in);
+    if (std::ferror(in)) return PfCopy::kReadFailed;
+    if (!pfWrite(out, std::string_view(buffer, n)) || std::ferror(out)) return PfCopy::kWriteFailed;
+  }
+  return PfCopy::kOk;
+}
+
 bool pfRemove(const std::string& path) { return std::remove(path.c_str()) == 0; }
 
 bool pfSameFile(const std::string& a, const std::string& b) {

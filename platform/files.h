@@ -3,8 +3,15 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
+
+/// A stream that its scope owns, closed at the scope's end (not through pfOpen).
+struct FileCloser {
+  void operator()(std::FILE* fp) const { std::fclose(fp); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 /// Opens a file with a C mode string ("r", "w+", "a+", "rb", "wb"); null on
 /// failure, after the allocation-failure hook when the stream got no memory.
@@ -23,6 +30,9 @@ int pfOpenCount();
 /// name in the host's temporary folder (TMPDIR, else /tmp). The file is
 /// created and closed; returns its path, or an empty text on failure.
 std::string pfMakeTemp();
+/// Copies the rest of `in` to `out` (written through pfWrite) in 1024-byte blocks.
+enum class PfCopy { kOk, kReadFailed, kWriteFailed };
+PfCopy pfCopyFile(std::FILE* in, std::FILE* out);
 /// Deletes a file; false on failure.
 bool pfRemove(const std::string& path);
 

@@ -67,6 +67,7 @@ void leaveSection() {
       qCatCompleteList();
       err.setSection(kSecButtons);
       qAcntCompleteList();
+      // Left at Securities whatever begins next: in a valid file it is the Securities section.
       err.setSection(kSecSecurities);
       break;
     case kwSECURITIES:
@@ -259,13 +260,7 @@ bool catQifName(const category* parent, const CatList& siblings, std::size_t ind
   if (leaf.size() > n) changed = true;
   const std::size_t start = node.fullName.size();
   node.fullName += leaf.substr(0, n);
-  for (std::size_t i = start; i < node.fullName.size(); ++i) {
-    char& c = node.fullName[i];
-    if (c == '/' || c == ':' || c == '[' || c == ']' || c == '^' || c == '|') {
-      c = '-';
-      changed = true;
-    }
-  }
+  if (qifSafeChars(node.fullName, start)) changed = true;
   if (catNameChk(parent, siblings, index)) changed = true;
   if (changed) catRep(node.mxfName, node.fullName);
   return changed;
@@ -334,6 +329,18 @@ void chkGots() {
 
 void qifResetSection() { S.curSection = 0; }
 
+bool qifSafeChars(std::string& name, std::size_t from) {
+  bool replaced = false;
+  for (std::size_t i = from; i < name.size(); ++i) {
+    char& c = name[i];
+    if (c == '/' || c == ':' || c == '[' || c == ']' || c == '^' || c == '|') {
+      c = '-';
+      replaced = true;
+    }
+  }
+  return replaced;
+}
+
 void qCatInit() {
   S.catTop.clear();
   for (auto [mxf, qif, mapped] :
@@ -398,6 +405,7 @@ void qCatAdd(const rec& r) {
         if (a.kind == kValNumber) node->isTax = static_cast<short>(a.number);
         break;
       case kwTAXCODE:
+        // On purpose: the R line carries TAXCODE times 16 in 16-bit arithmetic (5 gives R80).
         if (a.kind == kValNumber)
           node->taxCode = static_cast<short>(static_cast<short>(a.number) * 16);
         break;

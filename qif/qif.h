@@ -19,6 +19,10 @@ void chkGots();
 /// Starts a run with no current section.
 void qifResetSection();
 
+/// Replaces each character that a QIF name cannot hold (/ : [ ] ^ |) with '-',
+/// from position `from` on; true when one was replaced.
+bool qifSafeChars(std::string& name, std::size_t from = 0);
+
 // Categories.
 /// Maximum length of one level of a category name, and of the whole name.
 constexpr std::size_t kCatLevelMax = 15;

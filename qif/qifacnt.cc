@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "mxf/kw.h"
+#include "qif/qif.h"
 #include "qif/qifout.h"
 #include "report/merr.h"
 
@@ -55,8 +56,7 @@ bool taken(const std::string& name) { return S.qifNames.count(name) != 0; }
 
 void makeQifName(account& a) {
   a.qifName = a.name.substr(0, kAcntNameMax);
-  for (char& c : a.qifName)
-    if (c == ':' || c == ']' || c == '/' || c == '[' || c == '|' || c == '^') c = '-';
+  qifSafeChars(a.qifName);
   if (auto other = qAcntChkName(a.qifName)) {
     err.mRepS(kComment,
               "Account name changed to '" + *other +
@@ -74,7 +74,7 @@ void makeQifName(account& a) {
 
 }  // namespace
 
-void qAcntStartList() {}
+void qAcntStartList() {}  // kept under its name, does nothing here
 
 void qAcntAdd(const rec& r) {
   account a;
@@ -127,6 +127,7 @@ std::optional<std::string> qAcntChkName(std::string_view name) {
   while (taken(test)) {
     ++count;
     if (count == 1) {
+      // 12 leaves room for three digits within the 15 characters of a name.
       pos = std::min(test.size(), std::size_t{12});
       test = test.substr(0, pos) + "1";
     } else {

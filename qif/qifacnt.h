@@ -24,7 +24,7 @@ enum : int {
   kActInvst = 6,
 };
 
-/// Called when a Buttons section begins.
+/// Called when a Buttons section begins; kept under its name, does nothing here.
 void qAcntStartList();
 /// Handles one record of the Buttons section.
 void qAcntAdd(const rec& r);

@@ -28,8 +28,6 @@ struct OutState {
 };
 OutState S;
 
-constexpr std::size_t kCopyBlock = 1024;
-
 void closeCurrent() {
   if (S.curRef == nullptr || S.curRef->fp == nullptr) return;
   std::FILE* fp = S.curRef->fp;
@@ -53,6 +51,7 @@ std::FILE* newRegister(std::string_view name, std::string_view type) {
   S.curRef = ref.get();
   ref->name = name;
   ref->tmpName = pfMakeTemp();
+  // The write stop, not the open stop as for the two list files: reports have always said so.
   if (ref->tmpName.empty()) qfWriteErr();
   ref->fp = pfOpen(ref->tmpName, "w+");
   if (ref->fp == nullptr) qfOpenErr();
@@ -68,12 +67,9 @@ void append(const qfileref& ref) {
   std::FILE* in = pfOpen(ref.tmpName, "r");
   if (in == nullptr) qfOpenErr();
   std::rewind(in);
-  char buffer[kCopyBlock];
-  while (!std::feof(in)) {
-    const std::size_t n = std::fread(buffer, 1, sizeof buffer, in);
-    if (std::ferror(in)) qfOpenErr();
-    if (!pfWrite(S.qifFP, std::string_view(buffer, n)) || std::ferror(S.qifFP)) qfWriteErr();
-  }
+  const PfCopy copied = pfCopyFile(in, S.qifFP);
+  if (copied == PfCopy::kReadFailed) qfOpenErr();
+  if (copied == PfCopy::kWriteFailed) qfWriteErr();
   pfClose(in);
 }
 
@@ -90,7 +86,7 @@ int qifOutInit(const std::string& path) {
   if (S.qifFP == nullptr) qfOpenErr();
 
   S.acntRef.tmpName = pfMakeTemp();
-  if (S.acntRef.tmpName.empty()) qfOpenErr();
+  if (S.acntRef.tmpName.empty()) qfOpenErr();  // a register's missing name is qfWriteErr
   std::FILE* fp = pfOpen(S.acntRef.tmpName, "w+");
   if (fp == nullptr) qfOpenErr();
   pfClose(fp);
@@ -118,6 +114,7 @@ std::FILE* qifOutGetFP(int kind, std::string_view name, std::string_view type) {
   }
 }
 
+// Kept under its name, does nothing here: the stream stays open for the next writer.
 std::FILE* qifOutFreeFP(std::FILE* fp) { return fp; }
 
 void qifOutDone() {

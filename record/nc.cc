@@ -10,4 +10,10 @@ void ncAddList(NCLIST& list, short kind, std::int32_t number, std::string_view t
   list.items.push_back({kind, number, std::string(text.substr(0, kNcTextMax))});
 }
 
-void ncDestroyList(std::unique_ptr<NCLIST> list) { list.reset(); }
+void ncAppend(std::unique_ptr<NCLIST>& list, short kind, std::int32_t number,
+              std::string_view text) {
+  if (list)
+    ncAddList(*list, kind, number, text);
+  else
+    list = ncStartList(kind, number, text);
+}

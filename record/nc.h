@@ -26,5 +26,6 @@ struct NCLIST {
 std::unique_ptr<NCLIST> ncStartList(short kind, std::int32_t number, std::string_view text);
 /// Appends an item to a list.
 void ncAddList(NCLIST& list, short kind, std::int32_t number, std::string_view text);
-/// Frees a list and its items.
-void ncDestroyList(std::unique_ptr<NCLIST> list);
+/// Appends an item to `list`, starting the list when there is none yet.
+void ncAppend(std::unique_ptr<NCLIST>& list, short kind, std::int32_t number,
+              std::string_view text);

@@ -146,6 +146,7 @@ void mErr::mRep(int severity, unsigned code, int withPos) {
 }
 
 void mErr::mRepS(int severity, std::string_view text, int withPos) {
+  // "near record", yet the number is the line: reports have always read so.
   entry(severity, ", near record ", text, withPos);
 }
 

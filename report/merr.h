@@ -73,8 +73,6 @@ class mErr {
   void mRep(int severity, unsigned code, int withPos);
   /// Writes a caller's text verbatim, with the "near record" position when `withPos`.
   void mRepS(int severity, std::string_view text, int withPos);
-  void setDebugLevel(int level) { debugLevel_ = static_cast<short>(level); }
-  int getDebugLevel() const { return debugLevel_; }
   /// Writes the summary and the closing notices, then closes the report.
   void mErrEndReport();
 
@@ -87,7 +85,7 @@ class mErr {
 
   std::string inName_;
   std::string repName_;
-  short debugLevel_ = 0;
+  short debugLevel_ = 0;  // the -D value: stored, consulted by nothing
   std::FILE* repFP_ = nullptr;
   int repSection_ = 0;
   long secComments_ = 0;

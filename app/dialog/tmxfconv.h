@@ -16,9 +16,7 @@ class QPushButton;
 /// Settings and result of the file-open dialog; kept for the dialog's life so
 /// each File command opens on the previous choice.
 struct TOpenData {
-  unsigned flags = 0x1804;  // hide read-only, path and file must exist
   QString filter = "Simply Money (*.mxf)";
-  QString defaultExt = "mxf";
   QString initialDir;  // empty: the current folder
   QString fileName;    // the chosen path
   long error = 0;      // non-zero when the dialog itself failed

@@ -11,6 +11,7 @@
 
 #include "app/dialog/tmxfconv.h"
 #include "platform/convwin.h"
+#include "platform/files.h"
 
 TMXFConvApp::TMXFConvApp(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(kCaption);
@@ -64,25 +65,12 @@ std::string hostSystemDirectory() {
 }
 
 int myCopyFile(const std::string& source, const std::string& target) {
-  std::FILE* in = std::fopen(source.c_str(), "rb");
-  if (in == nullptr) return 0;
+  const FilePtr in(std::fopen(source.c_str(), "rb"));
+  if (!in) return 0;
   std::FILE* out = std::fopen(target.c_str(), "wb");
-  if (out == nullptr) {
-    std::fclose(in);
-    return 0;
-  }
-  char buffer[1024];
-  int ok = 1;
-  while (ok == 1 && !std::feof(in)) {
-    const std::size_t n = std::fread(buffer, 1, sizeof buffer, in);
-    if (std::ferror(in))
-      ok = 0;
-    else if (std::fwrite(buffer, 1, n, out) != n || std::ferror(out))
-      ok = 0;
-  }
-  std::fclose(in);
-  if (std::fclose(out) != 0) ok = 0;
-  return ok;
+  if (out == nullptr) return 0;
+  const bool copied = pfCopyFile(in.get(), out) == PfCopy::kOk;
+  return std::fclose(out) == 0 && copied ? 1 : 0;
 }
 
 bool enableCtl3d(const std::string& path) {

@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/process.h"
 #include "report/merr.h"
+#include "tests/silent_view.h"
 
 namespace {
 
@@ -22,13 +23,6 @@ struct Stopped {
 };
 
 [[noreturn]] void stopRun(int code) { throw Stopped{code}; }
-
-class SilentView : public ConvWindow {
- public:
-  int MBox(const std::string&, const std::string&, unsigned style) override {
-    return (style & kMbTypeMask) == kMbYesNo ? kIdNo : kIdOk;
-  }
-};
 
 std::string workDir() {
   static std::string dir = [] {
