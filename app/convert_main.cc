@@ -19,12 +19,7 @@ bool wants(int argc, const char* const* argv, std::string_view flag) {
   return false;
 }
 
-bool exists(const std::string& path) {
-  std::FILE* fp = std::fopen(path.c_str(), "r");
-  if (fp == nullptr) return false;
-  std::fclose(fp);
-  return true;
-}
+bool exists(const std::string& path) { return FilePtr(std::fopen(path.c_str(), "r")) != nullptr; }
 
 }  // namespace
 
@@ -71,6 +66,7 @@ int convertMain(int argc, const char* const* argv) {
   ConsoleView view(isatty(STDERR_FILENO) != 0);
   convWin = &view;
   mrphConvert(false);
+  convWin = nullptr;  // the view ends with this scope
   std::printf(
       "QIF file:      %s\nReport:        %s\nPrice history: %s\n"
       "Comments: %ld, alerts: %ld\n",

@@ -140,15 +140,10 @@ std::optional<std::string> qAcntChkName(std::string_view name) {
   return test;
 }
 
-const std::string* qAcntGetNameType(std::string_view name, int* type) {
-  for (const account& a : S.accounts) {
-    if (a.name == name) {
-      *type = a.type;
-      return &a.qifName;
-    }
-  }
-  *type = kActNotFound;
-  return nullptr;
+AcntNameType qAcntGetNameType(std::string_view name) {
+  for (const account& a : S.accounts)
+    if (a.name == name) return {&a.qifName, a.type};
+  return {};
 }
 
 const char* actTypeStr(int code) {

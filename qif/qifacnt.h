@@ -30,9 +30,13 @@ void qAcntStartList();
 void qAcntAdd(const rec& r);
 /// A numbered variant of `name` that no account has, when an account has it.
 std::optional<std::string> qAcntChkName(std::string_view name);
-/// The QIF name of the first account whose MXF name is `name`, with its type
-/// code; null and type 0 when there is none.
-const std::string* qAcntGetNameType(std::string_view name, int* type);
+/// The QIF name (null when there is no such account) and the type code.
+struct AcntNameType {
+  const std::string* qifName = nullptr;
+  int type = kActNotFound;
+};
+/// The first account whose MXF name is `name`; no name and type 0 when there is none.
+AcntNameType qAcntGetNameType(std::string_view name);
 /// The QIF type word of a type code 0 to 6.
 const char* actTypeStr(int code);
 /// Writes the account list.

@@ -91,8 +91,7 @@ std::vector<split> splitList(const reclist& dists, bool outgoing) {
         if (word == kwASSET || word == kwLIABILITY) {
           const auto slash = rn.name.rfind('\\');
           const std::string acct = slash == std::string::npos ? rn.name : rn.name.substr(slash + 1);
-          int type = 0;
-          const std::string* qifName = qAcntGetNameType(acct, &type);
+          const std::string* qifName = qAcntGetNameType(acct).qifName;
           if (qifName == nullptr) {
             // Dropping the split loses its amount: say so.
             err.mRepS(kAlert, "Unknown transfer account ignored. '" + rn.name + "'.\n\n", kWithPos);
@@ -115,28 +114,42 @@ std::vector<split> splitList(const reclist& dists, bool outgoing) {
 std::vector<split> splitLstFrom(const reclist& dists) { return splitList(dists, false); }
 std::vector<split> splitLstTo(const reclist& dists) { return splitList(dists, true); }
 
+// The texts view the record, the account list or constants: all outlive the transaction.
+using Text = std::optional<std::string_view>;
+
 struct transaction {
-  const std::string* account = nullptr;
+  Text account;  // its QIF name
   int type = kActNotFound;
   bool outgoing = false;
-  const std::string *date = nullptr, *total = nullptr, *memo = nullptr, *checkNumber = nullptr,
-                    *payee = nullptr, *security = nullptr, *price = nullptr, *shares = nullptr,
-                    *commission = nullptr;
+  Text date, total, memo, checkNumber, payee, security, price, shares, commission;
   bool cleared = false;
   int itype = 0;
-  const char* action = nullptr;  // the N text
+  Text action;  // the N text
   std::vector<split> splits;
 };
 
+// A QIF line: its tag, its text, the line feed.
+std::string line(std::string_view tag, std::string_view text) {
+  std::string out(tag);
+  out += text;
+  out += '\n';
+  return out;
+}
+
 void setAccount(transaction& t, const recname& rn) {
-  t.account = qAcntGetNameType(rn.name, &t.type);
+  const AcntNameType found = qAcntGetNameType(rn.name);
+  t.type = found.type;
+  if (found.qifName != nullptr)
+    t.account = *found.qifName;
+  else
+    t.account.reset();
 }
 
 // The fields kept as text: their key, the value kinds they take, their place.
 struct TextField {
   short key;
   bool fromString, fromNumber;
-  const std::string* transaction::*to;
+  Text transaction::*to;
 };
 constexpr TextField kTextFields[] = {
     {kwDATE, true, false, &transaction::date},
@@ -152,7 +165,7 @@ bool keepText(const recattr& a, transaction& t) {
   for (const TextField& f : kTextFields) {
     if (f.key != a.key) continue;
     if ((a.kind == kValString && f.fromString) || (a.kind == kValNumber && f.fromNumber))
-      t.*f.to = &a.text;
+      t.*f.to = a.text;
     return true;
   }
   return false;
@@ -176,13 +189,13 @@ bool readTransaction(const rec& r, transaction& t) {
             setAccount(t, *a.name);
             break;
           case kwPAYEEBUTTON:
-            t.payee = &a.name->name;
+            t.payee = a.name->name;
             break;
           case kwSECURITY:
-            t.security = &a.name->name;
+            t.security = a.name->name;
             break;
           case kwSPECIALBUTTON:
-            t.payee = t.security = &a.name->name;
+            t.payee = t.security = a.name->name;
             break;
           default:
             break;
@@ -198,10 +211,10 @@ bool readTransaction(const rec& r, transaction& t) {
           case kwINCOMEBUTTON:
           case kwPAYEEBUTTON:
           case kwSPECIALBUTTON:
-            t.payee = &a.name->name;
+            t.payee = a.name->name;
             break;
           case kwSECURITY:
-            t.security = &a.name->name;
+            t.security = a.name->name;
             break;
           default:
             break;
@@ -217,8 +230,9 @@ bool readTransaction(const rec& r, transaction& t) {
           err.mRep(kAlert, kMsgReminder, kWithPos);
           return false;
         }
-        t.action = invstMap(a.constant);
-        if (t.action == nullptr) {
+        if (const char* action = invstMap(a.constant)) {
+          t.action = action;
+        } else {
           err.mRep(kAlert, kMsgUnknownAction, kWithPos);
           return false;
         }
@@ -242,8 +256,8 @@ void chooseNText(transaction& t) {
       t.action = "CCard";
       break;
     case kwCHECK:
-      if (t.checkNumber != nullptr && !t.checkNumber->empty() && (*t.checkNumber)[0] != '-')
-        t.action = t.checkNumber->c_str();
+      if (t.checkNumber && !t.checkNumber->empty() && (*t.checkNumber)[0] != '-')
+        t.action = t.checkNumber;
       break;
     case kwDIRECT:
       t.action = "Direct";
@@ -261,19 +275,19 @@ const std::string* firstCat(const transaction& t) {
 }
 
 void writeBank(std::FILE* fp, const transaction& t) {
-  if (t.total != nullptr) {
+  if (t.total) {
     // An outgoing total is negated like the split amounts: never "--".
-    qfPut(fp, "T" + (t.outgoing ? negate(*t.total) : *t.total) + "\n");
+    qfPut(fp, t.outgoing ? line("T", negate(std::string(*t.total))) : line("T", *t.total));
   }
   if (t.cleared) qfPut(fp, "CX\n");
-  if (t.action != nullptr) qfPut(fp, std::string("N") + t.action + "\n");
-  if (t.payee != nullptr) qfPut(fp, "P" + *t.payee + "\n");
-  if (t.memo != nullptr) qfPut(fp, "M" + *t.memo + "\n");
+  if (t.action) qfPut(fp, line("N", *t.action));
+  if (t.payee) qfPut(fp, line("P", *t.payee));
+  if (t.memo) qfPut(fp, line("M", *t.memo));
   if (const std::string* cat = firstCat(t)) {
     const split& first = t.splits.front();
     qfPut(fp, "L" + *cat + (first.cls != nullptr ? "/" + *first.cls : "") + "\n");
   }
-  if (t.payee != nullptr)
+  if (t.payee)
     if (const std::string* lines = adrsGet(*t.payee)) qfPut(fp, *lines);
   if (t.splits.size() >= 2) {
     for (const split& s : t.splits) {
@@ -286,7 +300,7 @@ void writeBank(std::FILE* fp, const transaction& t) {
 }
 
 void writeInvestment(std::FILE* fp, const transaction& t) {
-  const std::string action = t.action != nullptr ? t.action : "XIn";
+  const std::string action(t.action.value_or("XIn"));
   const std::string* cat = firstCat(t);
   if (action[0] == 'X' && (cat == nullptr || (*cat)[0] != '[')) {
     // A cash move whose other side is no account is income or an expense.
@@ -294,20 +308,20 @@ void writeInvestment(std::FILE* fp, const transaction& t) {
   } else {
     qfPut(fp, "N" + action + "\n");
   }
-  if (t.security != nullptr) qfPut(fp, "Y" + *t.security + "\n");
-  if (t.price != nullptr) qfPut(fp, "I" + *t.price + "\n");
-  if (t.shares != nullptr) qfPut(fp, "Q" + *t.shares + "\n");
-  if (t.total != nullptr) qfPut(fp, "T" + *t.total + "\n");
+  if (t.security) qfPut(fp, line("Y", *t.security));
+  if (t.price) qfPut(fp, line("I", *t.price));
+  if (t.shares) qfPut(fp, line("Q", *t.shares));
+  if (t.total) qfPut(fp, line("T", *t.total));
   if (t.cleared) qfPut(fp, "Cx\n");
-  if (t.memo != nullptr) qfPut(fp, "M" + *t.memo + "\n");
-  if (t.commission != nullptr) qfPut(fp, "O" + *t.commission + "\n");
+  if (t.memo) qfPut(fp, line("M", *t.memo));
+  if (t.commission) qfPut(fp, line("O", *t.commission));
   if (cat != nullptr) {
-    const std::string& self = *t.account;
+    const std::string_view self = *t.account;
     const bool toSelf =
         !cat->empty() && (*cat)[0] == '[' && cat->compare(1, self.size(), self) == 0;
     if (!toSelf) {
       qfPut(fp, "L" + *cat + "\n");
-      if (t.total != nullptr) qfPut(fp, "$" + *t.total + "\n");
+      if (t.total) qfPut(fp, line("$", *t.total));
     }
   }
   qfPut(fp, "^\n");
@@ -437,17 +451,16 @@ void qTransAdd(const rec& r) {
   transaction t;
   if (!readTransaction(r, t)) return;
   if (t.type != kActInvst) chooseNText(t);
-  if (t.account == nullptr) {
+  if (!t.account) {
     err.mRep(kComment, kMsgNoAccount, kWithPos);
     return;
   }
-  static const std::string kDefaultDate = "01/01/80";
-  if (t.date == nullptr) {
+  if (!t.date) {
     err.mRep(kAlert, kMsgNoDate, kWithPos);
-    t.date = &kDefaultDate;
+    t.date = "01/01/80";
   }
   std::FILE* fp = qifOutGetFP(kQifRegister, *t.account, actTypeStr(t.type));
-  qfPut(fp, "D" + *t.date + "\n");
+  qfPut(fp, line("D", *t.date));
   if (t.type == kActInvst)
     writeInvestment(fp, t);
   else

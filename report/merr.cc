@@ -167,9 +167,8 @@ void mErr::entry(int severity, const char* nearWhat, std::string_view text, int 
     if (convWin != nullptr) convWin->updateStats(repSection_, -1, -1, secAlerts_);
   }
   if (withPos != 0) {
-    char number[24];
-    std::snprintf(number, sizeof number, "%ld", lineSource != nullptr ? lineSource() : 0L);
-    write(std::string("File ") + inName_ + nearWhat + number + ". ");
+    const long line = lineSource != nullptr ? lineSource() : 0L;
+    write(std::string("File ") + inName_ + nearWhat + std::to_string(line) + ". ");
   }
   write(text);
   // A full disk must show at the entry that did not fit, not at the close.

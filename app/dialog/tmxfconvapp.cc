@@ -84,14 +84,9 @@ bool setUp3dControls(const std::string& systemDir, const std::string& programDir
   std::string sysPath = systemDir;
   if (!sysPath.empty() && sysPath.back() == '/') sysPath.pop_back();
   sysPath += std::string("/") + kStyleFileName;
-  if (std::FILE* fp = std::fopen(sysPath.c_str(), "r")) {
-    std::fclose(fp);
-    return enableCtl3d(sysPath);
-  }
+  if (FilePtr(std::fopen(sysPath.c_str(), "r"))) return enableCtl3d(sysPath);
   const std::string ownPath = programDir + "/" + kStyleFileName;
-  std::FILE* fp = std::fopen(ownPath.c_str(), "r");
-  if (fp == nullptr) return false;
-  std::fclose(fp);
+  if (!FilePtr(std::fopen(ownPath.c_str(), "r"))) return false;
   QDir().mkpath(QString::fromLocal8Bit(systemDir.c_str()));
   if (myCopyFile(ownPath, sysPath) != 1) return false;
   return enableCtl3d(sysPath);

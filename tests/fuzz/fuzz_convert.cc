@@ -47,10 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)started;
   const std::string dir = workDir();
   const std::string input = dir + "/in.mxf";
-  if (std::FILE* fp = std::fopen(input.c_str(), "wb")) {
-    std::fwrite(data, 1, size, fp);
-    std::fclose(fp);
-  }
+  if (const FilePtr fp{std::fopen(input.c_str(), "wb")}) std::fwrite(data, 1, size, fp.get());
   const std::string arg = "-I" + input;
   const char* argv[] = {"tarnwick", arg.c_str()};
   tarnwickResetForTests();
