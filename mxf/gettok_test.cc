@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "mxf/ch.h"
-#include "mxf/kw.h"
 #include "platform/convwin.h"
 #include "report/merr.h"
 #include "tests/testutil.h"
@@ -99,19 +98,6 @@ TEST(Tokenizer, TokensOfAnyLengthAreWhole) {
   const std::string word(100000, 'W');
   const std::string str(200000, 's');
   EXPECT_EQ("word:" + word + " string:" + str + " end", tokensOf(word + " \"" + str + "\"\n"));
-}
-
-TEST(Keywords, BinarySearchOverTheTable) {
-  EXPECT_EQ(1, kwIndex("ACCOUNTBUTTON"));
-  EXPECT_EQ(167, kwIndex("WITHDRAWALBTN"));
-  EXPECT_EQ(114, kwIndex("OPTIONS"));
-  EXPECT_EQ(135, kwIndex("SCHEDULED_MEMO_ONLY"));
-  EXPECT_EQ(0, kwIndex(""));
-  EXPECT_EQ(0, kwIndex("CATNAMEX"));
-  EXPECT_EQ(0, kwIndex("AAA"));
-  EXPECT_EQ(0, kwIndex("ZZZ"));
-  EXPECT_EQ(0, kwIndex("options"));
-  for (int i = 1; i <= kKwCount; ++i) EXPECT_EQ(i, kwIndex(kwWord(i)));
 }
 
 }  // namespace

@@ -66,7 +66,18 @@ TEST(SectionOrder, AnUnknownSectionIsReportedAndItsRecordsDropped) {
   EXPECT_EQ(std::string::npos, r.qif.find("Ignored"));
 }
 
-TEST(Categories, TheListOfTheExample) {
+TEST(SectionOrder, ARunStartsWithNoCurrentSection) {
+  TempDir dir;
+  // This run ends inside a Buttons section, which is never left.
+  convertText(dir, mxfFileText("", "", "", "") + "[BUTTONS]\n");
+  const RunResult next = convertText(dir, mxfFileText("", "", "", ""));
+  EXPECT_EQ(
+      "!Type:Cat\nNMedical\nT\nE\n^\nNTax\nT\nE\n^\n"
+      "!Option:AutoSwitch\n!Account\n!Clear:AutoSwitch\n",
+      next.qif);
+}
+
+TEST(Categories, AWorkedList) {
   TempDir dir;
   const RunResult r = convertText(
       dir, mxfFileText("CATNAME = \"Paycheck Expense\\Federal Withholding\" CATTYPE = EXPENSE\n"
@@ -119,15 +130,24 @@ TEST(Categories, Naming) {
       {"CATNAME = \"Car\";\nCATNAME = \"Car\\Fuel\" BUTTON = <INCOMEBUTTON \"x\">;\n"
        "CATNAME = \"Btn\" BUTTON = 1;\nCATNAME = \"Btn\\Sub\";\n",
        "NCar\nE\n^\n", r2},
-      {"CATNAME = \"" + std::string(15, 'a') + "\\" + std::string(15, 'b') + "\";\n",
-       "N" + std::string(15, 'a') + "\nE\n^\n", r2},
-      {"CATNAME = \"" + std::string(15, 'a') + "\";\nCATNAME = \"" + std::string(15, 'a') + "\\" +
-           std::string(20, 'b') + "\";\nCATNAME = \"" + std::string(15, 'a') + "\\" +
-           std::string(20, 'b') + "\\c\";\n",
-       "N" + std::string(15, 'a') + "\nE\n^\nN" + std::string(15, 'a') + ":" +
-           std::string(15, 'b') + "\nE\n^\nN" + std::string(15, 'a') + ":" + std::string(15, 'b') +
-           "\nE\n^\n",
+      {"CATNAME = \"aaaaaaaaaaaaaaa\\bbbbbbbbbbbbbbb\";\n", "Naaaaaaaaaaaaaaa\nE\n^\n", r2},
+      {"CATNAME = \"aaaaaaaaaaaaaaa\";\nCATNAME = \"aaaaaaaaaaaaaaa\\bbbbbbbbbbbbbbbbbbbb\";\n"
+       "CATNAME = \"aaaaaaaaaaaaaaa\\bbbbbbbbbbbbbbbbbbbb\\c\";\n",
+       "Naaaaaaaaaaaaaaa\nE\n^\nNaaaaaaaaaaaaaaa:bbbbbbbbbbbbbbb\nE\n^\n"
+       "Naaaaaaaaaaaaaaa:bbbbbbbbbbbbbbb\nE\n^\n",
        r3},
+      // A parent of 29 characters leaves no room for ":" and a letter: its name is taken.
+      {"CATNAME = \"aaaaaaaaaaaaaaa\";\nCATNAME = \"aaaaaaaaaaaaaaa\\bbbbbbbbbbbbb\";\n"
+       "CATNAME = \"aaaaaaaaaaaaaaa\\bbbbbbbbbbbbb\\c\";\n",
+       "Naaaaaaaaaaaaaaa\nE\n^\nNaaaaaaaaaaaaaaa:bbbbbbbbbbbbb\nE\n^\n"
+       "Naaaaaaaaaaaaaaa:bbbbbbbbbbbbb\nE\n^\n",
+       r2},
+      // One of 28 still does.
+      {"CATNAME = \"aaaaaaaaaaaaaaa\";\nCATNAME = \"aaaaaaaaaaaaaaa\\bbbbbbbbbbbb\";\n"
+       "CATNAME = \"aaaaaaaaaaaaaaa\\bbbbbbbbbbbb\\c\";\n",
+       "Naaaaaaaaaaaaaaa\nE\n^\nNaaaaaaaaaaaaaaa:bbbbbbbbbbbb\nE\n^\n"
+       "Naaaaaaaaaaaaaaa:bbbbbbbbbbbb:c\nE\n^\n",
+       r1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.records);

@@ -16,7 +16,7 @@ std::string button(const std::string& name, const std::string& more = "") {
   return "BUTTYPE = ACCOUNTBUTTON BUTNAME = \"" + name + "\" " + more + ";\n";
 }
 
-TEST(Accounts, TheListOfTheExample) {
+TEST(Accounts, AWorkedList) {
   TempDir dir;
   const RunResult r = convertText(
       dir,
@@ -62,9 +62,11 @@ TEST(Accounts, NamesTypesAndComments) {
        "NLate\nTBank\n^\n", ""},
       {button(std::string(200, 'x'), "ACCTNUMBER = \"" + std::string(200, '1') + "\" LIMIT = \"" +
                                          std::string(40, '9') + "\""),
-       "N" + std::string(15, 'x') + "\nTNOTFOUND\nD" + std::string(127, '1') + "\nL" +
-           std::string(31, '9') + "\n^\n",
-       "C:Account name shortened to '" + std::string(15, 'x') + "'."},
+       "Nxxxxxxxxxxxxxxx\nTNOTFOUND\n"
+       "D1111111111111111111111111111111111111111111111111111111111111111"
+       "111111111111111111111111111111111111111111111111111111111111111\n"
+       "L9999999999999999999999999999999\n^\n",
+       "C:Account name shortened to 'xxxxxxxxxxxxxxx'."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.buttons);

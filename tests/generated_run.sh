@@ -1,7 +1,7 @@
 #!/bin/sh
 # Converts a generated MXF file of a few megabytes and reads the QIF file back
 # with the second reader; every generated transaction must stand once in the
-# register of its own account, and every one the rules skip must be named in
+# register of its own account, and every one the converter skips must be named in
 # the report.
 set -eu
 gen=$1 convert=$2 check=$3

@@ -41,8 +41,8 @@ TMXFConv::TMXFConv()
       viewer_(hostStartViewer) {
   setObjectName(kCaption);
   setWindowTitle("Tarnwick File Conversion Utility");
-  // Dialog units as the template's platform measures them: the mean width
-  // of the 52 letters, and the font's height.
+  // Dialog units as the layout below counts them, from two base units: the
+  // mean width of the 52 letters, and the font's height.
   const QFontMetrics fm(font());
   const QString letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
   baseX_ = (fm.horizontalAdvance(letters) / 26 + 1) / 2;

@@ -52,7 +52,7 @@ std::string row(const QWidget& w, int label, int records, int comments, int aler
       .toStdString();
 }
 
-TEST(Dialog, TheTemplate) {
+TEST(Dialog, TitleFlagsAndControls) {
   commandLine({});
   Dialog d;
   EXPECT_EQ("Tarnwick File Conversion Utility", d.dlg.windowTitle().toStdString());

@@ -1,5 +1,6 @@
 // Every open and every write of every file of a run, made to fail in turn:
-// each ends with the stop the rules name and leaves the input untouched.
+// each ends with the stop for that file and operation and leaves the input
+// untouched.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
