@@ -47,15 +47,20 @@ const char* tarnwickUsage() {
          "Example: tarnwick-convert -I/home/ann/home.mxf\n";
 }
 
-int convertMain(int argc, const char* const* argv) {
+bool tarnwickPrintInfo(int argc, const char* const* argv) {
   if (wants(argc, argv, "--help")) {
     std::fputs(tarnwickUsage(), stdout);
-    return 0;
+    return true;
   }
   if (wants(argc, argv, "--version")) {
     std::printf("%s\n", kTarnwickVersion);
-    return 0;
+    return true;
   }
+  return false;
+}
+
+int convertMain(int argc, const char* const* argv) {
+  if (tarnwickPrintInfo(argc, argv)) return 0;
   tarnwickStartUp();
   scanCmdLine(argc, argv);
   if (!cmdLineOK || mxfFile.empty()) {

@@ -6,3 +6,6 @@
 int convertMain(int argc, const char* const* argv);
 /// The usage text of both programs.
 const char* tarnwickUsage();
+/// With --help or --version among the arguments, prints the usage or the
+/// version to standard output and returns true; needs no display.
+bool tarnwickPrintInfo(int argc, const char* const* argv);
