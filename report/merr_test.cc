@@ -6,6 +6,7 @@
 
 #include "mxf/ch.h"
 #include "platform/console.h"
+#include "platform/files.h"
 #include "tests/testutil.h"
 
 namespace {
@@ -89,6 +90,19 @@ TEST_F(ReportTest, SectionCountersRestartButTotalsDoNot) {
   err.mRep(kComment, kMsgUnexpectedKeyword, kWithPos);
   EXPECT_EQ(clears + 1, view.clears);
   err.mErrEndReport();
+}
+
+TEST_F(ReportTest, OpeningAReportClosesOneStillOpenAndStartsAfresh) {
+  const std::string first = open();
+  err.mRep(kAlert, kMsgNoDate, kWithPos);
+  const std::string second = dir.file("second.txt");
+  err.mErrFiles("home.mxf", second, 0);
+  EXPECT_EQ(1, pfOpenCount());
+  EXPECT_EQ(0, err.totalAlerts());
+  EXPECT_EQ("ALERT: File home.mxf, near line 1. " + std::string(mErrText(kMsgNoDate)),
+            readFile(first));  // written out when it was closed, without a summary
+  err.mErrEndReport();
+  EXPECT_EQ(0, pfOpenCount());
 }
 
 TEST_F(ReportTest, CommentsNeverStopARun) {
