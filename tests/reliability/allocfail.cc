@@ -90,6 +90,7 @@ int runChild(long n, const std::string& input, std::string* errText, long* alloc
   if (pid == 0) {
     close(pipes[0]);
     dup2(pipes[1], 2);
+    tarnwickResetForTests();  // the same start as every other harness
     ConsoleView view;
     convWin = &view;
     tarnwickStartUp();
