@@ -9,6 +9,7 @@
 #include "platform/console.h"
 #include "platform/convwin.h"
 #include "platform/files.h"
+#include "qif/qifbal.h"
 #include "report/merr.h"
 
 namespace {
@@ -25,7 +26,9 @@ bool exists(const std::string& path) { return FilePtr(std::fopen(path.c_str(), "
 
 const char* tarnwickUsage() {
   return "Usage: tarnwick-convert -Iinput.mxf [-Ooutput.qif] [-Rreport.txt] [-Ddebugmask]\n"
+         "                        [--for=PROGRAM]\n"
          "       tarnwick [-Iinput.mxf] [-Ooutput.qif] [-Rreport.txt] [-Ddebugmask]\n"
+         "                [--for=PROGRAM]\n"
          "\n"
          "Converts an MXF export (format 1.10) into a QIF file, a price-history\n"
          "file and a conversion report. Each value follows its letter directly.\n"
@@ -34,12 +37,19 @@ const char* tarnwickUsage() {
          "  -O<file>   the QIF file to write (default: the input's name with .qif)\n"
          "  -R<file>   the report to write (default: report.txt beside the input)\n"
          "  -D<mask>   a debug mask, stored and otherwise unused\n"
+         "  --for=PROGRAM  the program that imports the QIF file: quicken (the\n"
+         "             default: the file of earlier versions), gnucash, kmymoney,\n"
+         "             skrooge or homebank (text in UTF-8, four-digit years and\n"
+         "             what that program needs; the report lists each change)\n"
          "  --help     this text;  --version  the program's version\n"
          "\n"
          "The price history is written to pricehst.qkn beside the input and\n"
          "deleted again when no price was exported. Temporary files lie in\n"
          "TMPDIR (else /tmp). The dialog shows the report with the program named\n"
          "by TARNWICK_VIEWER, else xdg-open.\n"
+         "\n"
+         "The report and the standard output end with the balance of each account\n"
+         "as an importer computes it from the QIF file, to check after the import.\n"
          "\n"
          "Exit codes: 0 the run ended normally; 1 a fatal stop (see the message\n"
          "and the report); 2 the command line was invalid or named no input.\n"
@@ -78,5 +88,6 @@ int convertMain(int argc, const char* const* argv) {
       qifFile.c_str(), reportFile.c_str(),
       exists(priceFile) ? priceFile.c_str() : "(no prices exported)", err.totalComments(),
       err.totalAlerts());
+  std::printf("\n%s", balLastTable().c_str());
   return 0;
 }

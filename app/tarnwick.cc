@@ -11,6 +11,7 @@
 #include "platform/process.h"
 #include "qif/qif.h"
 #include "qif/qifacnt.h"
+#include "qif/qifbal.h"
 #include "qif/qifout.h"
 #include "qif/qiftrans.h"
 #include "record/record.h"
@@ -20,6 +21,7 @@ std::string mxfFile, qifFile, reportFile, priceFile;
 std::string mxfBase, qifBase, reportBase;
 bool cmdLineOK = true;
 short debugMask = 0;
+QifTarget forTarget = kForQuicken;
 std::string cmdLineFault;
 
 namespace {
@@ -50,8 +52,22 @@ std::string baseName(const std::string& path) {
   return p.name + p.ext;
 }
 
+constexpr std::string_view kForOption = "--for=";
+
+bool isForOption(const char* arg) { return std::string_view(arg).starts_with(kForOption); }
+
+// --for=target: a word the program knows, or the command line is invalid.
+bool scanFor(const char* arg) {
+  const std::string_view word = std::string_view(arg).substr(kForOption.size());
+  if (tgtParse(word, &forTarget)) return true;
+  cmdLineFault = "unknown target '" + std::string(word) +
+                 "' in --for (quicken, gnucash, kmymoney, skrooge or homebank)";
+  return false;
+}
+
 // Reads one option; false (with the fault) when the argument is invalid.
 bool scanArg(const char* arg) {
+  if (isForOption(arg)) return scanFor(arg);
   if (arg[0] != '-') {
     cmdLineFault = std::string("unexpected argument '") + arg + "'";
     return false;
@@ -104,6 +120,7 @@ void clearCmdLine() {
   mxfFile.clear(), qifFile.clear(), reportFile.clear(), priceFile.clear();
   mxfBase.clear(), qifBase.clear(), reportBase.clear();
   debugMask = 0;
+  forTarget = kForQuicken;
   cmdLineFault.clear();
 }
 
@@ -122,13 +139,18 @@ void startLists() {
   adrsInit();
   setGotFlags();
   qifResetSection();
+  balBegin();
 }
 
 }  // namespace
 
 void scanCmdLine(int argc, const char* const* argv) {
   clearCmdLine();
-  if (argc > kMaxArgs + 1) {
+  // --for names no file: it does not count among the four arguments.
+  int fileArgs = 0;
+  for (int i = 1; i < argc; ++i)
+    if (!isForOption(argv[i])) ++fileArgs;
+  if (fileArgs > kMaxArgs) {
     cmdLineOK = false;
     cmdLineFault = "too many arguments";
   } else {
@@ -158,7 +180,10 @@ void mrphConvert(bool askReview) {
   runBegin();
   pFile();
   qifOutDone();
-  err.mErrEndReport();
+  // The changes are counted as the file is written; their comment leads the entries.
+  const std::string changes = tgtComment();
+  if (!changes.empty()) err.insertAfterTitle(kComment, changes);
+  err.mErrEndReport(balTable());
   if (convWin == nullptr) return;
   convWin->endWait();
   if (askReview && convWin->MBox("Would you like to review the report file?", "Conversion Finished",
@@ -176,6 +201,8 @@ void runBegin() {
   if (!cmdLineOK) err.mRep(kPlain, kMsgCmdLine, kNoPos);
   err.mRep(kPlain, kMsgTitle, kNoPos);
   err.mRep(kPlain, kMsgReviewAll, kNoPos);
+  err.markTitleEnd();
+  tgtBegin(forTarget);
   pInit(mxfFile);  // the character source and the grammar
   qifOutInit(qifFile);
   startLists();
@@ -193,6 +220,7 @@ void tarnwickResetForTests() {
   installConverter();
   clearCmdLine();
   cmdLineOK = true;
+  tgtBegin(forTarget);
 }
 
 void mrphExit() {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "qif/qiftarget.h"
+
 /// The names of a conversion's files; empty when not named.
 extern std::string mxfFile, qifFile, reportFile, priceFile;
 /// The last path component of the input, the QIF file and the report.
@@ -12,13 +14,16 @@ extern std::string mxfBase, qifBase, reportBase;
 extern bool cmdLineOK;
 /// The -D value.
 extern short debugMask;
+/// The program the QIF file is written for (--for=...).
+extern QifTarget forTarget;
 /// What was wrong with the command line (empty when it was valid).
 extern std::string cmdLineFault;
 
 /// The program's version, as the report title gives it (CMake's PROJECT_VERSION).
 constexpr const char* kTarnwickVersion = "Tarnwick " TARNWICK_VERSION;
 
-/// Reads the options -I -O -R -D (at most four) and derives the file names.
+/// Reads the options -I -O -R -D (at most four) and --for, and derives the
+/// file names.
 void scanCmdLine(int argc, const char* const* argv);
 /// Derives the QIF, report and price-history names from the input; with
 /// `keepGiven` 0 the names given on the command line are replaced.

@@ -107,7 +107,11 @@ bool tokEndDate(inToken& t, int c) {
   t.status = 0;
   if (!(t.text.size() >= 6 && t.text[2] == '/' && t.text[5] == '/'))
     err.mRep(kAlert, kMsgBadDate, kWithPos);
+  t.century = 0;
   if (t.text.size() == 10) {
+    // The century is kept beside the shortened text, for targets that write four digits.
+    if (t.text[6] >= '0' && t.text[6] <= '9' && t.text[7] >= '0' && t.text[7] <= '9')
+      t.century = static_cast<short>((t.text[6] - '0') * 10 + (t.text[7] - '0'));
     t.text[6] = t.text[8];
     t.text[7] = t.text[9];
     t.text.resize(8);

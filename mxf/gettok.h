@@ -24,6 +24,7 @@ struct inToken {
   short status = 0;        // 0; at the end of input kTokEnd or kTokEndInToken
   std::int32_t value = 0;  // integers only
   char punct = 0;          // punctuation only
+  short century = 0;       // dates: the century of a four-digit year (19, 20), else 0
   std::string text;        // words, strings, numbers and dates
 };
 

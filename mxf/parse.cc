@@ -137,7 +137,7 @@ bool pValue(rec& r, int key, int depth) {
       recAddNumAttr(r, key, 0, S.tok.text);
       return true;
     case kTokDate:
-      recAddDateAttr(r, key, S.tok.text);
+      recAddDateAttr(r, key, S.tok.text, S.tok.century);
       return true;
     case kTokPunct:
       break;

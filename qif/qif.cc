@@ -277,15 +277,15 @@ void nameLevel(const category* parent, CatList& list, bool inherited) {
 void catWriteTree(std::FILE* fp, const CatList& list) {
   for (const auto& node : list) {
     if (node->isButton) continue;
-    qfPut(fp, "N" + node->fullName + "\n");
-    if (node->note) qfPut(fp, "D" + *node->note + "\n");
+    qifPut(fp, "N" + node->fullName + "\n");
+    if (node->note) qifPut(fp, "D" + *node->note + "\n");
     for (const auto& b : node->budget)
-      if (b) qfPut(fp, "B " + *b + "\n");
-    if (node->isTax != 0) qfPut(fp, "T\n");
-    if (node->taxCode != 0) qfPut(fp, "R" + std::to_string(node->taxCode) + "\n");
-    if (node->isIncome) qfPut(fp, "I\n");
-    if (node->isExpense) qfPut(fp, "E\n");
-    qfPut(fp, "^\n");
+      if (b) qifPut(fp, "B " + *b + "\n");
+    if (node->isTax != 0) qifPut(fp, "T\n");
+    if (node->taxCode != 0) qifPut(fp, "R" + std::to_string(node->taxCode) + "\n");
+    if (node->isIncome) qifPut(fp, "I\n");
+    if (node->isExpense) qifPut(fp, "E\n");
+    qifPut(fp, "^\n");
     catWriteTree(fp, node->children);
   }
 }
@@ -425,7 +425,7 @@ void qCatAdd(const rec& r) {
 void qCatCompleteList() {
   nameLevel(nullptr, S.catTop, false);
   std::FILE* fp = qifOutGetFP(kQifCatList);
-  qfPut(fp, "!Type:Cat\n");
+  qifPut(fp, "!Type:Cat\n");
   catWriteTree(fp, S.catTop);
   qifOutFreeFP(fp);
 }

@@ -5,6 +5,7 @@
 
 #include "mxf/kw.h"
 #include "qif/qif.h"
+#include "qif/qifbal.h"
 #include "qif/qifout.h"
 #include "report/merr.h"
 
@@ -154,14 +155,15 @@ const char* actTypeStr(int code) {
 
 void qAcntCompleteList() {
   std::FILE* fp = qifOutGetFP(kQifAcntList);
-  qfPut(fp, "!Option:AutoSwitch\n!Account\n");
+  qifPut(fp, "!Option:AutoSwitch\n!Account\n");
   for (const account& a : S.accounts) {
-    qfPut(fp, "N" + a.qifName + "\nT" + actTypeStr(a.type) + "\n");
-    if (!a.number.empty()) qfPut(fp, "D" + a.number + "\n");
-    if (!a.limit.empty()) qfPut(fp, "L" + a.limit + "\n");
-    qfPut(fp, "^\n");
+    balAccount(a.qifName, a.type);
+    qifPut(fp, "N" + a.qifName + "\nT" + actTypeStr(a.type) + "\n");
+    if (!a.number.empty()) qifPut(fp, "D" + a.number + "\n");
+    if (!a.limit.empty()) qifPut(fp, "L" + a.limit + "\n");
+    qifPut(fp, "^\n");
   }
-  qfPut(fp, "!Clear:AutoSwitch\n");
+  qifPut(fp, "!Clear:AutoSwitch\n");
   qifOutFreeFP(fp);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "qif/qif.h"
 #include "qif/qifacnt.h"
+#include "qif/qiftarget.h"
 #include "qif/qiftrans.h"
 #include "report/merr.h"
 
@@ -59,7 +60,7 @@ std::FILE* newRegister(std::string_view name, std::string_view type) {
   S.acntRefLst.push_back(std::move(ref));
   const std::string header = "!Account\nN" + std::string(name) + "\nT" + std::string(type) +
                              "\n^\n!Type:" + std::string(type) + "\n";
-  qfPut(fp, header);
+  qifPut(fp, header);
   return fp;
 }
 
@@ -117,13 +118,19 @@ std::FILE* qifOutGetFP(int kind, std::string_view name, std::string_view type) {
 // Kept under its name, does nothing here: the stream stays open for the next writer.
 std::FILE* qifOutFreeFP(std::FILE* fp) { return fp; }
 
+void qifPut(std::FILE* fp, std::string_view text) { qfPut(fp, tgtText(text)); }
+
 void qifOutDone() {
   closeCurrent();
   S.curRef = nullptr;
   chkGots();
+  qTransOpenings();
+  closeCurrent();
+  S.curRef = nullptr;
   classLstDone(S.qifFP);
   appendAndRemove(S.catRef);
   appendAndRemove(S.acntRef);
+  qTransSecurityList(S.qifFP);
   for (const auto& ref : S.acntRefLst) appendAndRemove(*ref);
   S.acntRefLst.clear();
   std::FILE* fp = S.qifFP;

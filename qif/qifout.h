@@ -21,5 +21,8 @@ int qifOutInit(const std::string& path);
 std::FILE* qifOutGetFP(int kind, std::string_view name = {}, std::string_view type = {});
 /// Ends a writer's use of its stream; kept under its name, does nothing here.
 std::FILE* qifOutFreeFP(std::FILE* fp);
+/// Writes QIF text (lines of the file or of the price history) as the run's
+/// target wants it; a failed write is the write stop.
+void qifPut(std::FILE* fp, std::string_view text);
 /// Checks the sections, assembles the QIF file and closes the run's files.
 void qifOutDone();

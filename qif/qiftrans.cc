@@ -9,7 +9,9 @@
 #include "platform/files.h"
 #include "qif/qif.h"
 #include "qif/qifacnt.h"
+#include "qif/qifbal.h"
 #include "qif/qifout.h"
+#include "qif/qiftarget.h"
 #include "report/merr.h"
 
 namespace {
@@ -21,12 +23,18 @@ struct classEntry {
   std::string qifName;
 };
 
-// The class list and the price-history file of one run.
+struct security {
+  std::string name, symbol;
+};
+
+// The class list and the price-history file of one run, and what the targets add.
 struct TransState {
   std::vector<std::unique_ptr<classEntry>> classLst;  // order of first use
   std::FILE* phFP = nullptr;
   std::string phPath;
   bool phGotData = false;
+  std::vector<security> securities;  // of the Securities section, in order
+  std::string firstDate;             // the D text of the run's first transaction
 };
 TransState S;
 
@@ -43,7 +51,7 @@ bool phAddEntry(const std::string& key, const rec& entry) {
   }
   if (date == nullptr || price == nullptr) return false;
   S.phGotData = true;
-  qfPut(S.phFP, "\"" + key + "\", " + *price + ", \"" + *date + "\"\n");
+  qifPut(S.phFP, "\"" + key + "\", " + *price + ", \"" + *date + "\"\n");
   return true;
 }
 
@@ -124,7 +132,8 @@ struct transaction {
   Text date, total, memo, checkNumber, payee, security, price, shares, commission;
   bool cleared = false;
   int itype = 0;
-  Text action;  // the N text
+  Text action;          // the N text
+  int dateCentury = 0;  // of a four-digit year as exported
   std::vector<split> splits;
 };
 
@@ -174,7 +183,10 @@ bool keepText(const recattr& a, transaction& t) {
 // Reads the record; false when it is to be skipped (already reported).
 bool readTransaction(const rec& r, transaction& t) {
   for (const recattr& a : r.attrs) {
-    if (keepText(a, t)) continue;
+    if (keepText(a, t)) {
+      if (a.key == kwDATE && a.kind == kValString) t.dateCentury = a.century;
+      continue;
+    }
     switch (a.key) {
       case kwITYPE:
         if (a.kind == kValConst) t.itype = a.constant;
@@ -274,57 +286,114 @@ const std::string* firstCat(const transaction& t) {
   return t.splits.empty() || !t.splits.front().cat ? nullptr : &*t.splits.front().cat;
 }
 
-void writeBank(std::FILE* fp, const transaction& t) {
-  if (t.total) {
-    // An outgoing total is negated like the split amounts: never "--".
-    qfPut(fp, t.outgoing ? line("T", negate(std::string(*t.total))) : line("T", *t.total));
+// The account of a transfer category "[name]"; empty for a category.
+std::string_view transferAccount(const std::string& cat) {
+  if (cat.size() < 2 || cat.front() != '[' || cat.back() != ']') return {};
+  return std::string_view(cat).substr(1, cat.size() - 2);
+}
+
+// A category with its class, the class left off a transfer where the target
+// would read it as a category.
+std::string withClass(const std::string& cat, const std::string* cls) {
+  if (cls == nullptr) return cat;
+  if (tgtNoTransferClass() && !transferAccount(cat).empty()) {
+    tgtCount(kCntTransferClass);
+    return cat;
   }
-  if (t.cleared) qfPut(fp, "CX\n");
-  if (t.action) qfPut(fp, line("N", *t.action));
-  if (t.payee) qfPut(fp, line("P", *t.payee));
-  if (t.memo) qfPut(fp, line("M", *t.memo));
-  if (const std::string* cat = firstCat(t)) {
-    const split& first = t.splits.front();
-    qfPut(fp, "L" + *cat + (first.cls != nullptr ? "/" + *first.cls : "") + "\n");
-  }
-  if (t.payee)
-    if (const std::string* lines = adrsGet(*t.payee)) qfPut(fp, *lines);
+  return cat + "/" + *cls;
+}
+
+// Every side of a transfer that lands in another account, as its importer books it.
+void balanceBank(const transaction& t, const std::string* total) {
+  const std::string_view self = *t.account;
+  balCount(self);
+  if (total != nullptr) balAdd(self, *total, false);
   if (t.splits.size() >= 2) {
     for (const split& s : t.splits) {
-      if (s.cat) qfPut(fp, "S" + *s.cat + (s.cls != nullptr ? "/" + *s.cls : "") + "\n");
-      if (s.memo != nullptr) qfPut(fp, "E" + *s.memo + "\n");
-      if (s.amount) qfPut(fp, "$" + *s.amount + "\n");
+      if (!s.cat || !s.amount) continue;
+      const std::string_view other = transferAccount(*s.cat);
+      if (!other.empty() && other != self) balAdd(other, *s.amount, true);
+    }
+  } else if (const std::string* cat = firstCat(t); cat != nullptr && total != nullptr) {
+    const std::string_view other = transferAccount(*cat);
+    if (!other.empty() && other != self) balAdd(other, *total, true);
+  }
+}
+
+void writeBank(std::FILE* fp, const transaction& t) {
+  std::optional<std::string> total;
+  if (t.total) {
+    // An outgoing total is negated like the split amounts: never "--".
+    total = t.outgoing ? negate(std::string(*t.total)) : std::string(*t.total);
+    qifPut(fp, line("T", *total));
+  }
+  if (t.cleared) qifPut(fp, "CX\n");
+  if (t.action) qifPut(fp, line("N", *t.action));
+  if (t.payee) qifPut(fp, line("P", *t.payee));
+  if (t.memo) qifPut(fp, line("M", *t.memo));
+  if (const std::string* cat = firstCat(t))
+    qifPut(fp, line("L", withClass(*cat, t.splits.front().cls)));
+  if (t.payee)
+    if (const std::string* lines = adrsGet(*t.payee)) qifPut(fp, *lines);
+  if (t.splits.size() >= 2) {
+    for (const split& s : t.splits) {
+      if (s.cat) qifPut(fp, line("S", withClass(*s.cat, s.cls)));
+      if (s.memo != nullptr) qifPut(fp, line("E", *s.memo));
+      if (s.amount) qifPut(fp, line("$", *s.amount));
     }
   }
-  qfPut(fp, "^\n");
+  qifPut(fp, "^\n");
+  balanceBank(t, total ? &*total : nullptr);
+}
+
+// The X form of an action whose cash moves through another account, for
+// importers that link that account only through the X actions.
+std::string xAction(const std::string& action) {
+  static constexpr std::string_view kWithX[] = {"Buy",     "Sell",    "Div",     "IntInc",
+                                                "CGLong",  "CGShort", "MiscInc", "MiscExp",
+                                                "MargInt", "RtrnCap"};
+  for (const std::string_view a : kWithX)
+    if (a == action) return action + "X";
+  return action;
 }
 
 void writeInvestment(std::FILE* fp, const transaction& t) {
   const std::string action(t.action.value_or("XIn"));
   const std::string* cat = firstCat(t);
+  const std::string_view self = *t.account;
+  const bool toSelf = cat != nullptr && !cat->empty() && (*cat)[0] == '[' &&
+                      cat->compare(1, self.size(), self) == 0;
+  const bool toAccount = cat != nullptr && !toSelf && !transferAccount(*cat).empty();
+  std::string word;
   if (action[0] == 'X' && (cat == nullptr || (*cat)[0] != '[')) {
     // A cash move whose other side is no account is income or an expense.
-    qfPut(fp, action.size() > 1 && action[1] == 'I' ? "NMiscInc\n" : "NMiscExp\n");
+    word = action.size() > 1 && action[1] == 'I' ? "MiscInc" : "MiscExp";
   } else {
-    qfPut(fp, "N" + action + "\n");
-  }
-  if (t.security) qfPut(fp, line("Y", *t.security));
-  if (t.price) qfPut(fp, line("I", *t.price));
-  if (t.shares) qfPut(fp, line("Q", *t.shares));
-  if (t.total) qfPut(fp, line("T", *t.total));
-  if (t.cleared) qfPut(fp, "Cx\n");
-  if (t.memo) qfPut(fp, line("M", *t.memo));
-  if (t.commission) qfPut(fp, line("O", *t.commission));
-  if (cat != nullptr) {
-    const std::string_view self = *t.account;
-    const bool toSelf =
-        !cat->empty() && (*cat)[0] == '[' && cat->compare(1, self.size(), self) == 0;
-    if (!toSelf) {
-      qfPut(fp, "L" + *cat + "\n");
-      if (t.total) qfPut(fp, line("$", *t.total));
+    word = action;
+    if (tgtXActions() && toAccount) {
+      word = xAction(action);
+      if (word != action) tgtCount(kCntXAction);
     }
   }
-  qfPut(fp, "^\n");
+  qifPut(fp, line("N", word));
+  if (t.security) qifPut(fp, line("Y", *t.security));
+  if (t.price) qifPut(fp, line("I", *t.price));
+  if (t.shares) qifPut(fp, line("Q", *t.shares));
+  if (t.total) qifPut(fp, line("T", *t.total));
+  if (t.cleared) {
+    if (tgtUpperCleared()) tgtCount(kCntCleared);
+    qifPut(fp, tgtUpperCleared() ? "CX\n" : "Cx\n");
+  }
+  if (t.memo) qifPut(fp, line("M", *t.memo));
+  if (t.commission) qifPut(fp, line("O", *t.commission));
+  if (cat != nullptr && !toSelf) {
+    qifPut(fp, "L" + *cat + "\n");
+    if (t.total) qifPut(fp, line("$", *t.total));
+  }
+  qifPut(fp, "^\n");
+  balCount(self);
+  balInvestment(self, word, t.total, t.security, t.shares,
+                toAccount ? transferAccount(*cat) : std::string_view{});
 }
 
 }  // namespace
@@ -344,8 +413,8 @@ const std::string& classLstAdd(std::string_view name) {
 }
 
 void classLstDone(std::FILE* fp) {
-  if (!S.classLst.empty()) qfPut(fp, "!Type:Class\n");
-  for (const auto& c : S.classLst) qfPut(fp, "N" + c->qifName + "\n^\n");
+  if (!S.classLst.empty()) qifPut(fp, "!Type:Class\n");
+  for (const auto& c : S.classLst) qifPut(fp, "N" + c->qifName + "\n^\n");
   S.classLst.clear();
 }
 
@@ -356,6 +425,8 @@ void phInit(const std::string& path) {
   if (S.phFP == nullptr) qfOpenErr();
   S.phPath = path;
   S.phGotData = false;
+  S.securities.clear();
+  S.firstDate.clear();
 }
 
 void phAddData(const rec& r) {
@@ -389,6 +460,11 @@ void phAddData(const rec& r) {
       }
     }
   }
+  // The security list of the targets that read one names each security once.
+  if (name == nullptr) return;
+  for (const security& sec : S.securities)
+    if (sec.name == *name) return;
+  S.securities.push_back({*name, symbol != nullptr ? *symbol : std::string()});
 }
 
 int phClose() {
@@ -460,10 +536,39 @@ void qTransAdd(const rec& r) {
     t.date = "01/01/80";
   }
   std::FILE* fp = qifOutGetFP(kQifRegister, *t.account, actTypeStr(t.type));
-  qfPut(fp, line("D", *t.date));
+  const std::string date =
+      tgtFourDigitYears() ? tgtFullYear(*t.date, t.dateCentury) : std::string(*t.date);
+  if (S.firstDate.empty()) S.firstDate = date;
+  qifPut(fp, "D" + date + "\n");
   if (t.type == kActInvst)
     writeInvestment(fp, t);
   else
     writeBank(fp, t);
   qifOutFreeFP(fp);
+}
+
+void qTransOpenings() {
+  if (!tgtOpeningRecords()) return;
+  for (const auto& [name, type] : balEmptyAccounts()) {
+    std::FILE* fp = qifOutGetFP(kQifRegister, name, actTypeStr(type));
+    const std::string date = S.firstDate.empty() ? "01/01/1980" : S.firstDate;
+    const char* action = type == kActInvst ? "NXIn\n" : "";
+    qifPut(fp, "D" + date + "\n" + action + "T0.00\nPOpening Balance\nL[" + name + "]\n^\n");
+    qifOutFreeFP(fp);
+    balCount(name);
+    balAdd(name, "0.00", false);
+    tgtCount(kCntOpening);
+  }
+}
+
+void qTransSecurityList(std::FILE* fp) {
+  if (!tgtSecurityList() || S.securities.empty()) return;
+  std::string text = "!Type:Security\n";
+  for (const security& sec : S.securities) {
+    text += "N" + sec.name + "\n";
+    if (!sec.symbol.empty()) text += "S" + sec.symbol + "\n";
+    text += "^\n";
+    tgtCount(kCntSecurity);
+  }
+  qifPut(fp, text);
 }

@@ -10,6 +10,11 @@
 
 /// Writes one transaction into its account's register.
 void qTransAdd(const rec& r);
+/// Writes an opening record for each account without transactions, when the
+/// target needs it to create the account.
+void qTransOpenings();
+/// Writes the security list, when the target reads one.
+void qTransSecurityList(std::FILE* fp);
 /// The QIF action word of an OPER keyword, or null.
 const char* invstMap(int keyword);
 

@@ -66,13 +66,15 @@ void recAddStrAttr(rec& r, int key, std::string_view text) {
   addAttr(r, key, kValString).text = text;
 }
 
-void recAddDateAttr(rec& r, int key, std::string_view date) {
+void recAddDateAttr(rec& r, int key, std::string_view date, int century) {
   std::string text(date);
   if (S.dateOrder == 1 && text.size() >= 5) {
     std::swap(text[0], text[3]);
     std::swap(text[1], text[4]);
   }
-  addAttr(r, key, kValString).text = std::move(text);
+  recattr& a = addAttr(r, key, kValString);
+  a.text = std::move(text);
+  a.century = static_cast<short>(century);
 }
 
 void recAddNumAttr(rec& r, int key, std::int32_t number, std::string_view text) {

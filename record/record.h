@@ -46,6 +46,7 @@ struct reclist {
 struct recattr {
   short key = 0;
   short kind = 0;
+  short century = 0;                 // a date's century as exported, 0 for a two-digit year
   std::int32_t number = 0;           // number made from an integer
   int constant = 0;                  // kind 6: keyword index
   std::string text;                  // kinds 1 and 2
@@ -68,7 +69,7 @@ std::unique_ptr<rec> recCreateRec();
 void recAddConstAttr(rec& r, int key, int keyword);
 void recAddStrAttr(rec& r, int key, std::string_view text);
 /// Appends a date, day and month exchanged when the file's dates are day first.
-void recAddDateAttr(rec& r, int key, std::string_view date);
+void recAddDateAttr(rec& r, int key, std::string_view date, int century = 0);
 void recAddNumAttr(rec& r, int key, std::int32_t number, std::string_view text);
 void recAddNCListAttr(rec& r, int key, std::unique_ptr<NCLIST> list);
 void recAddRecNameAttr(rec& r, int key, std::string_view name, std::unique_ptr<NCLIST> words);

@@ -179,7 +179,30 @@ void mErr::entry(int severity, const char* nearWhat, std::string_view text, int 
   }
 }
 
-void mErr::mErrEndReport() {
+void mErr::markTitleEnd() { titleEnd_ = repFP_ != nullptr ? std::ftell(repFP_) : -1; }
+
+void mErr::insertAfterTitle(int severity, std::string_view text) {
+  if (repFP_ == nullptr || titleEnd_ < 0) return;
+  // The entries written since the mark move down behind the new one.
+  if (std::fflush(repFP_) != 0 || std::fseek(repFP_, titleEnd_, SEEK_SET) != 0) qfWriteErr();
+  std::string rest;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, repFP_)) > 0;)
+    rest.append(buffer, n);
+  if (std::ferror(repFP_) || std::fseek(repFP_, titleEnd_, SEEK_SET) != 0) qfWriteErr();
+  if (severity == kComment) {
+    write("COMMENT: ");
+    ++totComments_;
+  } else if (severity == kAlert) {
+    write("ALERT: ");
+    ++totAlerts_;
+  }
+  write(text);
+  write(rest);
+  if (std::fflush(repFP_) != 0) qfWriteErr();
+}
+
+void mErr::mErrEndReport(std::string_view beforeNotices) {
   if (totAlerts_ > 0) {
     mRep(kPlain, kMsgImportant1, kNoPos);
     mRep(kPlain, kMsgImportant2, kNoPos);
@@ -191,6 +214,7 @@ void mErr::mErrEndReport() {
     mRep(kPlain, kMsgNoProblems1, kNoPos);
     mRep(kPlain, kMsgNoProblems2, kNoPos);
   }
+  if (!beforeNotices.empty()) mRepS(kPlain, beforeNotices, kNoPos);
   mRep(kPlain, kMsgTrademarkSimplyMoney, kNoPos);
   mRep(kPlain, kMsgTrademarkQuicken, kNoPos);
   mRep(kPlain, kMsgTrademarkOthers, kNoPos);

@@ -73,8 +73,12 @@ class mErr {
   void mRep(int severity, unsigned code, int withPos);
   /// Writes a caller's text verbatim, with the "near record" position when `withPos`.
   void mRepS(int severity, std::string_view text, int withPos);
-  /// Writes the summary and the closing notices, then closes the report.
-  void mErrEndReport();
+  /// Remembers where the opening messages end.
+  void markTitleEnd();
+  /// Inserts an entry without position where the opening messages end.
+  void insertAfterTitle(int severity, std::string_view text);
+  /// Writes the summary, `beforeNotices` and the closing notices, then closes the report.
+  void mErrEndReport(std::string_view beforeNotices = {});
 
   long totalComments() const { return totComments_; }
   long totalAlerts() const { return totAlerts_; }
@@ -87,6 +91,7 @@ class mErr {
   std::string repName_;
   short debugLevel_ = 0;  // the -D value: stored, consulted by nothing
   std::FILE* repFP_ = nullptr;
+  long titleEnd_ = -1;  // offset after the opening messages
   int repSection_ = 0;
   long secComments_ = 0;
   long secAlerts_ = 0;

@@ -1,0 +1,41 @@
+// The balances that an importer computes from the QIF file, summed exactly
+// from the amounts as written, for the table at the end of the report.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+/// Starts a run: no accounts, no sums.
+void balBegin();
+/// Adds an account of the account list, in its order.
+void balAccount(std::string_view qifName, int type);
+/// One transaction written in the register of `account`.
+void balCount(std::string_view account);
+/// Adds an amount as written (negated when `negate`) to an account's balance.
+void balAdd(std::string_view account, std::string_view amount, bool negate);
+/// The cash and share effects of an investment record: `action` is the word
+/// of its N line, `transfer` the account of its L line (empty for none).
+void balInvestment(std::string_view account, std::string_view action,
+                   std::optional<std::string_view> total, std::optional<std::string_view> security,
+                   std::optional<std::string_view> shares, std::string_view transfer);
+/// The accounts that no line of the file names, with their type codes.
+std::vector<std::pair<std::string, int>> balEmptyAccounts();
+/// The table for the report (and the console), also kept for balLastTable.
+std::string balTable();
+/// The table of the last run that ended normally; empty before.
+const std::string& balLastTable();
+
+/// An exact decimal sum of amount texts ([+-]digits[.digits]).
+struct balDecimal {
+  bool negative = false;
+  std::string digits = "0";  // the magnitude times 10^scale, no leading zeros
+  int scale = 0;
+};
+/// The value of an amount text; none when it is no plain decimal.
+std::optional<balDecimal> balParse(std::string_view text);
+/// sum += value.
+void balSum(balDecimal& sum, const balDecimal& value);
+/// The sum with `scale` fraction digits (at least its own).
+std::string balFormat(const balDecimal& value, int scale);

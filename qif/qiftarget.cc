@@ -1,0 +1,143 @@
+#include "qif/qiftarget.h"
+
+#include <array>
+
+namespace {
+
+// What each program needs of the file. ORDER TARGETS: rows follow QifTarget.
+struct TargetRow {
+  const char* word;
+  const char* name;
+  bool utf8, fourDigitYears, xActions, upperCleared, noTransferClass, securityList, openingRecords;
+};
+constexpr std::array<TargetRow, kTargetCount> kTargets = {{
+    {"quicken", "Quicken", false, false, false, false, false, false, false},
+    {"gnucash", "GnuCash", true, true, true, true, false, false, true},
+    {"kmymoney", "KMyMoney", true, true, true, true, false, true, false},
+    {"skrooge", "Skrooge", true, true, true, true, true, false, false},
+    {"homebank", "HomeBank", true, true, true, true, true, false, false},
+}};
+
+struct TargetState {
+  QifTarget target = kForQuicken;
+  std::array<long, 5> counts{};
+};
+TargetState S;
+
+const TargetRow& row() { return kTargets[S.target]; }
+
+// Windows-1252 0x80 to 0x9F as the WHATWG Encoding Standard maps them.
+constexpr std::array<char16_t, 32> k1252High = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+void putUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string plural(long n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+}  // namespace
+
+bool tgtParse(std::string_view word, QifTarget* target) {
+  for (int i = 0; i < kTargetCount; ++i) {
+    if (word == kTargets[i].word) {
+      *target = static_cast<QifTarget>(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+const char* tgtWord(QifTarget target) { return kTargets[target].word; }
+const char* tgtName(QifTarget target) { return kTargets[target].name; }
+
+void tgtBegin(QifTarget target) {
+  S = {};
+  S.target = target;
+}
+
+QifTarget tgtCurrent() { return S.target; }
+
+bool tgtUtf8() { return row().utf8; }
+bool tgtFourDigitYears() { return row().fourDigitYears; }
+bool tgtXActions() { return row().xActions; }
+bool tgtUpperCleared() { return row().upperCleared; }
+bool tgtNoTransferClass() { return row().noTransferClass; }
+bool tgtSecurityList() { return row().securityList; }
+bool tgtOpeningRecords() { return row().openingRecords; }
+
+void tgtCount(TargetCount what) { ++S.counts[what]; }
+
+std::string tgtUtf8From1252(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char ch : text) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (b < 0x80)
+      out += ch;
+    else if (b < 0xA0)
+      putUtf8(out, k1252High[b - 0x80]);
+    else
+      putUtf8(out, b);  // 0xA0 to 0xFF are the Latin-1 code points
+  }
+  return out;
+}
+
+std::string tgtText(std::string_view text) {
+  if (!tgtUtf8()) return std::string(text);
+  return tgtUtf8From1252(text);
+}
+
+std::string tgtFullYear(std::string_view date, int century) {
+  const bool shape =
+      date.size() == 8 && date[2] == '/' && date[5] == '/' && isDigit(date[6]) && isDigit(date[7]);
+  if (!shape) return std::string(date);
+  if (century <= 0 || century > 99) century = date[6] >= '5' ? 19 : 20;
+  std::string out(date.substr(0, 6));
+  out += std::to_string(century);
+  out += date.substr(6);
+  return out;
+}
+
+std::string tgtComment() {
+  if (S.target == kForQuicken) return {};
+  const TargetRow& r = row();
+  std::string text = std::string("Written for ") + r.name + ":";
+  const char* sep = " ";
+  auto add = [&](const std::string& change) {
+    text += sep + change;
+    sep = "; ";
+  };
+  if (r.utf8) add("text in UTF-8");
+  if (S.counts[kCntXAction] > 0)
+    add(plural(S.counts[kCntXAction], "investment transfer", "investment transfers") +
+        " written as X actions");
+  if (S.counts[kCntCleared] > 0)
+    add(plural(S.counts[kCntCleared], "cleared investment record", "cleared investment records") +
+        " marked CX");
+  if (S.counts[kCntTransferClass] > 0)
+    add(plural(S.counts[kCntTransferClass], "class", "classes") + " left off transfer lines");
+  if (S.counts[kCntSecurity] > 0)
+    add("a security list of " + plural(S.counts[kCntSecurity], "security", "securities"));
+  if (S.counts[kCntOpening] > 0)
+    add(plural(S.counts[kCntOpening], "opening record", "opening records") +
+        " for accounts without transactions");
+  if (r.fourDigitYears) add("years with four digits");
+  return text + ".\n\n";
+}

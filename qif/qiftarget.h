@@ -1,0 +1,62 @@
+// The program a QIF file is written for, and what each target changes: text
+// encoding, four-digit years, X actions, cleared flags, classes on transfers,
+// a security list and opening records for empty accounts.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+/// Import targets; the default writes the QIF file every earlier version wrote.
+enum QifTarget : int {
+  kForQuicken = 0,
+  kForGnuCash = 1,
+  kForKMyMoney = 2,
+  kForSkrooge = 3,
+  kForHomeBank = 4,
+};
+constexpr int kTargetCount = 5;
+
+/// The target of a --for word ("quicken", "gnucash", ...); false when none.
+bool tgtParse(std::string_view word, QifTarget* target);
+/// The --for word of a target.
+const char* tgtWord(QifTarget target);
+/// The program's own name ("GnuCash").
+const char* tgtName(QifTarget target);
+
+/// Starts a run written for `target`: the counts are zero.
+void tgtBegin(QifTarget target);
+/// The target of the current run.
+QifTarget tgtCurrent();
+
+/// What the current target changes.
+bool tgtUtf8();
+bool tgtFourDigitYears();
+bool tgtXActions();
+bool tgtUpperCleared();
+bool tgtNoTransferClass();
+bool tgtSecurityList();
+bool tgtOpeningRecords();
+
+/// Counts of the changes made, for the report's comment.
+enum TargetCount : int {
+  kCntXAction = 0,
+  kCntCleared = 1,
+  kCntTransferClass = 2,
+  kCntSecurity = 3,
+  kCntOpening = 4,
+};
+void tgtCount(TargetCount what);
+
+/// The text as the current target writes it: Windows-1252 bytes become UTF-8.
+std::string tgtText(std::string_view text);
+/// Windows-1252 to UTF-8; the five bytes the code page leaves unassigned map
+/// to the C1 controls of the same number.
+std::string tgtUtf8From1252(std::string_view text);
+/// A QIF date mm/dd/yy with its year in four digits: `century` as exported
+/// (19, 20), or 0 when the export wrote two digits (then 19yy from 50 on,
+/// else 20yy). Any other text is returned as it stands.
+std::string tgtFullYear(std::string_view date, int century);
+
+/// The report's comment naming the target and each change with its count;
+/// empty for the default target.
+std::string tgtComment();
