@@ -12,7 +12,7 @@ struct TargetRow {
 };
 constexpr std::array<TargetRow, kTargetCount> kTargets = {{
     {"quicken", "Quicken", false, false, false, false, false, false, false},
-    {"gnucash", "GnuCash", true, true, true, true, false, false, true},
+    {"gnucash", "GnuCash", true, true, true, true, false, true, true},
     {"kmymoney", "KMyMoney", true, true, true, true, false, true, false},
     {"skrooge", "Skrooge", true, true, true, true, true, false, false},
     {"homebank", "HomeBank", true, true, true, true, true, false, false},

@@ -65,11 +65,11 @@ int RecordingView::MBox(const std::string& text, const std::string& caption, uns
   return (style & kMbTypeMask) == kMbYesNo ? answer : kIdOk;
 }
 
-RunResult convertText(const TempDir& dir, const std::string& mxf) {
+RunResult convertText(const TempDir& dir, const std::string& mxf, const std::string& extraArg) {
   writeFile(dir.file("home.mxf"), mxf);
   const std::string arg = "-I" + dir.file("home.mxf");
-  const char* argv[] = {"tarnwick", arg.c_str()};
-  scanCmdLine(2, argv);
+  const char* argv[] = {"tarnwick", arg.c_str(), extraArg.c_str()};
+  scanCmdLine(extraArg.empty() ? 2 : 3, argv);
   RecordingView view;
   ConvWindow* old = convWin;
   convWin = &view;

@@ -47,8 +47,9 @@ struct RunResult {
 };
 
 /// Converts `mxf` (written as dir/home.mxf) in one run in this process with
-/// a recording view. The run must not stop.
-RunResult convertText(const TempDir& dir, const std::string& mxf);
+/// a recording view, with a further argument when `extraArg` is not empty
+/// (--for=gnucash). The run must not stop.
+RunResult convertText(const TempDir& dir, const std::string& mxf, const std::string& extraArg = {});
 
 /// The text with a line break after every string value that another string
 /// follows on its line: an MXF line holds one string.

@@ -1,0 +1,127 @@
+#include "qif/qifbal.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/testutil.h"
+
+namespace {
+
+std::string sumOf(const std::vector<std::string>& amounts, int scale) {
+  balDecimal sum;
+  for (const std::string& a : amounts) {
+    const auto v = balParse(a);
+    if (!v) return "unreadable:" + a;
+    balSum(sum, *v);
+  }
+  return balFormat(sum, scale);
+}
+
+TEST(Balances, ExactDecimalSums) {
+  struct Case {
+    std::vector<std::string> amounts;
+    int scale;
+    const char* sum;
+  };
+  const Case cases[] = {
+      {{}, 2, "0.00"},
+      {{"0.1", "0.1", "0.1"}, 2, "0.30"},  // no binary fractions
+      {{"12.50", "-3.00"}, 2, "9.50"},
+      {{"-12.50", "3"}, 2, "-9.50"},
+      {{"5", "-5.00"}, 2, "0.00"},  // never "-0.00"
+      {{"+7", "-.5"}, 2, "6.50"},
+      {{"1.005", "2"}, 2, "3.005"},  // the amounts' own decimals are kept
+      {{"999999999999999999999.99", "0.01"}, 2, "1000000000000000000000.00"},
+      {{"-0.01", "-999999999999999999999.99"}, 0, "-1000000000000000000000.00"},
+      {{"007.10"}, 2, "7.10"},
+      {{"12."}, 2, "12.00"},
+      {{"-1.23"}, 0, "-1.23"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sum);
+    EXPECT_EQ(c.sum, sumOf(c.amounts, c.scale));
+  }
+  for (const char* bad : {"", "-", ".", "1.2.3", "1-2", "1,000.00", "$5", "--5", "1e5"})
+    EXPECT_FALSE(balParse(bad)) << bad;
+}
+
+const char* kCategories = "CATNAME = \"Groceries\" CATTYPE = EXPENSE;\n";
+const char* kButtons =
+    "BUTTYPE = ACCOUNTBUTTON BUTNAME = \"Checking\" FUNCTION = SAVINGSBTN;\n"
+    "BUTTYPE = ACCOUNTBUTTON BUTNAME = \"Broker\" FUNCTION = INVESTACCTBTN;\n"
+    "BUTTYPE = ACCOUNTBUTTON BUTNAME = \"Savings\" FUNCTION = SAVINGSBTN;\n"
+    "BUTTYPE = ACCOUNTBUTTON BUTNAME = \"House\" FUNCTION = ASSETACCTBTN;\n";
+const char* kTransactions =
+    "DATE = 01/05/95 PAYOR = <ACCOUNTBUTTON \"Checking\"> TOTAL = 4.50 "
+    "DISTS = (AMOUNT = 4.50 TOCAT = <EXPENSE \"Groceries\">;);\n"
+    "DATE = 01/06/95 PAYOR = <ACCOUNTBUTTON \"Checking\"> TOTAL = 100.00 "
+    "DISTS = (AMOUNT = 100.00 TOCAT = <ASSET \"Savings\">;);\n"
+    "DATE = 01/07/95 PAYOR = <ACCOUNTBUTTON \"Checking\"> TOTAL = 30.00 "
+    "DISTS = (AMOUNT = 10.00 TOCAT = <ASSET \"Savings\">;"
+    " AMOUNT = 20.00 TOCAT = <EXPENSE \"Groceries\">;);\n"
+    "DATE = 01/08/95 PAYEE = <ACCOUNTBUTTON \"Savings\"> TOTAL = 0.10;\n"
+    "DATE = 02/01/95 PAYEE = <ACCOUNTBUTTON \"Broker\"> PAYOR = <SECURITY \"Acme Fund\"> "
+    "OPER = BUYSHARES PRICE = 10.00 SHARES = 5.5 TOTAL = 55.00 "
+    "DISTS = (AMOUNT = 55.00 FROMCAT = <ASSET \"Checking\">;);\n"
+    "DATE = 02/02/95 PAYEE = <ACCOUNTBUTTON \"Broker\"> OPER = CASHIN TOTAL = 7.00 "
+    "DISTS = (AMOUNT = 7.00 FROMCAT = <ASSET \"Checking\">;);\n"
+    "DATE = 02/03/95 PAYEE = <ACCOUNTBUTTON \"Broker\"> PAYOR = <SECURITY \"Acme Fund\"> "
+    "OPER = SELLSHARES SHARES = 2 TOTAL = 30.00;\n"
+    "DATE = 02/04/95 PAYEE = <ACCOUNTBUTTON \"Broker\"> OPER = CASHOUT TOTAL = 3.00 "
+    "DISTS = (AMOUNT = 3.00 FROMCAT = <ASSET \"Savings\">;);\n";
+
+// The table of the report, from its heading to its closing line.
+std::string table(const std::string& report) {
+  const auto start = report.find("Balances that an importer");
+  const auto end = report.find("Simply Money and CA-Simply Money are trademarks");
+  if (start == std::string::npos || end == std::string::npos) return "(no table)";
+  return report.substr(start, end - start);
+}
+
+TEST(Balances, TheTableOfEveryTarget) {
+  // Checking: -4.50 -100 -30, the purchase's -55 and the XIn's -7. Savings: +100 +10 +0.10 and
+  // the XOut's +3. Broker (as the actions say): Buy -55, XIn +7, Sell +30, XOut -3; as BuyX the
+  // purchase's cash stays out of it.
+  struct Case {
+    const char* arg;
+    const char* broker;
+    const char* house;
+  };
+  const Case cases[] = {
+      {"", "Broker           Invst             4           -21.00\n", "0"},
+      {"--for=kmymoney", "Broker           Invst             4            34.00\n", "0"},
+      {"--for=gnucash", "Broker           Invst             4            34.00\n", "1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arg);
+    TempDir dir;
+    const RunResult r =
+        convertText(dir, mxfFileText(kCategories, kButtons, "", kTransactions), c.arg);
+    EXPECT_EQ(std::string("Balances that an importer computes from this QIF file:\n\n"
+                          "Account          Type   Transactions          Balance\n"
+                          "Checking         Bank              3          -196.50\n") +
+                  c.broker +
+                  "  shares of Acme Fund: 3.5\n"
+                  "Savings          Bank              1           113.10\n"
+                  "House            Oth A             " +
+                  c.house +
+                  "             0.00\n"
+                  "\nThese figures assume that the export held each account's whole history.\n\n",
+              table(r.report));
+    // After the closing summary.
+    EXPECT_LT(r.report.find("CONGRATULATIONS"), r.report.find("Balances that an importer"));
+  }
+}
+
+TEST(Balances, TheConsoleShowsTheTable) {
+  TempDir dir;
+  writeFile(dir.file("home.mxf"), mxfFileText(kCategories, kButtons, "", kTransactions));
+  writeFile(dir.file("out.txt"), "");
+  EXPECT_EQ(0, runCommand(std::string(TARNWICK_CONVERT) + " --for=gnucash -I" +
+                          dir.file("home.mxf") + " >" + dir.file("out.txt")));
+  const std::string out = readFile(dir.file("out.txt"));
+  EXPECT_LT(out.find("Price history:"), out.find("Balances that an importer"));
+  EXPECT_EQ(table(readFile(dir.file("report.txt"))) + "",
+            out.substr(out.find("Balances that an importer")));
+}
+
+}  // namespace

@@ -1,0 +1,176 @@
+#include "qif/qiftarget.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/testutil.h"
+
+namespace {
+
+TEST(Targets, Windows1252ToUtf8) {
+  struct Case {
+    std::string in, out;
+  };
+  const Case cases[] = {
+      {"plain ASCII ~", "plain ASCII ~"},
+      {"Caf\xE9", "Caf\xC3\xA9"},
+      {"M\xFCller \xA3",
+       "M\xC3\xBC"
+       "ller \xC2\xA3"},
+      {"\x80", "\xE2\x82\xAC"},  // euro sign
+      {"\x85\x99\x9F", "\xE2\x80\xA6\xE2\x84\xA2\xC5\xB8"},
+      {"\x8A\x9E", "\xC5\xA0\xC5\xBE"},
+      // The five bytes the code page leaves unassigned: the C1 controls.
+      {"\x81\x8D\x8F\x90\x9D", "\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D"},
+      {"\xA0\xFF", "\xC2\xA0\xC3\xBF"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(c.out, tgtUtf8From1252(c.in));
+  }
+}
+
+TEST(Targets, FourDigitYears) {
+  struct Case {
+    const char* date;
+    int century;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"12/31/95", 19, "12/31/1995"}, {"01/05/05", 20, "01/05/2005"}, {"01/05/49", 0, "01/05/2049"},
+      {"01/05/50", 0, "01/05/1950"},  {"01/05/00", 0, "01/05/2000"},  {"01/05/99", 0, "01/05/1999"},
+      {"01/05/50", 20, "01/05/2050"},  // the export's own century wins
+      {"1/5/95", 0, "1/5/95"},        {"01/05/9x", 0, "01/05/9x"},    {"", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.date);
+    EXPECT_EQ(c.out, tgtFullYear(c.date, c.century));
+  }
+}
+
+TEST(Targets, Words) {
+  QifTarget t = kForQuicken;
+  for (const char* word : {"quicken", "gnucash", "kmymoney", "skrooge", "homebank"}) {
+    SCOPED_TRACE(word);
+    ASSERT_TRUE(tgtParse(word, &t));
+    EXPECT_STREQ(word, tgtWord(t));
+  }
+  for (const char* word : {"", "GnuCash", "gnucash ", "quickenx", "ms-money"})
+    EXPECT_FALSE(tgtParse(word, &t)) << word;
+}
+
+// One input with a case of every change, and what each target writes.
+const char* kCategories = "CATNAME = \"Groceries\" CATTYPE = EXPENSE;\n";
+const char* kButtons =
+    "BUTTYPE = ACCOUNTBUTTON BUTNAME = \"Checking\" FUNCTION = SAVINGSBTN;\n"
+    "BUTTYPE = ACCOUNTBUTTON BUTNAME = \"Broker\" FUNCTION = INVESTACCTBTN;\n"
+    "BUTTYPE = ACCOUNTBUTTON BUTNAME = \"Savings\" FUNCTION = SAVINGSBTN;\n"
+    "BUTTYPE = ACCOUNTBUTTON BUTNAME = \"House\" FUNCTION = ASSETACCTBTN;\n";
+const char* kSecurities =
+    "BUTTYPE = SECURITY BUTNAME = \"Acme Fund\" SYMBOL = \"ACM\";\n"
+    "BUTTYPE = SECURITY BUTNAME = \"Bond\";\n";
+const char* kTransactions =
+    "DATE = 01/05/1995 PAYOR = <ACCOUNTBUTTON \"Checking\"> "
+    "PAYEE = <PAYEEBUTTON \"Caf\xE9\"> TOTAL = 4.50 "
+    "DISTS = (AMOUNT = 4.50 TOCAT = <EXPENSE \"Groceries\"> CLASS = \"Family\";);\n"
+    "DATE = 01/06/49 PAYOR = <ACCOUNTBUTTON \"Checking\"> TOTAL = 100.00 "
+    "DISTS = (AMOUNT = 100.00 TOCAT = <ASSET \"Savings\"> CLASS = \"Family\";);\n"
+    "DATE = 01/07/50 PAYOR = <ACCOUNTBUTTON \"Checking\"> TOTAL = 30.00 "
+    "DISTS = (AMOUNT = 10.00 TOCAT = <ASSET \"Savings\"> CLASS = \"Family\";"
+    " AMOUNT = 20.00 TOCAT = <EXPENSE \"Groceries\"> CLASS = \"Family\";);\n"
+    "DATE = 02/01/2001 PAYEE = <ACCOUNTBUTTON \"Broker\"> PAYOR = <SECURITY \"Acme Fund\"> "
+    "OPER = BUYSHARES PRICE = 10.00 SHARES = 5 TOTAL = 50.00 ISCLEARED = 1 "
+    "DISTS = (AMOUNT = 50.00 FROMCAT = <ASSET \"Bank Accounts\\Checking\">;);\n"
+    "DATE = 02/02/2001 PAYEE = <ACCOUNTBUTTON \"Broker\"> OPER = CASHIN TOTAL = 7.00 "
+    "DISTS = (AMOUNT = 7.00 FROMCAT = <ASSET \"Checking\">;);\n"
+    "DATE = 02/03/2001 PAYEE = <ACCOUNTBUTTON \"Broker\"> PAYOR = <SECURITY \"Acme Fund\"> "
+    "OPER = DIVIDEND TOTAL = 1.25 DISTS = (AMOUNT = 1.25 FROMCAT = <ASSET \"Checking\">;);\n";
+
+const std::string kCheckingQuicken =
+    "D01/05/95\nT-4.50\nPCaf\xE9\nLGroceries/Family\n^\n"
+    "D01/06/49\nT-100.00\nL[Savings]/Family\n^\n"
+    "D01/07/50\nT-30.00\nL[Savings]/Family\nS[Savings]/Family\n$-10.00\nSGroceries/Family\n"
+    "$-20.00\n^\n";
+const std::string kBrokerQuicken =
+    "D02/01/01\nNBuy\nYAcme Fund\nI10.00\nQ5\nT50.00\nCx\nL[Checking]\n$50.00\n^\n"
+    "D02/02/01\nNXIn\nT7.00\nL[Checking]\n$7.00\n^\n"
+    "D02/03/01\nNDiv\nYAcme Fund\nT1.25\nL[Checking]\n$1.25\n^\n";
+const std::string kChecking4 =
+    "D01/05/1995\nT-4.50\nPCaf\xC3\xA9\nLGroceries/Family\n^\n"
+    "D01/06/2049\nT-100.00\nL[Savings]/Family\n^\n"
+    "D01/07/1950\nT-30.00\nL[Savings]/Family\nS[Savings]/Family\n$-10.00\nSGroceries/Family\n"
+    "$-20.00\n^\n";
+const std::string kCheckingNoTransferClass =
+    "D01/05/1995\nT-4.50\nPCaf\xC3\xA9\nLGroceries/Family\n^\n"
+    "D01/06/2049\nT-100.00\nL[Savings]\n^\n"
+    "D01/07/1950\nT-30.00\nL[Savings]\nS[Savings]\n$-10.00\nSGroceries/Family\n$-20.00\n^\n";
+const std::string kBrokerX =
+    "D02/01/2001\nNBuyX\nYAcme Fund\nI10.00\nQ5\nT50.00\nCX\nL[Checking]\n$50.00\n^\n"
+    "D02/02/2001\nNXIn\nT7.00\nL[Checking]\n$7.00\n^\n"
+    "D02/03/2001\nNDivX\nYAcme Fund\nT1.25\nL[Checking]\n$1.25\n^\n";
+const std::string kSecurityList = "!Type:Security\nNAcme Fund\nSACM\n^\nNBond\n^\n";
+const std::string kHouseOpening =
+    "!Account\nNHouse\nTOth A\n^\n!Type:Oth A\nD01/05/1995\nT0.00\nPOpening Balance\n"
+    "L[House]\n^\n";
+
+// The QIF file from the end of the account list on.
+std::string afterAccountList(const std::string& qif) {
+  const std::string end = "!Clear:AutoSwitch\n";
+  const auto at = qif.find(end);
+  return at == std::string::npos ? qif : qif.substr(at + end.size());
+}
+
+std::string reg(const std::string& name, const std::string& type, const std::string& body) {
+  return "!Account\nN" + name + "\nT" + type + "\n^\n!Type:" + type + "\n" + body;
+}
+
+TEST(Targets, WhatEachTargetWrites) {
+  struct Case {
+    const char* arg;
+    std::string tail;  // the file after the account list
+    const char* comment;
+  };
+  const Case cases[] = {
+      {"", reg("Checking", "Bank", kCheckingQuicken) + reg("Broker", "Invst", kBrokerQuicken),
+       nullptr},
+      {"--for=quicken",
+       reg("Checking", "Bank", kCheckingQuicken) + reg("Broker", "Invst", kBrokerQuicken), nullptr},
+      {"--for=gnucash",
+       kSecurityList + reg("Checking", "Bank", kChecking4) + reg("Broker", "Invst", kBrokerX) +
+           kHouseOpening,
+       "Written for GnuCash: text in UTF-8; 2 investment transfers written as X actions; "
+       "1 cleared investment record marked CX; a security list of 2 securities; 1 opening "
+       "record for accounts without transactions; years with four digits."},
+      {"--for=kmymoney",
+       kSecurityList + reg("Checking", "Bank", kChecking4) + reg("Broker", "Invst", kBrokerX),
+       "Written for KMyMoney: text in UTF-8; 2 investment transfers written as X actions; "
+       "1 cleared investment record marked CX; a security list of 2 securities; years with "
+       "four digits."},
+      {"--for=skrooge",
+       reg("Checking", "Bank", kCheckingNoTransferClass) + reg("Broker", "Invst", kBrokerX),
+       "Written for Skrooge: text in UTF-8; 2 investment transfers written as X actions; "
+       "1 cleared investment record marked CX; 3 classes left off transfer lines; years with "
+       "four digits."},
+      {"--for=homebank",
+       reg("Checking", "Bank", kCheckingNoTransferClass) + reg("Broker", "Invst", kBrokerX),
+       "Written for HomeBank: text in UTF-8; 2 investment transfers written as X actions; "
+       "1 cleared investment record marked CX; 3 classes left off transfer lines; years with "
+       "four digits."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arg);
+    TempDir dir;
+    const RunResult r = convertText(
+        dir, mxfFileText(kCategories, kButtons, kSecurities, kTransactions, "mm/dd/yyyy"), c.arg);
+    EXPECT_EQ(c.tail, afterAccountList(r.qif));
+    const std::string entries = reportBody(r.report);
+    if (c.comment == nullptr) {
+      EXPECT_EQ(std::string::npos, entries.find("Written for")) << entries;
+    } else {
+      // The first entry, without a position.
+      EXPECT_EQ(0u, entries.find(std::string("COMMENT: ") + c.comment + "\n\n")) << entries;
+    }
+  }
+}
+
+}  // namespace
