@@ -22,6 +22,7 @@ std::string mxfBase, qifBase, reportBase;
 bool cmdLineOK = true;
 short debugMask = 0;
 QifTarget forTarget = kForQuicken;
+bool forGiven = false;
 std::string cmdLineFault;
 
 namespace {
@@ -59,6 +60,7 @@ bool isForOption(const char* arg) { return std::string_view(arg).starts_with(kFo
 // --for=target: a word the program knows, or the command line is invalid.
 bool scanFor(const char* arg) {
   const std::string_view word = std::string_view(arg).substr(kForOption.size());
+  forGiven = true;
   if (tgtParse(word, &forTarget)) return true;
   cmdLineFault = "unknown target '" + std::string(word) +
                  "' in --for (quicken, gnucash, kmymoney, skrooge or homebank)";
@@ -121,6 +123,7 @@ void clearCmdLine() {
   mxfBase.clear(), qifBase.clear(), reportBase.clear();
   debugMask = 0;
   forTarget = kForQuicken;
+  forGiven = false;
   cmdLineFault.clear();
 }
 

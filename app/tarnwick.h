@@ -16,6 +16,8 @@ extern bool cmdLineOK;
 extern short debugMask;
 /// The program the QIF file is written for (--for=...).
 extern QifTarget forTarget;
+/// Whether the command line named the target.
+extern bool forGiven;
 /// What was wrong with the command line (empty when it was valid).
 extern std::string cmdLineFault;
 

@@ -132,6 +132,47 @@ TEST(OverwriteGuard, NamesNotGivenAreNoClash) {
               "^Error: Unable to open report file.\n$");
 }
 
+TEST(CommandLine, TheTarget) {
+  struct Case {
+    std::vector<std::string> args;
+    bool ok;
+    QifTarget target;
+  };
+  const Case cases[] = {
+      {{"-Ia.mxf"}, true, kForQuicken},
+      {{"--for=gnucash", "-Ia.mxf"}, true, kForGnuCash},
+      {{"-Ia.mxf", "--for=skrooge", "--for=homebank"}, true, kForHomeBank},
+      {{"--for=kmymoney"}, true, kForKMyMoney},
+      {{"--for=quicken"}, true, kForQuicken},
+      // --for names no file: four file options beside it are still valid.
+      {{"-Ia", "-Ob", "-Rc", "-D1", "--for=gnucash"}, true, kForGnuCash},
+      {{"--for=GnuCash"}, false, kForQuicken},
+      {{"--for="}, false, kForQuicken},
+      {{"--for"}, false, kForQuicken},
+      {{"--for=gnucash", "--for=money"}, false, kForGnuCash},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const auto& a : c.args) shown += a + " ";
+    SCOPED_TRACE(shown);
+    const auto argv = argvOf(c.args);
+    scanCmdLine(static_cast<int>(argv.size()), argv.data());
+    EXPECT_EQ(c.ok, cmdLineOK);
+    EXPECT_EQ(c.target, forTarget);
+  }
+  scanCmdLine(1, argvOf({}).data());
+}
+
+TEST(ConvertProgram, AnUnknownTargetIsACommandLineError) {
+  TempDir dir;
+  writeFile(dir.file("home.mxf"), mxfFileText("", "", "", ""));
+  std::string errText;
+  EXPECT_EQ(2, runCommand(std::string(TARNWICK_CONVERT) + " --for=money -I" + dir.file("home.mxf"),
+                          &errText));
+  EXPECT_NE(std::string::npos, errText.find("unknown target 'money' in --for"));
+  EXPECT_EQ((std::vector<std::string>{"home.mxf"}), listDir(dir.path()));
+}
+
 TEST(ConvertProgram, ExitCodesAndUsage) {
   TempDir dir;
   writeFile(dir.file("home.mxf"), mxfFileText("", "", "", ""));

@@ -126,8 +126,8 @@ std::string tgtComment() {
   };
   if (r.utf8) add("text in UTF-8");
   if (S.counts[kCntXAction] > 0)
-    add(plural(S.counts[kCntXAction], "investment transfer", "investment transfers") +
-        " written as X actions");
+    add(plural(S.counts[kCntXAction], "investment transfer written as an X action",
+               "investment transfers written as X actions"));
   if (S.counts[kCntCleared] > 0)
     add(plural(S.counts[kCntCleared], "cleared investment record", "cleared investment records") +
         " marked CX");

@@ -1,6 +1,7 @@
 #include "app/dialog/tmxfconv.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -11,6 +12,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QSettings>
 #include <QStandardPaths>
 
 #include "app/tarnwick.h"
@@ -27,6 +29,11 @@ constexpr GridRow kGrid[kStatRowCount] = {
     {290, 289, 276, 272, 54, 29}, {291, 263, 277, 273, 62, 40}, {292, 288, 278, 274, 70, 29},
     {293, 281, 279, 275, 78, 38}, {294, 280, 264, 265, 86, 46},
 };
+
+// Where the dialog remembers the target between sessions.
+constexpr const char* kTargetKey = "target";
+
+QSettings settings() { return QSettings("Tarnwick", "Tarnwick"); }
 
 QString qs(const std::string& s) {
   return QString::fromLocal8Bit(s.data(), static_cast<int>(s.size()));
@@ -79,7 +86,20 @@ TMXFConv::TMXFConv()
     frame->setGeometry(r);
     frame->lower();
   }
-  setFixedSize(dlu(0, 0, 212, 103).size());
+  // Below the template's controls: the program the QIF file is written for.
+  QLabel* forLabel = label(-1, 6, 103, 14, 8, "F&or:", Qt::AlignLeft);
+  forBox_ = new QComboBox(this);
+  forLabel->setBuddy(forBox_);
+  forBox_->setObjectName("forTarget");
+  for (int t = 0; t < kTargetCount; ++t) forBox_->addItem(tgtName(static_cast<QifTarget>(t)));
+  forBox_->setGeometry(dlu(22, 101, 60, 12));
+  if (!forGiven) {
+    QifTarget saved = kForQuicken;
+    if (tgtParse(settings().value(kTargetKey).toString().toStdString(), &saved)) forTarget = saved;
+  }
+  forBox_->setCurrentIndex(forTarget);
+  connect(forBox_, &QComboBox::currentIndexChanged, this, &TMXFConv::chooseTarget);
+  setFixedSize(dlu(0, 0, 212, 117).size());
 
   connect(fileBtn_, &QPushButton::clicked, this, &TMXFConv::CmFileOpen);
   connect(convertBtn_, &QPushButton::clicked, this, &TMXFConv::mrphConvert);
@@ -112,6 +132,12 @@ QPushButton* TMXFConv::button(int id, const QString& text, int x, int y, bool en
   b->setEnabled(enabled);
   b->setAutoDefault(false);
   return b;
+}
+
+void TMXFConv::chooseTarget(int index) {
+  if (index < 0 || index >= kTargetCount) return;
+  forTarget = static_cast<QifTarget>(index);
+  settings().setValue(kTargetKey, tgtWord(forTarget));
 }
 
 void TMXFConv::showEvent(QShowEvent* event) {

@@ -10,6 +10,7 @@
 
 #include "platform/convwin.h"
 
+class QComboBox;
 class QLabel;
 class QPushButton;
 
@@ -61,6 +62,7 @@ class TMXFConv : public QDialog, public ConvWindow {
  private:
   QLabel* label(int id, int x, int y, int w, int h, const QString& text, Qt::Alignment align);
   QPushButton* button(int id, const QString& text, int x, int y, bool enabled);
+  void chooseTarget(int index);
   QRect dlu(int x, int y, int w, int h) const;
   void repaintNow();
 
@@ -72,6 +74,7 @@ class TMXFConv : public QDialog, public ConvWindow {
       baseY_ =
           0;  // dialog units: a quarter of the average character width, an eighth of its height
   QPushButton *fileBtn_, *convertBtn_, *reportBtn_, *exitBtn_;
+  QComboBox* forBox_;  // the program the QIF file is written for
   QLabel *mxfLabel_, *qifLabel_, *repLabel_, *mxfName_, *qifName_, *repName_;
   std::array<QLabel*, kStatRowCount> rowLabels_{};
   std::array<std::array<QLabel*, kStatColumns>, kStatRowCount> counts_{};

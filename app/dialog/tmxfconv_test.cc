@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QThread>
 #include <QTimer>
 #include <cstdlib>
+#include <filesystem>
 
 #include "app/dialog/tmxfconvapp.h"
 #include "app/tarnwick.h"
@@ -63,7 +65,7 @@ TEST(Dialog, TitleFlagsAndControls) {
   const int bx =
       (fm.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 26 + 1) / 2;
   EXPECT_EQ(212 * bx / 4, d.dlg.width());
-  EXPECT_EQ(103 * fm.height() / 8, d.dlg.height());
+  EXPECT_EQ(117 * fm.height() / 8, d.dlg.height());  // the template's 103 and the "For:" row
   const auto* convert = d.dlg.findChild<QPushButton*>("ctl258");
   EXPECT_EQ("&Convert", convert->text().toStdString());
   EXPECT_EQ(QRect(167 * bx / 4, 32 * fm.height() / 8, 37 * bx / 4, 18 * fm.height() / 8),
@@ -71,6 +73,43 @@ TEST(Dialog, TitleFlagsAndControls) {
   for (int id : {257, 258, 259, 1,   260, 261, 262, 263, 264, 265, 272, 273, 274, 275, 276,
                  277, 278, 279, 280, 281, 288, 289, 290, 291, 292, 293, 294, 295, 296, 297})
     EXPECT_NE(nullptr, d.dlg.findChild<QWidget*>(QString("ctl%1").arg(id))) << id;
+}
+
+TEST(Dialog, TheTargetDropDownIsRememberedBetweenSessions) {
+  const std::string conf = std::string(std::getenv("XDG_CONFIG_HOME")) + "/Tarnwick/Tarnwick.conf";
+  std::remove(conf.c_str());
+  commandLine({});
+  {
+    Dialog d;
+    auto* box = d.dlg.findChild<QComboBox*>("forTarget");
+    ASSERT_NE(nullptr, box);
+    EXPECT_EQ("Quicken", box->currentText().toStdString());  // nothing saved yet
+    EXPECT_EQ(5, box->count());
+    EXPECT_LT(d.dlg.findChild<QWidget*>("ctl264")->geometry().bottom(), box->geometry().top());
+    box->setCurrentIndex(kForSkrooge);
+    EXPECT_EQ(kForSkrooge, forTarget);
+  }
+  EXPECT_NE(std::string::npos, readFile(conf).find("target=skrooge"));
+  commandLine({});  // a new session
+  {
+    Dialog d;
+    EXPECT_EQ("Skrooge", d.dlg.findChild<QComboBox*>("forTarget")->currentText().toStdString());
+    EXPECT_EQ(kForSkrooge, forTarget);
+  }
+  commandLine({"--for=gnucash"});  // the command line wins
+  {
+    Dialog d;
+    EXPECT_EQ("GnuCash", d.dlg.findChild<QComboBox*>("forTarget")->currentText().toStdString());
+    EXPECT_EQ(kForGnuCash, forTarget);
+  }
+  writeFile(conf, "[General]\ntarget=nonsense\n");
+  commandLine({});
+  {
+    Dialog d;
+    EXPECT_EQ("Quicken", d.dlg.findChild<QComboBox*>("forTarget")->currentText().toStdString());
+  }
+  std::remove(conf.c_str());
+  commandLine({});
 }
 
 TEST(Dialog, LabelsAndButtonsFollowTheNames) {
@@ -313,7 +352,18 @@ TEST(Controls3d, CopyAndSetUp) {
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  // The dialog keeps its settings in the user's folders: never the real ones here.
+  char scratch[] = "/tmp/tarnwick-dialog-XXXXXX";
+  if (mkdtemp(scratch) == nullptr) return 1;
+  const std::string home = scratch;
+  for (const char* sub : {"/config", "/data", "/cache"}) mkdir((home + sub).c_str(), 0700);
+  setenv("HOME", scratch, 1);
+  setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+  setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+  setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  const int result = RUN_ALL_TESTS();
+  std::filesystem::remove_all(home);
+  return result;
 }
