@@ -1,0 +1,157 @@
+#!/usr/bin/env python3
+"""The QIF files as the real finance programs read them.
+
+Converts examples/household.mxf for each target that a reader of the harness
+stands for and checks, with that reader:
+  * the harness finds no ERROR of that reader;
+  * every account's balance that the reader computes matches the report's
+    balance table to the cent (GnuCash: -7041.29 for Checking);
+and that text in Windows-1252 ("Café", "Müller", "£") reaches GnuCash and
+Skrooge intact when written for them, but not in the default output.
+
+    readers_test.py TARNWICK_CONVERT SOURCE_DIR [READERS_DIR]
+
+The readers live in ../shared/readers beside the repository. Without them
+(or without a reader program) the test says so and exits with 77 (skipped).
+"""
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+SKIP = 77
+failures = []
+
+
+def check(ok, what):
+    print(("ok    " if ok else "FAIL  ") + what)
+    if not ok:
+        failures.append(what)
+
+
+def convert(prog, mxf, target, work):
+    folder = os.path.join(work, target)
+    os.makedirs(folder)
+    name = os.path.basename(mxf)
+    shutil.copy(mxf, os.path.join(folder, name))
+    args = [prog, "-I" + name] + ([] if target == "default" else ["--for=" + target])
+    out = subprocess.run(args, cwd=folder, capture_output=True, timeout=120)
+    if out.returncode != 0:
+        sys.exit("tarnwick-convert %s failed: %s" % (target, out.stderr.decode(errors="replace")))
+    with open(os.path.join(folder, "report.txt"), "rb") as f:
+        report = f.read().decode("latin-1")
+    return os.path.join(folder, os.path.splitext(name)[0] + ".qif"), report
+
+
+def table(report):
+    """{account: balance in cents} from the report's balance table."""
+    start = report.index("Balances that an importer computes")
+    balances = {}
+    for line in report[start:].splitlines()[3:]:
+        if not line.strip():
+            break
+        if line.startswith("  shares of "):
+            continue
+        m = re.match(r"^(.{15}) +(\S+(?: [AL])?) +(\d+) +(-?\d+(?:\.\d+)?)$", line)
+        if not m:
+            failures.append("unreadable table line: %r" % line)
+            continue
+        balances[m.group(1).rstrip()] = round(float(m.group(4)) * 100)
+    return balances
+
+
+def harness(readers, qif, reader):
+    out = subprocess.run([sys.executable, os.path.join(readers, "check_qif.py"), qif, "--json",
+                          "--readers", reader], capture_output=True, timeout=600)
+    try:
+        return json.loads(out.stdout)
+    except ValueError:
+        sys.exit("check_qif.py gave no result: %s" % out.stderr.decode(errors="replace")[-2000:])
+
+
+def cents(x):
+    return None if x is None else round(x * 100)
+
+
+def money(c):
+    return "none" if c is None else "%s%d.%02d" % ("-" if c < 0 else "", abs(c) // 100, abs(c) % 100)
+
+
+def main():
+    if len(sys.argv) < 3:
+        sys.exit(__doc__)
+    prog, source = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    readers = sys.argv[3] if len(sys.argv) > 3 else os.path.join(source, "..", "shared", "readers")
+    if not os.path.exists(os.path.join(readers, "check_qif.py")):
+        print("SKIPPED: no QIF reader harness at %s: the real-reader checks did not run"
+              % os.path.abspath(readers))
+        return SKIP
+    sys.path.insert(0, readers)
+    import readers as rd  # noqa: E402  (the harness's own module)
+    missing = [n for n, have in (("GnuCash", rd.have_gnucash()), ("Skrooge", rd.have_skrooge()))
+               if not have]
+    if missing:
+        print("SKIPPED: %s not installed (scripts/install-deps.sh installs them): the "
+              "real-reader checks did not run" % " and ".join(missing))
+        return SKIP
+
+    work = tempfile.mkdtemp(prefix="tarnwick-readers-")
+    os.environ["TMPDIR"] = work
+    try:
+        household = os.path.join(source, "examples", "household.mxf")
+        default_qif, _ = convert(prog, household, "default", work)
+        plain_balances = {}
+        for target, reader, differs in (("gnucash", "gnucash", ()),
+                                        # Skrooge's investment import (its own documented
+                                        # limits: shares = T/I, no cash side of a purchase)
+                                        # books the purchases' cash in the investment account.
+                                        ("skrooge", "skrooge", ("Checking", "Brokerage Accou"))):
+            qif, report = convert(prog, household, target, work)
+            expected = table(report)
+            result = harness(readers, qif, reader)
+            check(result["accepted"].get(reader) is True, "%s reads the %s output" % (reader, target))
+            errors = [f["message"] for f in result["findings"]
+                      if f["level"] == "error" and f["reader"] in (reader, "file")]
+            check(not errors, "no ERROR for %s in the %s output%s" % (
+                reader, target, "".join("\n      " + e for e in errors[:10])))
+            seen = {a: cents(b) for a, b in result["balances"].get(reader, {}).items()}
+            for account, balance in expected.items():
+                if account in differs:
+                    # The same figure as from the default output: the target made it no worse.
+                    if reader not in plain_balances:
+                        plain_balances[reader] = harness(readers, default_qif,
+                                                         reader)["balances"][reader]
+                    plain = plain_balances[reader]
+                    check(seen.get(account) == cents(plain.get(account)) != balance,
+                          "%s: %s %s (table %s; the same as from the default output)"
+                          % (reader, account, money(seen.get(account)), money(balance)))
+                    continue
+                check(seen.get(account) == balance, "%s: %s %s, table %s"
+                      % (reader, account, money(seen.get(account)), money(balance)))
+            if reader == "gnucash":
+                check(seen.get("Checking") == -704129, "GnuCash: Checking -7041.29")
+
+        accents = os.path.join(source, "tests", "data", "accents.mxf")
+        names = ["Café", "Cafè", "Müller", "£ 12 for two"]
+        for target in ("default", "gnucash", "skrooge"):
+            qif, _ = convert(prog, accents, target, os.path.join(work, "accents"))
+            for reader, dump in (("gnucash", rd.gnucash_dump), ("skrooge", rd.skrooge_dump)):
+                text = json.dumps(dump(qif), ensure_ascii=False)
+                kept = [n for n in names if n in text]
+                if target == "default":
+                    check(not kept and "\ufffd" in text,
+                          "%s turns the 8-bit text of the default output into U+FFFD" % reader)
+                else:
+                    check(kept == names, "%s keeps %s from the %s output (kept: %s)"
+                          % (reader, ", ".join(names), target, ", ".join(kept)))
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    print("%d failed" % len(failures) if failures else "all passed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
