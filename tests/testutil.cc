@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "app/tarnwick.h"
+#include "qif/qiftarget.h"
 #include "platform/console.h"
 #include "record/record.h"
 #include "report/merr.h"
@@ -75,6 +76,7 @@ RunResult convertText(const TempDir& dir, const std::string& mxf, const std::str
   convWin = &view;
   mrphConvert(false);
   convWin = old;
+  tgtBegin(kForQuicken);  // tests that drive the writers alone expect the default target
   RunResult r;
   r.qif = readFile(qifFile);
   r.report = readFile(reportFile);
