@@ -173,4 +173,24 @@ TEST(Targets, WhatEachTargetWrites) {
   }
 }
 
+TEST(Targets, OpeningRecordsOnlyForAccountsThatNothingNames) {
+  const std::string buttons =
+      "BUTTYPE = ACCOUNTBUTTON BUTNAME = \"Checking\" FUNCTION = SAVINGSBTN;\n"
+      "BUTTYPE = ACCOUNTBUTTON BUTNAME = \"IRA\" FUNCTION = INVESTACCTBTN;\n"
+      "BUTTYPE = ACCOUNTBUTTON BUTNAME = \"Loan\" FUNCTION = LIABILITYACCTBTN;\n"
+      "BUTTYPE = ACCOUNTBUTTON BUTNAME = \"Card\" FUNCTION = CREDITCARDBTN;\n";
+  // Loan gets a transfer, so the importer creates it without help.
+  const std::string transactions =
+      "DATE = 03/14/1996 PAYOR = <ACCOUNTBUTTON \"Checking\"> TOTAL = 12.00 "
+      "DISTS = (AMOUNT = 12.00 TOCAT = <LIABILITY \"Loan\">;);\n";
+  TempDir dir;
+  const RunResult r =
+      convertText(dir, mxfFileText(kCategories, buttons, "", transactions), "--for=gnucash");
+  EXPECT_EQ(reg("Checking", "Bank", "D03/14/1996\nT-12.00\nL[Loan]\n^\n") +
+                reg("IRA", "Invst", "D03/14/1996\nNXIn\nT0.00\nPOpening Balance\n^\n") +
+                reg("Card", "CCard", "D03/14/1996\nT0.00\nPOpening Balance\nL[Card]\n^\n"),
+            afterAccountList(r.qif));
+  EXPECT_NE(std::string::npos, r.report.find("; 2 opening records for accounts without"));
+}
+
 }  // namespace

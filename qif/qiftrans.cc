@@ -552,8 +552,11 @@ void qTransOpenings() {
   for (const auto& [name, type] : balEmptyAccounts()) {
     std::FILE* fp = qifOutGetFP(kQifRegister, name, actTypeStr(type));
     const std::string date = S.firstDate.empty() ? "01/01/1980" : S.firstDate;
-    const char* action = type == kActInvst ? "NXIn\n" : "";
-    qifPut(fp, "D" + date + "\n" + action + "T0.00\nPOpening Balance\nL[" + name + "]\n^\n");
+    // An investment register takes in no cash instead: a transfer to itself is no opening there.
+    qifPut(fp, "D" + date + "\n" +
+                   (type == kActInvst ? std::string("NXIn\nT0.00\nPOpening Balance\n")
+                                      : "T0.00\nPOpening Balance\nL[" + name + "]\n") +
+                   "^\n");
     qifOutFreeFP(fp);
     balCount(name);
     balAdd(name, "0.00", false);
