@@ -52,6 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const char* argv[] = {"tarnwick", arg.c_str()};
   tarnwickResetForTests();
   scanCmdLine(2, argv);
+  // Every target's writers see the inputs: the choice follows the input's length.
+  forTarget = static_cast<QifTarget>(size % kTargetCount);
   convWin = &view;
   try {
     mrphConvert(false);
