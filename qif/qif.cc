@@ -9,6 +9,7 @@
 #include "mxf/kw.h"
 #include "platform/convwin.h"
 #include "qif/qifacnt.h"
+#include "qif/qifline.h"
 #include "qif/qifout.h"
 #include "qif/qiftrans.h"
 #include "report/merr.h"
@@ -275,17 +276,20 @@ void nameLevel(const category* parent, CatList& list, bool inherited) {
 }
 
 void catWriteTree(std::FILE* fp, const CatList& list) {
+  std::string out;
   for (const auto& node : list) {
     if (node->isButton) continue;
-    qifPut(fp, "N" + node->fullName + "\n");
-    if (node->note) qifPut(fp, "D" + *node->note + "\n");
+    out.clear();
+    qifLine(out, "N", node->fullName);
+    if (node->note) qifLine(out, "D", *node->note);
     for (const auto& b : node->budget)
-      if (b) qifPut(fp, "B " + *b + "\n");
-    if (node->isTax != 0) qifPut(fp, "T\n");
-    if (node->taxCode != 0) qifPut(fp, "R" + std::to_string(node->taxCode) + "\n");
-    if (node->isIncome) qifPut(fp, "I\n");
-    if (node->isExpense) qifPut(fp, "E\n");
-    qifPut(fp, "^\n");
+      if (b) qifLine(out, "B ", *b);
+    if (node->isTax != 0) qifLine(out, "T");
+    if (node->taxCode != 0) qifLine(out, "R", std::to_string(node->taxCode));
+    if (node->isIncome) qifLine(out, "I");
+    if (node->isExpense) qifLine(out, "E");
+    qifLine(out, "^");
+    qifPut(fp, out);
     catWriteTree(fp, node->children);
   }
 }
@@ -425,7 +429,9 @@ void qCatAdd(const rec& r) {
 void qCatCompleteList() {
   nameLevel(nullptr, S.catTop, false);
   std::FILE* fp = qifOutGetFP(kQifCatList);
-  qifPut(fp, "!Type:Cat\n");
+  std::string head;
+  qifLine(head, "!Type:Cat");
+  qifPut(fp, head);
   catWriteTree(fp, S.catTop);
   qifOutFreeFP(fp);
 }

@@ -6,6 +6,7 @@
 #include "mxf/kw.h"
 #include "qif/qif.h"
 #include "qif/qifbal.h"
+#include "qif/qifline.h"
 #include "qif/qifout.h"
 #include "report/merr.h"
 
@@ -155,15 +156,23 @@ const char* actTypeStr(int code) {
 
 void qAcntCompleteList() {
   std::FILE* fp = qifOutGetFP(kQifAcntList);
-  qifPut(fp, "!Option:AutoSwitch\n!Account\n");
+  std::string out;
+  qifLine(out, "!Option:AutoSwitch");
+  qifLine(out, "!Account");
+  qifPut(fp, out);
   for (const account& a : S.accounts) {
     balAccount(a.qifName, a.type);
-    qifPut(fp, "N" + a.qifName + "\nT" + actTypeStr(a.type) + "\n");
-    if (!a.number.empty()) qifPut(fp, "D" + a.number + "\n");
-    if (!a.limit.empty()) qifPut(fp, "L" + a.limit + "\n");
-    qifPut(fp, "^\n");
+    out.clear();
+    qifLine(out, "N", a.qifName);
+    qifLine(out, "T", actTypeStr(a.type));
+    if (!a.number.empty()) qifLine(out, "D", a.number);
+    if (!a.limit.empty()) qifLine(out, "L", a.limit);
+    qifLine(out, "^");
+    qifPut(fp, out);
   }
-  qifPut(fp, "!Clear:AutoSwitch\n");
+  out.clear();
+  qifLine(out, "!Clear:AutoSwitch");
+  qifPut(fp, out);
   qifOutFreeFP(fp);
 }
 
@@ -176,21 +185,13 @@ void adrsInit() { S.adrsLst.clear(); }
 
 std::string adrsMake(std::string_view address) {
   std::string out;
-  std::size_t count = 0;
-  for (char c : address) {
-    if (count == 0) {
-      out += 'A';
-      count = 1;
-    }
-    if (c == '\n') {
-      out += '\n';
-      count = 0;
-    } else {
-      if (count <= kAdrsLineMax) out += c;
-      ++count;
-    }
+  // Each line of the address is one A line of at most kAdrsLineMax characters.
+  while (!address.empty()) {
+    const auto end = address.find('\n');
+    const std::string_view line = address.substr(0, end);
+    qifLine(out, "A", line.substr(0, kAdrsLineMax));
+    address.remove_prefix(end == std::string_view::npos ? address.size() : end + 1);
   }
-  if (!out.empty() && out.back() != '\n') out += '\n';
   return out;
 }
 

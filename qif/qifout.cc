@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "qif/qif.h"
 #include "qif/qifacnt.h"
+#include "qif/qifline.h"
 #include "qif/qiftarget.h"
 #include "qif/qiftrans.h"
 #include "report/merr.h"
@@ -58,8 +59,12 @@ std::FILE* newRegister(std::string_view name, std::string_view type) {
   if (ref->fp == nullptr) qfOpenErr();
   std::FILE* fp = ref->fp;
   S.acntRefLst.push_back(std::move(ref));
-  const std::string header = "!Account\nN" + std::string(name) + "\nT" + std::string(type) +
-                             "\n^\n!Type:" + std::string(type) + "\n";
+  std::string header;
+  qifLine(header, "!Account");
+  qifLine(header, "N", name);
+  qifLine(header, "T", type);
+  qifLine(header, "^");
+  qifLine(header, "!Type:", type);
   qifPut(fp, header);
   return fp;
 }

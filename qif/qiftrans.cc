@@ -10,6 +10,7 @@
 #include "qif/qif.h"
 #include "qif/qifacnt.h"
 #include "qif/qifbal.h"
+#include "qif/qifline.h"
 #include "qif/qifout.h"
 #include "qif/qiftarget.h"
 #include "report/merr.h"
@@ -35,6 +36,7 @@ struct TransState {
   bool phGotData = false;
   std::vector<security> securities;  // of the Securities section, in order
   std::string firstDate;             // the D text of the run's first transaction
+  std::string recordOut;             // the lines of one transaction, reused from record to record
 };
 TransState S;
 
@@ -51,7 +53,9 @@ bool phAddEntry(const std::string& key, const rec& entry) {
   }
   if (date == nullptr || price == nullptr) return false;
   S.phGotData = true;
-  qifPut(S.phFP, "\"" + key + "\", " + *price + ", \"" + *date + "\"\n");
+  std::string line;
+  qifLine(line, "", "\"" + key + "\", " + *price + ", \"" + *date + "\"");
+  qifPut(S.phFP, line);
   return true;
 }
 
@@ -136,14 +140,6 @@ struct transaction {
   int dateCentury = 0;  // of a four-digit year as exported
   std::vector<split> splits;
 };
-
-// A QIF line: its tag, its text, the line feed.
-std::string line(std::string_view tag, std::string_view text) {
-  std::string out(tag);
-  out += text;
-  out += '\n';
-  return out;
-}
 
 void setAccount(transaction& t, const recname& rn) {
   const AcntNameType found = qAcntGetNameType(rn.name);
@@ -320,29 +316,29 @@ void balanceBank(const transaction& t, const std::string* total) {
   }
 }
 
-void writeBank(std::FILE* fp, const transaction& t) {
+void writeBank(std::string& out, const transaction& t) {
   std::optional<std::string> total;
   if (t.total) {
     // An outgoing total is negated like the split amounts: never "--".
     total = t.outgoing ? negate(std::string(*t.total)) : std::string(*t.total);
-    qifPut(fp, line("T", *total));
+    qifLine(out, "T", *total);
   }
-  if (t.cleared) qifPut(fp, "CX\n");
-  if (t.action) qifPut(fp, line("N", *t.action));
-  if (t.payee) qifPut(fp, line("P", *t.payee));
-  if (t.memo) qifPut(fp, line("M", *t.memo));
+  if (t.cleared) qifLine(out, "CX");
+  if (t.action) qifLine(out, "N", *t.action);
+  if (t.payee) qifLine(out, "P", *t.payee);
+  if (t.memo) qifLine(out, "M", *t.memo);
   if (const std::string* cat = firstCat(t))
-    qifPut(fp, line("L", withClass(*cat, t.splits.front().cls)));
+    qifLine(out, "L", withClass(*cat, t.splits.front().cls));
   if (t.payee)
-    if (const std::string* lines = adrsGet(*t.payee)) qifPut(fp, *lines);
+    if (const std::string* lines = adrsGet(*t.payee)) out += *lines;  // ready A lines
   if (t.splits.size() >= 2) {
     for (const split& s : t.splits) {
-      if (s.cat) qifPut(fp, line("S", withClass(*s.cat, s.cls)));
-      if (s.memo != nullptr) qifPut(fp, line("E", *s.memo));
-      if (s.amount) qifPut(fp, line("$", *s.amount));
+      if (s.cat) qifLine(out, "S", withClass(*s.cat, s.cls));
+      if (s.memo != nullptr) qifLine(out, "E", *s.memo);
+      if (s.amount) qifLine(out, "$", *s.amount);
     }
   }
-  qifPut(fp, "^\n");
+  qifLine(out, "^");
   balanceBank(t, total ? &*total : nullptr);
 }
 
@@ -357,7 +353,7 @@ std::string xAction(const std::string& action) {
   return action;
 }
 
-void writeInvestment(std::FILE* fp, const transaction& t) {
+void writeInvestment(std::string& out, const transaction& t) {
   const std::string action(t.action.value_or("XIn"));
   const std::string* cat = firstCat(t);
   const std::string_view self = *t.account;
@@ -375,22 +371,22 @@ void writeInvestment(std::FILE* fp, const transaction& t) {
       if (word != action) tgtCount(kCntXAction);
     }
   }
-  qifPut(fp, line("N", word));
-  if (t.security) qifPut(fp, line("Y", *t.security));
-  if (t.price) qifPut(fp, line("I", *t.price));
-  if (t.shares) qifPut(fp, line("Q", *t.shares));
-  if (t.total) qifPut(fp, line("T", *t.total));
+  qifLine(out, "N", word);
+  if (t.security) qifLine(out, "Y", *t.security);
+  if (t.price) qifLine(out, "I", *t.price);
+  if (t.shares) qifLine(out, "Q", *t.shares);
+  if (t.total) qifLine(out, "T", *t.total);
   if (t.cleared) {
     if (tgtUpperCleared()) tgtCount(kCntCleared);
-    qifPut(fp, tgtUpperCleared() ? "CX\n" : "Cx\n");
+    qifLine(out, tgtUpperCleared() ? "CX" : "Cx");
   }
-  if (t.memo) qifPut(fp, line("M", *t.memo));
-  if (t.commission) qifPut(fp, line("O", *t.commission));
+  if (t.memo) qifLine(out, "M", *t.memo);
+  if (t.commission) qifLine(out, "O", *t.commission);
   if (cat != nullptr && !toSelf) {
-    qifPut(fp, "L" + *cat + "\n");
-    if (t.total) qifPut(fp, line("$", *t.total));
+    qifLine(out, "L", *cat);
+    if (t.total) qifLine(out, "$", *t.total);
   }
-  qifPut(fp, "^\n");
+  qifLine(out, "^");
   balCount(self);
   balInvestment(self, word, t.total, t.security, t.shares,
                 toAccount ? transferAccount(*cat) : std::string_view{});
@@ -413,8 +409,14 @@ const std::string& classLstAdd(std::string_view name) {
 }
 
 void classLstDone(std::FILE* fp) {
-  if (!S.classLst.empty()) qifPut(fp, "!Type:Class\n");
-  for (const auto& c : S.classLst) qifPut(fp, "N" + c->qifName + "\n^\n");
+  std::string out;
+  if (!S.classLst.empty()) qifLine(out, "!Type:Class");
+  for (const auto& c : S.classLst) {
+    qifLine(out, "N", c->qifName);
+    qifLine(out, "^");
+    qifPut(fp, out);
+    out.clear();
+  }
   S.classLst.clear();
 }
 
@@ -539,11 +541,15 @@ void qTransAdd(const rec& r) {
   const std::string date =
       tgtFourDigitYears() ? tgtFullYear(*t.date, t.dateCentury) : std::string(*t.date);
   if (S.firstDate.empty()) S.firstDate = date;
-  qifPut(fp, "D" + date + "\n");
+  // The whole record goes out in one write.
+  std::string& out = S.recordOut;
+  out.clear();
+  qifLine(out, "D", date);
   if (t.type == kActInvst)
-    writeInvestment(fp, t);
+    writeInvestment(out, t);
   else
-    writeBank(fp, t);
+    writeBank(out, t);
+  qifPut(fp, out);
   qifOutFreeFP(fp);
 }
 
@@ -553,10 +559,19 @@ void qTransOpenings() {
     std::FILE* fp = qifOutGetFP(kQifRegister, name, actTypeStr(type));
     const std::string date = S.firstDate.empty() ? "01/01/1980" : S.firstDate;
     // An investment register takes in no cash instead: a transfer to itself is no opening there.
-    qifPut(fp, "D" + date + "\n" +
-                   (type == kActInvst ? std::string("NXIn\nT0.00\nPOpening Balance\n")
-                                      : "T0.00\nPOpening Balance\nL[" + name + "]\n") +
-                   "^\n");
+    std::string out;
+    qifLine(out, "D", date);
+    if (type == kActInvst) {
+      qifLine(out, "N", "XIn");
+      qifLine(out, "T", "0.00");
+      qifLine(out, "P", "Opening Balance");
+    } else {
+      qifLine(out, "T", "0.00");
+      qifLine(out, "P", "Opening Balance");
+      qifLine(out, "L", "[" + name + "]");
+    }
+    qifLine(out, "^");
+    qifPut(fp, out);
     qifOutFreeFP(fp);
     balCount(name);
     balAdd(name, "0.00", false);
@@ -566,11 +581,12 @@ void qTransOpenings() {
 
 void qTransSecurityList(std::FILE* fp) {
   if (!tgtSecurityList() || S.securities.empty()) return;
-  std::string text = "!Type:Security\n";
+  std::string text;
+  qifLine(text, "!Type:Security");
   for (const security& sec : S.securities) {
-    text += "N" + sec.name + "\n";
-    if (!sec.symbol.empty()) text += "S" + sec.symbol + "\n";
-    text += "^\n";
+    qifLine(text, "N", sec.name);
+    if (!sec.symbol.empty()) qifLine(text, "S", sec.symbol);
+    qifLine(text, "^");
     tgtCount(kCntSecurity);
   }
   qifPut(fp, text);
