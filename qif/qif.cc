@@ -30,6 +30,20 @@ struct category {
   bool mapped = false;
   bool isButton = false;
   std::vector<std::unique_ptr<category>> children;
+
+  category() = default;
+  category(const category&) = delete;
+  category& operator=(const category&) = delete;
+  // Frees the subtree without recursion: a crafted path can nest thousands deep.
+  ~category() {
+    std::vector<std::unique_ptr<category>> pending = std::move(children);
+    while (!pending.empty()) {
+      std::unique_ptr<category> node = std::move(pending.back());
+      pending.pop_back();
+      for (auto& child : node->children) pending.push_back(std::move(child));
+      node->children.clear();
+    }
+  }
 };
 
 using CatList = std::vector<std::unique_ptr<category>>;
@@ -177,14 +191,49 @@ void stdRename(category& c) {
   c.qifName = c.mxfName;
 }
 
-// Depth first: a node, then its subcategories, then its next sibling.
+// What a visit tells the walk.
+struct Step {
+  bool stop = false;       // end the walk here
+  bool descend = true;     // visit the node's subcategories
+  bool inherited = false;  // passed to the visits of the subcategories
+};
+
+// Visits the tree depth first (a node, then its subcategories, then its next
+// sibling) with an explicit stack, as deep as the tree is:
+// visit(parent, siblings, index, inherited) -> Step.
+template <typename Visit>
+void walkTree(CatList& top, Visit visit) {
+  struct Level {
+    category* parent;
+    CatList* list;
+    std::size_t next;
+    bool inherited;
+  };
+  std::vector<Level> stack{{nullptr, &top, 0, false}};
+  while (!stack.empty()) {
+    const std::size_t depth = stack.size() - 1;
+    if (stack[depth].next == stack[depth].list->size()) {
+      stack.pop_back();
+      continue;
+    }
+    const Level level = stack[depth];
+    ++stack[depth].next;
+    category& node = *(*level.list)[level.next];
+    const Step step = visit(level.parent, *level.list, level.next, level.inherited);
+    if (step.stop) return;
+    if (step.descend && !node.children.empty())
+      stack.push_back({&node, &node.children, 0, step.inherited});
+  }
+}
+
 template <typename Pred>
 category* findFirst(CatList& list, Pred pred) {
-  for (auto& node : list) {
-    if (pred(*node)) return node.get();
-    if (category* found = findFirst(node->children, pred)) return found;
-  }
-  return nullptr;
+  category* found = nullptr;
+  walkTree(list, [&](const category*, CatList& siblings, std::size_t i, bool) {
+    if (pred(*siblings[i])) found = siblings[i].get();
+    return Step{found != nullptr};
+  });
+  return found;
 }
 
 void place(std::unique_ptr<category> node) {
@@ -254,8 +303,10 @@ bool catQifName(const category* parent, const CatList& siblings, std::size_t ind
     }
     node.fullName += ':';
     leaf.remove_prefix(std::min(parent->qifName.size() + 1, leaf.size()));
-  } else if (node.isButton) {
-    return changed;
+  } else {
+    // Every naming pass starts a top-level name afresh, so a second pass gives the same names.
+    node.fullName.clear();
+    if (node.isButton) return changed;
   }
   const std::size_t n = std::min(kCatLevelMax, kCatNameMax - node.fullName.size());
   if (leaf.size() > n) changed = true;
@@ -267,18 +318,20 @@ bool catQifName(const category* parent, const CatList& siblings, std::size_t ind
   return changed;
 }
 
-void nameLevel(const category* parent, CatList& list, bool inherited) {
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    const bool changed = catQifName(parent, list, i, inherited);
-    if (!list[i]->children.empty())
-      nameLevel(list[i].get(), list[i]->children, changed || inherited);
-  }
+// Names every node; a changed name is reported for its subcategories too.
+void nameTree(CatList& top) {
+  walkTree(top, [](const category* parent, CatList& siblings, std::size_t i, bool inherited) {
+    const bool changed = catQifName(parent, siblings, i, inherited);
+    return Step{false, true, changed || inherited};
+  });
 }
 
-void catWriteTree(std::FILE* fp, const CatList& list) {
+// Writes every node but the buttons, and none of a button's subcategories.
+void catWriteTree(std::FILE* fp, CatList& top) {
   std::string out;
-  for (const auto& node : list) {
-    if (node->isButton) continue;
+  walkTree(top, [&](const category*, CatList& siblings, std::size_t i, bool) {
+    const auto& node = siblings[i];
+    if (node->isButton) return Step{false, false};
     out.clear();
     qifLine(out, "N", node->fullName);
     if (node->note) qifLine(out, "D", *node->note);
@@ -290,8 +343,8 @@ void catWriteTree(std::FILE* fp, const CatList& list) {
     if (node->isExpense) qifLine(out, "E");
     qifLine(out, "^");
     qifPut(fp, out);
-    catWriteTree(fp, node->children);
-  }
+    return Step{};
+  });
 }
 
 }  // namespace
@@ -427,7 +480,7 @@ void qCatAdd(const rec& r) {
 }
 
 void qCatCompleteList() {
-  nameLevel(nullptr, S.catTop, false);
+  nameTree(S.catTop);
   std::FILE* fp = qifOutGetFP(kQifCatList);
   std::string head;
   qifLine(head, "!Type:Cat");

@@ -34,6 +34,7 @@ struct AcntState {
 AcntState S;
 
 constexpr std::size_t kAdrsLineMax = 30;
+constexpr std::size_t kAdrsTextMax = 249;  // the A lines of one address
 
 int typeOfFunction(int function) {
   switch (function) {
@@ -143,6 +144,7 @@ std::optional<std::string> qAcntChkName(std::string_view name) {
 }
 
 AcntNameType qAcntGetNameType(std::string_view name) {
+  name = name.substr(0, kAcntFieldMax);  // cut like the stored BUTNAME
   for (const account& a : S.accounts)
     if (a.name == name) return {&a.qifName, a.type};
   return {};
@@ -183,23 +185,36 @@ void qAcntDelete() {
 
 void adrsInit() { S.adrsLst.clear(); }
 
-std::string adrsMake(std::string_view address) {
-  std::string out;
-  // Each line of the address is one A line of at most kAdrsLineMax characters.
+std::string adrsMake(std::string_view address, bool* shortened) {
+  std::string out, line;
+  if (shortened != nullptr) *shortened = false;
+  // Each line of the address is one A line of at most kAdrsLineMax characters;
+  // the whole lines that fit in kAdrsTextMax are kept.
   while (!address.empty()) {
     const auto end = address.find('\n');
-    const std::string_view line = address.substr(0, end);
-    qifLine(out, "A", line.substr(0, kAdrsLineMax));
+    line.clear();
+    qifLine(line, "A", address.substr(0, end).substr(0, kAdrsLineMax));
+    if (out.size() + line.size() > kAdrsTextMax) {
+      if (shortened != nullptr) *shortened = true;
+      break;
+    }
+    out += line;
     address.remove_prefix(end == std::string_view::npos ? address.size() : end + 1);
   }
   return out;
 }
 
 void adrsAdd(std::string_view name, std::string_view address) {
-  S.adrsLst.push_back({std::string(name), adrsMake(address)});
+  bool shortened = false;
+  S.adrsLst.push_back({std::string(name), adrsMake(address, &shortened)});
+  if (shortened)
+    err.mRepS(kComment,
+              "Payee address shortened to fit the QIF file. '" + std::string(name) + "'.\n\n",
+              kWithPos);
 }
 
 const std::string* adrsGet(std::string_view name) {
+  name = name.substr(0, kAcntFieldMax);  // cut like the stored BUTNAME
   for (const adrsEntry& e : S.adrsLst)
     if (e.name == name) return &e.text;
   return nullptr;

@@ -48,8 +48,9 @@ void qAcntDelete();
 void adrsInit();
 /// Adds a payee's address as ready QIF A lines.
 void adrsAdd(std::string_view name, std::string_view address);
-/// The A lines of an address: each line cut to 30 characters.
-std::string adrsMake(std::string_view address);
+/// The A lines of an address: each line cut to 30 characters, and only the
+/// whole lines that fit in 249 characters (`shortened` tells whether some did not).
+std::string adrsMake(std::string_view address, bool* shortened = nullptr);
 /// The A lines of the first payee named `name`, or null.
 const std::string* adrsGet(std::string_view name);
 /// Frees the address book.

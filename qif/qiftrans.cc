@@ -59,7 +59,17 @@ bool phAddEntry(const std::string& key, const rec& entry) {
   return true;
 }
 
-bool phAddList(const std::string& key, const reclist& list) {
+// The key as a price line holds it: cut like the other name fields, and a
+// double quote, which would end the quoted key, written as a single quote.
+std::string phKey(std::string_view symbolOrName) {
+  std::string key(symbolOrName.substr(0, kPhKeyMax));
+  for (char& c : key)
+    if (c == '"') c = '\'';
+  return key;
+}
+
+bool phAddList(const std::string& symbolOrName, const reclist& list) {
+  const std::string key = phKey(symbolOrName);
   bool wrote = false;
   for (const auto& entry : list.recs)
     if (phAddEntry(key, *entry)) wrote = true;
@@ -112,7 +122,9 @@ std::vector<split> splitList(const reclist& dists, bool outgoing) {
           }
           s.cat = "[" + *qifName + "]";
         } else if (word == kwEQUITY || word == kwEXPENSE || word == kwINCOME) {
-          if (const std::string* name = qifCatMap(rn.name, word)) s.cat = *name;
+          // Each category attribute decides anew: a failed lookup leaves none.
+          const std::string* name = qifCatMap(rn.name, word);
+          s.cat = name != nullptr ? std::optional<std::string>(*name) : std::nullopt;
         } else {
           err.mRep(kComment, kMsgUnexpectedKeyword, kWithPos);
         }
@@ -357,8 +369,8 @@ void writeInvestment(std::string& out, const transaction& t) {
   const std::string action(t.action.value_or("XIn"));
   const std::string* cat = firstCat(t);
   const std::string_view self = *t.account;
-  const bool toSelf = cat != nullptr && !cat->empty() && (*cat)[0] == '[' &&
-                      cat->compare(1, self.size(), self) == 0;
+  // Only the whole "[name]" is this very account, not a longer name it begins.
+  const bool toSelf = cat != nullptr && transferAccount(*cat) == self;
   const bool toAccount = cat != nullptr && !toSelf && !transferAccount(*cat).empty();
   std::string word;
   if (action[0] == 'X' && (cat == nullptr || (*cat)[0] != '[')) {

@@ -27,6 +27,8 @@ const std::string& classLstAdd(std::string_view name);
 /// Writes the class list (nothing when it is empty) and releases it.
 void classLstDone(std::FILE* fp);
 
+/// A price line keeps at most this many characters of its key.
+constexpr std::size_t kPhKeyMax = 127;
 /// Opens the price-history file.
 void phInit(const std::string& path);
 /// Writes the prices of one Securities record.
