@@ -232,6 +232,7 @@ void mrphExit() {
 }
 
 void tarnwickStartUp() {
+  pfOpenStdStreams();
   memInstallHandler();
   memHogReserve();
 }

@@ -42,6 +42,7 @@ void runBegin();
 void tarnwickResetForTests();
 /// Closes every stream and ends the process with exit code 0.
 [[noreturn]] void mrphExit();
-/// Start-up common to both programs: allocation failure reaches the
-/// out-of-memory stop, and its reserve block is taken.
+/// Start-up common to both programs: closed standard descriptors are opened
+/// on /dev/null, allocation failure reaches the out-of-memory stop, and its
+/// reserve block is taken.
 void tarnwickStartUp();

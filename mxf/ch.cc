@@ -1,16 +1,26 @@
 #include "mxf/ch.h"
 
+#include <array>
 #include <vector>
 
 #include "platform/files.h"
+#include "report/merr.h"
 
 namespace {
 
 constexpr int kCtrlZ = 26;
+constexpr std::size_t kReadBlock = 4096;
+// An editor that re-saved the export may have put a UTF-8 byte-order mark first.
+constexpr std::array<int, 3> kByteOrderMark = {0xEF, 0xBB, 0xBF};
 
 // The character source of one run; chInit starts it anew.
 struct ChState {
   std::FILE* inFP = nullptr;
+  std::vector<char> block;  // the bytes of the last read from the file
+  std::size_t blockNext = 0;
+  bool atStart = true;        // the byte-order mark not looked for yet
+  std::array<int, 3> held{};  // first bytes read while looking for it
+  std::size_t heldNext = 0, heldEnd = 0;
   std::vector<unsigned char> pushed;     // push-back stack, grows as needed
   std::vector<unsigned char> lookAhead;  // white space seen by chPeekNonWhite
   long lineNum = 1;
@@ -19,14 +29,42 @@ struct ChState {
 };
 ChState S;
 
-// One raw byte: the one held back after a CR, else the next of the file.
+// The next byte of the file, or EOF at its end; a read error is a stop.
+int fileByte() {
+  if (S.blockNext == S.block.size()) {
+    S.block.resize(kReadBlock);
+    const long n = pfRead(S.inFP, S.block.data(), S.block.size());
+    if (n < 0) qfReadErr();  // an error is not the end of the file
+    S.block.resize(static_cast<std::size_t>(n));
+    S.blockNext = 0;
+    if (n == 0) return EOF;
+  }
+  return static_cast<unsigned char>(S.block[S.blockNext++]);
+}
+
+// Skips the byte-order mark when it stands first, and nothing else.
+void skipByteOrderMark() {
+  S.atStart = false;
+  for (const int b : kByteOrderMark) {
+    const int c = fileByte();
+    if (c == EOF) break;
+    S.held[S.heldEnd++] = c;
+    if (c != b) return;
+  }
+  if (S.heldEnd == kByteOrderMark.size()) S.heldEnd = 0;
+}
+
+// One raw byte: the one held back after a CR, else one read while looking
+// for the byte-order mark, else the next of the file.
 int rawByte() {
   if (S.pendingCR >= 0) {
     const int c = S.pendingCR;
     S.pendingCR = -1;
     return c;
   }
-  return getc_unlocked(S.inFP);  // one thread reads the file
+  if (S.atStart) skipByteOrderMark();
+  if (S.heldNext < S.heldEnd) return S.held[S.heldNext++];
+  return fileByte();
 }
 
 // One byte of the file as DOS text: CR before LF dropped, Ctrl-Z ends it.
@@ -90,6 +128,7 @@ void chPush(int c) { S.pushed.push_back(static_cast<unsigned char>(c)); }
 long chLineNum() { return S.lineNum; }
 
 void chDone() {
-  if (S.inFP != nullptr) pfClose(S.inFP);
+  std::FILE* fp = S.inFP;
   S = {};
+  if (fp != nullptr && !pfClose(fp)) qfReadErr();
 }

@@ -64,6 +64,13 @@ std::FILE* pfOpen(const std::string& path, const char* mode) {
   return fp;
 }
 
+long pfRead(std::FILE* fp, char* buffer, std::size_t size) {
+  if (fault != nullptr && fault(PfOp::kRead, pathOf(fp))) return -1;
+  const std::size_t n = std::fread(buffer, 1, size, fp);
+  if (n < size && std::ferror(fp) != 0) return -1;
+  return static_cast<long>(n);
+}
+
 bool pfWrite(std::FILE* fp, std::string_view text) {
   if (fault != nullptr && fault(PfOp::kWrite, pathOf(fp))) return false;
   return std::fwrite(text.data(), 1, text.size(), fp) == text.size();
@@ -104,15 +111,25 @@ std::string pfMakeTemp() {
 
 PfCopy pfCopyFile(std::FILE* in, std::FILE* out) {
   char buffer[1024];
-  while (!std::feof(in)) {
-    const std::size_t n = std::fread(buffer, 1, sizeof buffer, in);
-    if (std::ferror(in)) return PfCopy::kReadFailed;
-    if (!pfWrite(out, std::string_view(buffer, n)) || std::ferror(out)) return PfCopy::kWriteFailed;
+  for (;;) {
+    const long n = pfRead(in, buffer, sizeof buffer);
+    if (n < 0) return PfCopy::kReadFailed;
+    if (n == 0) return PfCopy::kOk;
+    const std::string_view bytes(buffer, static_cast<std::size_t>(n));
+    if (!pfWrite(out, bytes) || std::ferror(out)) return PfCopy::kWriteFailed;
   }
-  return PfCopy::kOk;
 }
 
 bool pfRemove(const std::string& path) { return std::remove(path.c_str()) == 0; }
+
+void pfOpenStdStreams() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // open takes the lowest free descriptor: this one.
+    const int got = open("/dev/null", O_RDWR);
+    if (got >= 0 && got != fd) close(got);
+  }
+}
 
 bool pfSameFile(const std::string& a, const std::string& b) {
   struct stat sa {

@@ -74,9 +74,9 @@ void append(const qfileref& ref) {
   if (in == nullptr) qfOpenErr();
   std::rewind(in);
   const PfCopy copied = pfCopyFile(in, S.qifFP);
-  if (copied == PfCopy::kReadFailed) qfOpenErr();
+  if (copied == PfCopy::kReadFailed) qfReadErr();
   if (copied == PfCopy::kWriteFailed) qfWriteErr();
-  pfClose(in);
+  if (!pfClose(in)) qfReadErr();
 }
 
 void appendAndRemove(const qfileref& ref) {

@@ -261,6 +261,10 @@ void qfOpenErr() {
            kCaption, true);
 }
 
+void qfReadErr() {
+  mErrStop({}, "Can't read from file. The disk or the file may be damaged.", kCaption, true);
+}
+
 void qfWriteErr() {
   mErrStop({}, "Can't write to file. Possibly out of disk space.", kCaption, true);
 }

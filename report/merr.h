@@ -114,6 +114,8 @@ void memOK(int ok);
 void memInstallHandler();
 /// The stop for a file that cannot be opened, created or reopened.
 [[noreturn]] void qfOpenErr();
+/// The stop for a read that failed.
+[[noreturn]] void qfReadErr();
 /// The stop for a write that failed.
 [[noreturn]] void qfWriteErr();
 /// Writes the text to a stream of the run; a failed write is the write stop.

@@ -1,6 +1,6 @@
-// Every open and every write of every file of a run, made to fail in turn:
-// each ends with the stop for that file and operation and leaves the input
-// untouched.
+// Every open, every read and every write of every file of a run, made to
+// fail in turn: each ends with the stop for that file and operation and
+// leaves the input untouched.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,7 +15,9 @@ enum Kind { kReport, kPrices, kInput, kQif, kTemp, kKinds };
 const char* kKindNames[kKinds] = {"report", "price history", "input", "QIF file", "temporary file"};
 
 std::string tmpPrefix;
-int counts[2][kKinds];
+constexpr PfOp kOps[] = {PfOp::kOpen, PfOp::kRead, PfOp::kWrite};
+const char* kOpNames[] = {"open ", "write ", "read "};  // by PfOp
+int counts[3][kKinds];
 PfOp failOp;
 Kind failKind;
 int failAt = 0;  // 0: count only
@@ -32,11 +34,11 @@ int kindOf(const std::string& path) {
 bool fault(PfOp op, const std::string& path) {
   const int kind = kindOf(path);
   if (kind < 0) return false;
-  const int n = ++counts[op == PfOp::kOpen ? 0 : 1][kind];
+  const int n = ++counts[static_cast<int>(op)][kind];
   return failAt != 0 && op == failOp && kind == failKind && n == failAt;
 }
 
-TEST(Reliability, EveryOpenAndEveryWriteFailing) {
+TEST(Reliability, EveryOpenEveryReadAndEveryWriteFailing) {
   TempDir dir, tmp;
   tmpPrefix = tmp.path() + "/tarnwick";
   const char* oldTmp = std::getenv("TMPDIR");
@@ -60,20 +62,24 @@ TEST(Reliability, EveryOpenAndEveryWriteFailing) {
     convWin = nullptr;
   }
   const auto totals = counts;
-  EXPECT_GE(totals[1][kReport], 10);
-  EXPECT_GE(totals[0][kTemp], 5);
+  EXPECT_GE(totals[static_cast<int>(PfOp::kWrite)][kReport], 10);
+  EXPECT_GE(totals[static_cast<int>(PfOp::kOpen)][kTemp], 5);
+  EXPECT_GE(totals[static_cast<int>(PfOp::kRead)][kInput], 1);
+  EXPECT_GE(totals[static_cast<int>(PfOp::kRead)][kTemp], 5);
 
   int cases = 0;
-  for (PfOp op : {PfOp::kOpen, PfOp::kWrite}) {
+  for (PfOp op : kOps) {
     for (int kind = 0; kind < kKinds; ++kind) {
-      for (int n = 1; n <= totals[op == PfOp::kOpen ? 0 : 1][kind]; ++n) {
-        SCOPED_TRACE(std::string(op == PfOp::kOpen ? "open " : "write ") + std::to_string(n) +
-                     " of the " + kKindNames[kind]);
+      for (int n = 1; n <= totals[static_cast<int>(op)][kind]; ++n) {
+        SCOPED_TRACE(kOpNames[static_cast<int>(op)] + std::to_string(n) + " of the " +
+                     kKindNames[kind]);
         const std::string box =
             op == PfOp::kWrite ? "Tarnwick: Can't write to file. Possibly out of disk space.\n$"
-            : kind == kReport  ? "^Error: Unable to open report file.\n$"
-                               : "Tarnwick: Can't open file. Too many files open\\? Close an "
-                                 "application and try again.\n$";
+            : op == PfOp::kRead
+                ? "Tarnwick: Can't read from file. The disk or the file may be damaged.\n$"
+            : kind == kReport ? "^Error: Unable to open report file.\n$"
+                              : "Tarnwick: Can't open file. Too many files open\\? Close an "
+                                "application and try again.\n$";
         EXPECT_EXIT(
             {
               for (auto& row : counts)
@@ -95,7 +101,7 @@ TEST(Reliability, EveryOpenAndEveryWriteFailing) {
   else
     setenv("TMPDIR", restore.c_str(), 1);
   EXPECT_GE(cases, 100);
-  std::printf("%d failing opens and writes, each ended with its stop\n", cases);
+  std::printf("%d failing opens, reads and writes, each ended with its stop\n", cases);
 }
 
 }  // namespace
