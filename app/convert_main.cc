@@ -44,15 +44,17 @@ const char* tarnwickUsage() {
          "  --help     this text;  --version  the program's version\n"
          "\n"
          "The price history is written to pricehst.qkn beside the input and\n"
-         "deleted again when no price was exported. Temporary files lie in\n"
-         "TMPDIR (else /tmp). The dialog shows the report with the program named\n"
-         "by TARNWICK_VIEWER, else xdg-open.\n"
+         "deleted again when no price was exported. Each output replaces the\n"
+         "earlier file only when the run succeeded (the report: at every end).\n"
+         "Temporary files lie in TMPDIR (else /tmp). The dialog shows the report\n"
+         "with the program named by TARNWICK_VIEWER, else xdg-open.\n"
          "\n"
          "The report and the standard output end with the balance of each account\n"
          "as an importer computes it from the QIF file, to check after the import.\n"
          "\n"
          "Exit codes: 0 the run ended normally; 1 a fatal stop (see the message\n"
-         "and the report); 2 the command line was invalid or named no input.\n"
+         "and the report); 2 the command line was invalid or named no input;\n"
+         "129, 130, 143 SIGHUP, SIGINT or SIGTERM ended the run.\n"
          "\n"
          "Example: tarnwick-convert -I/home/ann/home.mxf\n";
 }
@@ -80,14 +82,16 @@ int convertMain(int argc, const char* const* argv) {
   }
   ConsoleView view(isatty(STDERR_FILENO) != 0);
   convWin = &view;
+  // With the QIF file on standard output, the summary goes beside it, not into it.
+  std::FILE* summary = pfIsStandardOutput(qifFile) ? stderr : stdout;
   mrphConvert(false);
   convWin = nullptr;  // the view ends with this scope
-  std::printf(
-      "QIF file:      %s\nReport:        %s\nPrice history: %s\n"
-      "Comments: %ld, alerts: %ld\n",
-      qifFile.c_str(), reportFile.c_str(),
-      exists(priceFile) ? priceFile.c_str() : "(no prices exported)", err.totalComments(),
-      err.totalAlerts());
-  std::printf("\n%s", balLastTable().c_str());
+  std::fprintf(summary,
+               "QIF file:      %s\nReport:        %s\nPrice history: %s\n"
+               "Comments: %ld, alerts: %ld\n",
+               qifFile.c_str(), reportFile.c_str(),
+               exists(priceFile) ? priceFile.c_str() : "(no prices exported)", err.totalComments(),
+               err.totalAlerts());
+  std::fprintf(summary, "\n%s", balLastTable().c_str());
   return 0;
 }

@@ -179,6 +179,7 @@ void mrphConvert(bool askReview) {
     convWin->beginWait();
     convWin->updateStats(kStatClear, 0, 0, 0);
   }
+  hostCatchSignals();
   checkOutputNames();
   runBegin();
   pFile();
@@ -187,6 +188,7 @@ void mrphConvert(bool askReview) {
   const std::string changes = tgtComment();
   if (!changes.empty()) err.insertAfterTitle(kComment, changes);
   err.mErrEndReport(balTable());
+  hostReleaseSignals();
   if (convWin == nullptr) return;
   convWin->endWait();
   if (askReview && convWin->MBox("Would you like to review the report file?", "Conversion Finished",

@@ -193,6 +193,7 @@ bool pRecord(rec& r, int depth) {
 // records -> { record }; true when another section follows
 bool pRecords() {
   for (;;) {
+    mErrCheckInterrupt();  // a signal ends the run between records
     const int c = chPeekNonWhite();
     if (c == kChEof) return false;
     if (c == '[') return true;
@@ -226,6 +227,7 @@ const OptionField kOptionFields[] = {
 
 // optionline -> keyword '=' token; 0 at the end of input, 1 at the next section
 int pOptionLine(MXFOPTIONS& o) {
+  mErrCheckInterrupt();
   const int c = chPeekNonWhite();
   if (c == '[') return 1;
   if (c == kChEof) return 0;

@@ -8,10 +8,14 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <random>
 #include <string_view>
 #include <vector>
 
 namespace {
+
+// How much of an output's name its temporary name keeps.
+constexpr std::size_t kTmpStemMax = 200;
 
 struct OpenStream {
   std::FILE* fp;
@@ -22,6 +26,24 @@ struct OpenStream {
 std::vector<OpenStream>& openStreams() {
   static std::vector<OpenStream> streams;
   return streams;
+}
+
+// An output of the run: written under `tmp` until placed (empty: written directly).
+struct Output {
+  std::string path;
+  std::string tmp;
+  std::FILE* fp;
+};
+
+std::vector<Output>& outputs() {
+  static std::vector<Output> list;
+  return list;
+}
+
+// Temporary files that a fatal stop removes.
+std::vector<std::string>& removals() {
+  static std::vector<std::string> list;
+  return list;
 }
 
 PfFault fault = nullptr;
@@ -52,7 +74,113 @@ std::string absolutePath(const std::string& path) {
   return out;
 }
 
+Output* outputOf(const std::string& path) {
+  for (Output& o : outputs())
+    if (o.path == path) return &o;
+  return nullptr;
+}
+
+void forgetStream(std::FILE* fp) {
+  std::erase_if(openStreams(), [fp](const OpenStream& s) { return s.fp == fp; });
+}
+
+// The system's device and process files take no temporary file beside them.
+bool isSystemPath(const std::string& path) {
+  const std::string abs = absolutePath(path);
+  return abs.rfind("/dev/", 0) == 0 || abs.rfind("/proc/", 0) == 0;
+}
+
+// Creates a new file beside `path` under a name no other file has, as open
+// creates a normal output (mode 0666 less the umask); its name in `tmp`.
+int createBeside(const std::string& path, std::string* tmp) {
+  static constexpr std::string_view kChars =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static std::mt19937_64 random(std::random_device{}() ^ static_cast<unsigned>(getpid()));
+  const auto slash = path.rfind('/');
+  const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+  if (start == path.size()) {
+    errno = EISDIR;  // no file name: a folder or nothing
+    return -1;
+  }
+  // A hidden name of the output's own, cut so that it stays a valid name.
+  const std::string stem = path.substr(0, start) + "." + path.substr(start, kTmpStemMax) + ".tw";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = stem;
+    for (int i = 0; i < 6; ++i) name += kChars[random() % kChars.size()];
+    const int fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      *tmp = std::move(name);
+      return fd;
+    }
+    if (errno != EEXIST) return -1;
+  }
+  return -1;
+}
+
 }  // namespace
+
+std::FILE* pfOpenOutput(const std::string& path) {
+  if (fault != nullptr && fault(PfOp::kOpen, path)) return nullptr;
+  struct stat st {};
+  const bool direct = isSystemPath(path) || (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode));
+  std::string tmp;
+  const int fd = direct ? open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)
+                        : createBeside(path, &tmp);
+  if (fd < 0) return nullptr;
+  errno = 0;
+  std::FILE* fp = fdopen(fd, "w+");  // the report reads back what it moves down
+  if (fp == nullptr) {
+    const int error = errno;
+    close(fd);
+    if (!tmp.empty()) unlink(tmp.c_str());
+    if (error == ENOMEM && allocFailHook != nullptr) allocFailHook();
+    return nullptr;
+  }
+  openStreams().push_back({fp, path});
+  outputs().push_back({path, std::move(tmp), fp});
+  return fp;
+}
+
+bool pfCloseOutput(std::FILE* fp) {
+  Output* o = nullptr;
+  for (Output& each : outputs())
+    if (each.fp == fp) o = &each;
+  bool ok = std::fflush(fp) == 0 && std::ferror(fp) == 0;
+  // A file about to replace another must be on the disk first.
+  if (o != nullptr && !o->tmp.empty() && fsync(fileno(fp)) != 0) ok = false;
+  forgetStream(fp);
+  if (std::fclose(fp) != 0) ok = false;
+  if (o != nullptr) o->fp = nullptr;
+  return ok;
+}
+
+bool pfPlaceOutput(const std::string& path) {
+  Output* o = outputOf(path);
+  if (o == nullptr || o->fp != nullptr) return false;
+  if (!o->tmp.empty() && std::rename(o->tmp.c_str(), path.c_str()) != 0) return false;
+  std::erase_if(outputs(), [&](const Output& each) { return &each == o; });
+  return true;
+}
+
+bool pfDiscardOutput(const std::string& path) {
+  Output* o = outputOf(path);
+  if (o == nullptr) return false;
+  if (o->fp != nullptr) {
+    forgetStream(o->fp);
+    std::fclose(o->fp);
+  }
+  const bool hadTemp = !o->tmp.empty();
+  if (hadTemp) unlink(o->tmp.c_str());
+  std::erase_if(outputs(), [&](const Output& each) { return &each == o; });
+  return hadTemp;
+}
+
+bool pfIsStandardOutput(const std::string& path) {
+  struct stat out {
+  }, named{};
+  return fstat(STDOUT_FILENO, &out) == 0 && stat(path.c_str(), &named) == 0 &&
+         out.st_dev == named.st_dev && out.st_ino == named.st_ino;
+}
 
 std::FILE* pfOpen(const std::string& path, const char* mode) {
   if (fault != nullptr && fault(PfOp::kOpen, path)) return nullptr;
@@ -88,6 +216,12 @@ void pfCloseAll() {
   auto& streams = openStreams();
   for (const OpenStream& s : streams) std::fclose(s.fp);
   streams.clear();
+  // A stopped run leaves no partial output and no temporary file.
+  for (const Output& o : outputs())
+    if (!o.tmp.empty()) unlink(o.tmp.c_str());
+  outputs().clear();
+  for (const std::string& path : removals()) unlink(path.c_str());
+  removals().clear();
 }
 
 void pfSetFault(PfFault f) { fault = f; }
@@ -106,6 +240,7 @@ std::string pfMakeTemp() {
   const int fd = mkstemp(name.data());  // mode 0600, created atomically
   if (fd < 0) return {};
   close(fd);
+  removals().emplace_back(name.data());
   return name.data();
 }
 
@@ -120,7 +255,10 @@ PfCopy pfCopyFile(std::FILE* in, std::FILE* out) {
   }
 }
 
-bool pfRemove(const std::string& path) { return std::remove(path.c_str()) == 0; }
+bool pfRemove(const std::string& path) {
+  std::erase(removals(), path);
+  return std::remove(path.c_str()) == 0;
+}
 
 void pfOpenStdStreams() {
   for (int fd = 0; fd <= 2; ++fd) {

@@ -24,14 +24,34 @@ bool pfWrite(std::FILE* fp, std::string_view text);
 /// Closes a stream opened by pfOpen; false when its buffered data could not be written
 /// (or when it is no longer open).
 bool pfClose(std::FILE* fp);
-/// Closes every stream opened by pfOpen (the close-all of the fatal stops).
+/// Closes every stream opened by pfOpen or pfOpenOutput and removes the
+/// run's leftovers: the temporary files of pfMakeTemp not yet removed and
+/// every output not put in place (the close-all of the fatal stops).
 void pfCloseAll();
 /// Number of streams open through pfOpen.
 int pfOpenCount();
 
+/// Opens an output file of a run for writing and reading back. A regular file, a link or a name
+/// that does not exist yet is written under a new temporary name in the same
+/// folder (created exclusively, with the mode of a new file) until
+/// pfPlaceOutput renames it into place, so the file there stays whole and a
+/// link is replaced, not written through. Anything else (a device, a FIFO, a
+/// name under /dev or /proc) is written directly. Null on failure.
+std::FILE* pfOpenOutput(const std::string& path);
+/// Flushes an output to the disk and closes it; false on failure.
+bool pfCloseOutput(std::FILE* fp);
+/// Renames the closed output of `path` into place; false on failure.
+bool pfPlaceOutput(const std::string& path);
+/// Drops the output of `path` unplaced (closing it first if open); true when
+/// it was written under a temporary name, that is when `path` takes a file.
+bool pfDiscardOutput(const std::string& path);
+/// True when `path` names the file that standard output writes to.
+bool pfIsStandardOutput(const std::string& path);
+
 /// Creates a new temporary file that only its owner can read, under a unique
 /// name in the host's temporary folder (TMPDIR, else /tmp). The file is
-/// created and closed; returns its path, or an empty text on failure.
+/// created and closed; returns its path, or an empty text on failure. Until
+/// pfRemove deletes it, a fatal stop (pfCloseAll) does.
 std::string pfMakeTemp();
 /// Copies the rest of `in` (read through pfRead) to `out` (written through
 /// pfWrite) in 1024-byte blocks.

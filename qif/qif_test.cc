@@ -51,9 +51,8 @@ TEST(SectionOrder, StopsWithTheirReportLineAndBox) {
     ASSERT_GE(report.size(), tail.size());
     EXPECT_EQ(tail, report.substr(report.size() - tail.size()));
     EXPECT_NE(std::string::npos, report.find("ALERT: File home.mxf, near record "));
-    EXPECT_EQ("", readFile(dir.file("home.qif")));  // nothing assembled
-    EXPECT_EQ((std::vector<std::string>{"home.mxf", "home.qif", "pricehst.qkn", "report.txt"}),
-              listDir(dir.path()));
+    // Only the report stays: no partial QIF file, no price history.
+    EXPECT_EQ((std::vector<std::string>{"home.mxf", "report.txt"}), listDir(dir.path()));
   }
 }
 

@@ -23,6 +23,7 @@ struct qfileref {
 // The output files of one run; qifOutInit starts them anew.
 struct OutState {
   std::FILE* qifFP = nullptr;
+  std::string qifPath;  // where the QIF file goes once the run succeeded
   qfileref catRef;
   qfileref acntRef;
   std::vector<std::unique_ptr<qfileref>> acntRefLst;  // order of first use
@@ -88,8 +89,9 @@ void appendAndRemove(const qfileref& ref) {
 
 int qifOutInit(const std::string& path) {
   S = {};
-  S.qifFP = pfOpen(path, "w+");
+  S.qifFP = pfOpenOutput(path);
   if (S.qifFP == nullptr) qfOpenErr();
+  S.qifPath = path;
 
   S.acntRef.tmpName = pfMakeTemp();
   if (S.acntRef.tmpName.empty()) qfOpenErr();  // a register's missing name is qfWriteErr
@@ -124,6 +126,10 @@ std::FILE* qifOutGetFP(int kind, std::string_view name, std::string_view type) {
 std::FILE* qifOutFreeFP(std::FILE* fp) { return fp; }
 
 void qifPut(std::FILE* fp, std::string_view text) { qfPut(fp, tgtText(text)); }
+void qifOutPlace() {
+  mErrCheckInterrupt();
+  if (!pfPlaceOutput(S.qifPath)) qfWriteErr();
+}
 
 void qifOutDone() {
   closeCurrent();
@@ -133,14 +139,18 @@ void qifOutDone() {
   closeCurrent();
   S.curRef = nullptr;
   classLstDone(S.qifFP);
+  mErrCheckInterrupt();
   appendAndRemove(S.catRef);
   appendAndRemove(S.acntRef);
   qTransSecurityList(S.qifFP);
-  for (const auto& ref : S.acntRefLst) appendAndRemove(*ref);
+  for (const auto& ref : S.acntRefLst) {
+    mErrCheckInterrupt();
+    appendAndRemove(*ref);
+  }
   S.acntRefLst.clear();
   std::FILE* fp = S.qifFP;
   S.qifFP = nullptr;
-  if (!pfClose(fp)) qfWriteErr();
+  if (!pfCloseOutput(fp)) qfWriteErr();
 
   chDone();
   qAcntDelete();

@@ -26,3 +26,5 @@ std::FILE* qifOutFreeFP(std::FILE* fp);
 void qifPut(std::FILE* fp, std::string_view text);
 /// Checks the sections, assembles the QIF file and closes the run's files.
 void qifOutDone();
+/// Puts the closed QIF file in place, once every write of the run succeeded.
+void qifOutPlace();

@@ -74,7 +74,7 @@ TEST(OutputFiles, TheCurrentStreamIsNeitherClosedNorReopened) {
   pfCloseAll();
 }
 
-TEST(OutputFiles, TemporaryFilesStayAfterAStop) {
+TEST(OutputFiles, NoTemporaryFileStaysAfterAStop) {
   TempDir dir;
   TmpDirScope tmp;
   writeFile(dir.file("home.mxf"),
@@ -82,7 +82,8 @@ TEST(OutputFiles, TemporaryFilesStayAfterAStop) {
             "DATEFORMAT = \"mm/dd/yy\"\n[CATEGORIES]\n[BUTTONS]\n[SECURITIES]\n");
   EXPECT_EXIT(convertWithConsole({"-I" + dir.file("home.mxf")}), ::testing::ExitedWithCode(1),
               "No Transactions in file");
-  EXPECT_EQ(2u, tmp.files().size());
+  EXPECT_TRUE(tmp.files().empty());
+  EXPECT_EQ((std::vector<std::string>{"home.mxf", "report.txt"}), listDir(dir.path()));
 }
 
 TEST(OutputFiles, AQifFileThatCannotBeWrittenIsTheWriteStop) {

@@ -435,7 +435,7 @@ void classLstDone(std::FILE* fp) {
 // ---- Price history ----------------------------------------------------------
 
 void phInit(const std::string& path) {
-  S.phFP = pfOpen(path, "w+");
+  S.phFP = pfOpenOutput(path);
   if (S.phFP == nullptr) qfOpenErr();
   S.phPath = path;
   S.phGotData = false;
@@ -484,16 +484,20 @@ void phAddData(const rec& r) {
 int phClose() {
   std::FILE* fp = S.phFP;
   S.phFP = nullptr;
-  const bool written = fp == nullptr || pfClose(fp);
+  const bool written = fp == nullptr || pfCloseOutput(fp);
   if (!written) qfWriteErr();
+  // Every write of the run has succeeded: the QIF file and the price history
+  // go in place together.
+  qifOutPlace();
+  if (S.phGotData && !pfPlaceOutput(S.phPath)) qfWriteErr();
   if (S.phGotData) {
     if (convWin != nullptr)
       convWin->MBox(
           "Security price history data exported to 'pricehst.qkn'.\n\n"
           "Please read 'report.txt' before importing prices into Quicken.",
           "Conversion completed.", kMbIconExclamation);
-  } else {
-    pfRemove(S.phPath);
+  } else if (pfDiscardOutput(S.phPath)) {
+    pfRemove(S.phPath);  // an earlier price history would belong to another run
   }
   return S.phGotData ? 1 : 0;
 }

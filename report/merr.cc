@@ -112,6 +112,13 @@ long (*lineSource)() = nullptr;
 
 void memNewHandler() { memOK(0); }
 
+// The close-all of the fatal stops: the report in place, every other file of
+// the run closed, partial outputs and temporary files removed.
+void closeAll() {
+  err.mErrStopReport();
+  pfCloseAll();
+}
+
 int showBox(const char* text, const char* caption) {
   return convWin != nullptr ? convWin->MBox(text, caption, kMbIconStop) : kIdOk;
 }
@@ -123,7 +130,7 @@ std::string_view mErrText(unsigned code) {
 }
 
 void mErr::mErrReset() {
-  if (repFP_ != nullptr) pfClose(repFP_);
+  mErrStopReport();  // an unfinished report goes in place as far as it got
   *this = mErr{};
 }
 
@@ -132,7 +139,7 @@ void mErr::mErrFiles(std::string_view inputName, std::string_view reportPath, in
   inName_ = inputName;
   repName_ = reportPath;
   debugLevel_ = static_cast<short>(debugLevel);
-  repFP_ = pfOpen(repName_, "w+");
+  repFP_ = pfOpenOutput(repName_);
   if (repFP_ == nullptr) mErrStop({}, "Unable to open report file.", "Error", true);
 }
 
@@ -220,7 +227,14 @@ void mErr::mErrEndReport(std::string_view beforeNotices) {
   mRep(kPlain, kMsgTrademarkOthers, kNoPos);
   std::FILE* fp = repFP_;
   repFP_ = nullptr;
-  if (fp != nullptr && !pfClose(fp)) qfWriteErr();
+  if (fp != nullptr && (!pfCloseOutput(fp) || !pfPlaceOutput(repName_))) qfWriteErr();
+}
+
+void mErr::mErrStopReport() {
+  std::FILE* fp = repFP_;
+  repFP_ = nullptr;
+  // The report ends with the stop's own entry; as far as it got, it goes in place.
+  if (fp != nullptr && pfCloseOutput(fp)) pfPlaceOutput(repName_);
 }
 
 void mErrSetLineSource(long (*source)()) { lineSource = source; }
@@ -231,7 +245,7 @@ void memOK(int ok) {
   if (ok != 0) return;
   memHog.reset();
   std::set_new_handler(nullptr);
-  pfCloseAll();
+  closeAll();
   showBox("Out of Memory", kCaption);
   hostExit(1);
 }
@@ -245,9 +259,17 @@ void mErrStop(std::string_view reportText, const char* boxText, const char* capt
               bool boxFirst) {
   if (!reportText.empty()) err.mRepS(kAlert, reportText, kWithPos);
   if (boxFirst) showBox(boxText, caption);
-  pfCloseAll();
+  closeAll();
   if (!boxFirst) showBox(boxText, caption);
   hostExit(1);
+}
+
+void mErrCheckInterrupt() {
+  const int sig = hostSignalCaught();
+  if (sig == 0) return;
+  err.mRepS(kAlert, "Conversion interrupted.\n\n", kWithPos);
+  closeAll();
+  hostExit(128 + sig);
 }
 
 void qfPut(std::FILE* fp, std::string_view text) {

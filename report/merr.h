@@ -62,10 +62,11 @@ std::string_view mErrText(unsigned code);
 
 class mErr {
  public:
-  /// Closes a report still open, then opens (truncates) the new one, or stops
-  /// with "Unable to open report file.".
+  /// Closes a report still open, then opens a new one (put in place when the
+  /// run ends), or stops with "Unable to open report file.".
   void mErrFiles(std::string_view inputName, std::string_view reportPath, int debugLevel);
-  /// Closes a report still open, unfinished, and forgets every count.
+  /// Closes a report still open, unfinished (it goes in place as far as it
+  /// got), and forgets every count.
   void mErrReset();
   /// Moves the per-section counters to a new section.
   void setSection(int section);
@@ -77,8 +78,12 @@ class mErr {
   void markTitleEnd();
   /// Inserts an entry without position where the opening messages end.
   void insertAfterTitle(int severity, std::string_view text);
-  /// Writes the summary, `beforeNotices` and the closing notices, then closes the report.
+  /// Writes the summary, `beforeNotices` and the closing notices, then closes
+  /// the report and puts it in place.
   void mErrEndReport(std::string_view beforeNotices = {});
+  /// At a fatal stop: closes the report as far as it was written and puts it
+  /// in place.
+  void mErrStopReport();
 
   long totalComments() const { return totComments_; }
   long totalAlerts() const { return totAlerts_; }
@@ -118,6 +123,9 @@ void memInstallHandler();
 [[noreturn]] void qfReadErr();
 /// The stop for a write that failed.
 [[noreturn]] void qfWriteErr();
+/// When a signal asked the run to end: the ALERT "Conversion interrupted.",
+/// the fatal stop's close-all and exit code 128 + the signal's number.
+void mErrCheckInterrupt();
 /// Writes the text to a stream of the run; a failed write is the write stop.
 void qfPut(std::FILE* fp, std::string_view text);
 /// A fatal stop with a box: the report text first if any, then close-all,

@@ -50,6 +50,8 @@ TEST(WholeRun, TheExamples) {
     EXPECT_EQ(std::stoi(readFile(expected + ".exit")), code);
     EXPECT_EQ(readFile(expected + ".stderr"), errText);
     EXPECT_EQ(readFile(expected + ".report"), readFile(dir.file("report.txt")));
+    // A run that stopped leaves no QIF file and no price history.
+    EXPECT_EQ(fileExists(expected + ".qif"), fileExists(dir.file(std::string(name) + ".qif")));
     EXPECT_EQ(readFile(expected + ".qif"), readFile(dir.file(std::string(name) + ".qif")));
     EXPECT_EQ(fileExists(expected + ".prices"), fileExists(dir.file("pricehst.qkn")));
     if (fileExists(expected + ".prices")) {

@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const Stopped&) {
     tarnwickResetForTests();  // closes what the stop left open
   }
-  // A stop leaves temporary files behind, as it should; clear them here.
+  // A stop removes its temporary files itself; clear anything left all the same.
   if (DIR* d = opendir(dir.c_str())) {
     while (dirent* e = readdir(d))
       if (std::string(e->d_name).rfind("tarnwick", 0) == 0) unlink((dir + "/" + e->d_name).c_str());

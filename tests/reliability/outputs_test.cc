@@ -1,0 +1,346 @@
+// The files on disk after whole runs of tarnwick-convert: a stopped or
+// interrupted run leaves the earlier QIF file and price history as they were
+// and nothing else behind, links are replaced and never written through, and
+// two runs at once never mix their files.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+
+#include "app/tarnwick.h"
+#include "platform/files.h"
+#include "tests/testutil.h"
+
+namespace {
+
+const std::string kData = std::string(TARNWICK_SOURCE_DIR) + "/tests/data/";
+const std::string kConvert = TARNWICK_CONVERT;
+
+// A folder for the outputs and one for TMPDIR.
+struct Scene {
+  TempDir dir, tmp;
+  std::string input = dir.file("home.mxf");
+
+  // Runs the program on `input` (and more arguments); returns its exit code.
+  int run(const std::string& more = "", std::string* errText = nullptr) const {
+    return runCommand(
+        "TMPDIR=" + tmp.path() + " " + kConvert + " -I" + input + " " + more + " >/dev/null",
+        errText);
+  }
+};
+
+bool isLink(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+// A child running the program on `args` with TMPDIR set, its output to /dev/null.
+pid_t spawn(const std::string& tmp, const std::vector<std::string>& args) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setenv("TMPDIR", tmp.c_str(), 1);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    std::vector<char*> argv = {const_cast<char*>(kConvert.c_str())};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+// The exit code of a child; 1000 + the signal when one killed it.
+int waitFor(pid_t pid) {
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+}
+
+void writeAll(int fd, const std::string& text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n <= 0) return;  // the reader is gone
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+// Ignores SIGPIPE for the scope: a child may stop reading its FIFO early.
+struct NoSigPipe {
+  NoSigPipe() { old = std::signal(SIGPIPE, SIG_IGN); }
+  ~NoSigPipe() { std::signal(SIGPIPE, old); }
+  void (*old)(int);
+};
+
+TEST(OutputsOnDisk, AStopLeavesTheEarlierQifFileAndPriceHistoryAsTheyWere) {
+  const std::string full = readFile(kData + "full.mxf");
+  struct Stop {
+    const char* what;
+    std::string text;
+    std::string reportTail;
+  };
+  const Stop stops[] = {
+      {"a damaged section name after every record", full + "\n[5]\n",
+       "Expected section name. File corrupted or not an MXF file.\n\n"},
+      {"the 201st alert",
+       full +
+           [] {
+             std::string bad;
+             for (int i = 0; i < 201; ++i) bad += "%;\n";
+             return bad;
+           }(),
+       "Too many conversion errors. Conversion stopped.\n\n"},
+  };
+  for (const Stop& stop : stops) {
+    SCOPED_TRACE(stop.what);
+    Scene s;
+    writeFile(s.input, full);
+    ASSERT_EQ(0, s.run());
+    const std::string qif = readFile(s.dir.file("home.qif"));
+    const std::string prices = readFile(s.dir.file("pricehst.qkn"));
+    ASSERT_EQ(readFile(kData + "full.qif"), qif);
+
+    writeFile(s.input, stop.text);
+    EXPECT_EQ(1, s.run());
+    EXPECT_EQ(qif, readFile(s.dir.file("home.qif")));
+    EXPECT_EQ(prices, readFile(s.dir.file("pricehst.qkn")));
+    const std::string report = readFile(s.dir.file("report.txt"));
+    ASSERT_GE(report.size(), stop.reportTail.size());
+    EXPECT_EQ(stop.reportTail, report.substr(report.size() - stop.reportTail.size()));
+    EXPECT_EQ((std::vector<std::string>{"home.mxf", "home.qif", "pricehst.qkn", "report.txt"}),
+              listDir(s.dir.path()));
+    EXPECT_TRUE(listDir(s.tmp.path()).empty());
+  }
+}
+
+TEST(OutputsOnDisk, ASignalEndsTheRunLikeAStop) {
+  const std::string full = readFile(kData + "full.mxf");
+  const auto half = full.find("[TRANSACTIONS]");
+  ASSERT_NE(std::string::npos, half);
+  NoSigPipe noSigPipe;
+  for (const auto& [sig, code] : {std::pair{SIGTERM, 143}, {SIGINT, 130}, {SIGHUP, 129}}) {
+    SCOPED_TRACE(sig);
+    Scene s;
+    writeFile(s.input, full);
+    ASSERT_EQ(0, s.run());
+    const std::string qif = readFile(s.dir.file("home.qif"));
+    const std::string prices = readFile(s.dir.file("pricehst.qkn"));
+
+    // The input is a FIFO: the run reads half of it, is signalled, then gets the rest.
+    unlink(s.input.c_str());
+    ASSERT_EQ(0, mkfifo(s.input.c_str(), 0600));
+    const pid_t pid = spawn(s.tmp.path(), {"-I" + s.input});
+    const int fd = open(s.input.c_str(), O_WRONLY);  // returns once the run opened it
+    ASSERT_GE(fd, 0);
+    writeAll(fd, full.substr(0, half));
+    kill(pid, sig);
+    writeAll(fd, full.substr(half));
+    close(fd);
+    EXPECT_EQ(code, waitFor(pid));
+
+    EXPECT_EQ(qif, readFile(s.dir.file("home.qif")));
+    EXPECT_EQ(prices, readFile(s.dir.file("pricehst.qkn")));
+    const std::string report = readFile(s.dir.file("report.txt"));
+    EXPECT_NE(std::string::npos, report.find("ALERT: File home.mxf, near record "));
+    const std::string tail = ". Conversion interrupted.\n\n";
+    ASSERT_GE(report.size(), tail.size());
+    EXPECT_EQ(tail, report.substr(report.size() - tail.size()));
+    EXPECT_EQ((std::vector<std::string>{"home.mxf", "home.qif", "pricehst.qkn", "report.txt"}),
+              listDir(s.dir.path()));
+    EXPECT_TRUE(listDir(s.tmp.path()).empty());
+  }
+}
+
+TEST(OutputsOnDisk, ANormalRunReplacesEveryOutput) {
+  Scene s;
+  s.input = s.dir.file("full.mxf");
+  writeFile(s.input, readFile(kData + "full.mxf"));
+  for (const char* name : {"full.qif", "pricehst.qkn", "report.txt"})
+    writeFile(s.dir.file(name), "an earlier run's text, longer than none of the new ones\n");
+  EXPECT_EQ(0, s.run());
+  EXPECT_EQ(readFile(kData + "full.qif"), readFile(s.dir.file("full.qif")));
+  EXPECT_EQ(readFile(kData + "full.prices"), readFile(s.dir.file("pricehst.qkn")));
+  EXPECT_EQ(readFile(kData + "full.report"), readFile(s.dir.file("report.txt")));
+  EXPECT_TRUE(listDir(s.tmp.path()).empty());
+  // An output has the mode of a new file, not that of a temporary one.
+  struct stat st {};
+  ASSERT_EQ(0, stat(s.dir.file("full.qif").c_str(), &st));
+  const mode_t mask = umask(0);
+  umask(mask);
+  EXPECT_EQ(0666 & ~mask, st.st_mode & 0777);
+}
+
+TEST(OutputsOnDisk, LinksAreReplacedAndWhatTheyPointToIsLeftAlone) {
+  TempDir other;
+  const std::string names[] = {"home.qif", "pricehst.qkn", "report.txt"};
+  auto link = [&](const Scene& s) {
+    for (const auto& name : names) {
+      writeFile(other.file(name), "another file of the user\n");
+      unlink(s.dir.file(name).c_str());
+      ASSERT_EQ(0, symlink(other.file(name).c_str(), s.dir.file(name).c_str()));
+    }
+  };
+  {
+    SCOPED_TRACE("a normal run");
+    Scene s;
+    writeFile(s.input, readFile(kData + "full.mxf"));
+    link(s);
+    EXPECT_EQ(0, s.run());
+    for (const auto& name : names) {
+      EXPECT_EQ("another file of the user\n", readFile(other.file(name)));
+      EXPECT_FALSE(isLink(s.dir.file(name)));
+    }
+    EXPECT_EQ(readFile(kData + "full.qif"), readFile(s.dir.file("home.qif")));
+    EXPECT_EQ(readFile(kData + "full.prices"), readFile(s.dir.file("pricehst.qkn")));
+  }
+  {
+    SCOPED_TRACE("a stopped run");
+    Scene s;
+    writeFile(s.input, readFile(kData + "full.mxf") + "\n[5]\n");
+    link(s);
+    EXPECT_EQ(1, s.run());
+    for (const auto& name : names)
+      EXPECT_EQ("another file of the user\n", readFile(other.file(name)));
+    EXPECT_TRUE(isLink(s.dir.file("home.qif")));
+    EXPECT_TRUE(isLink(s.dir.file("pricehst.qkn")));
+    EXPECT_FALSE(isLink(s.dir.file("report.txt")));
+  }
+  {
+    SCOPED_TRACE("a run without prices");
+    Scene s;
+    writeFile(s.input, mxfFileText("", "", "", ""));
+    link(s);
+    EXPECT_EQ(0, s.run());
+    EXPECT_EQ("another file of the user\n", readFile(other.file("pricehst.qkn")));
+    EXPECT_FALSE(fileExists(s.dir.file("pricehst.qkn")) || isLink(s.dir.file("pricehst.qkn")));
+  }
+  {
+    SCOPED_TRACE("a report that is a dangling link to the QIF file's name");
+    Scene s;
+    s.input = s.dir.file("full.mxf");
+    writeFile(s.input, readFile(kData + "full.mxf"));
+    ASSERT_EQ(0, symlink("full.qif", s.dir.file("report.txt").c_str()));
+    EXPECT_EQ(0, s.run());
+    EXPECT_EQ(readFile(kData + "full.qif"), readFile(s.dir.file("full.qif")));
+    EXPECT_EQ(readFile(kData + "full.report"), readFile(s.dir.file("report.txt")));
+  }
+}
+
+TEST(OutputsOnDisk, TwoRunsAtOnceInOneFolderLeaveWholeFiles) {
+  std::string a = readFile(kData + "full.mxf"), b = a;
+  b.replace(b.find("SYMBOL = \""), 10, "SYMBOL = \"B");
+  // What each run writes alone.
+  std::string wantReport[2], wantPrices[2], wantQif[2];
+  const std::string texts[2] = {a, b};
+  const std::string names[2] = {"a", "b"};
+  for (int i = 0; i < 2; ++i) {
+    Scene alone;
+    alone.input = alone.dir.file(names[i] + ".mxf");
+    writeFile(alone.input, texts[i]);
+    ASSERT_EQ(0, alone.run());
+    wantReport[i] = readFile(alone.dir.file("report.txt"));
+    wantPrices[i] = readFile(alone.dir.file("pricehst.qkn"));
+    wantQif[i] = readFile(alone.dir.file(names[i] + ".qif"));
+  }
+  ASSERT_NE(wantPrices[0], wantPrices[1]);
+
+  // Both inputs are FIFOs, fed in turns, so both runs write at the same time.
+  Scene s;
+  pid_t pids[2];
+  int fds[2];
+  for (int i = 0; i < 2; ++i) {
+    const std::string input = s.dir.file(names[i] + ".mxf");
+    ASSERT_EQ(0, mkfifo(input.c_str(), 0600));
+    pids[i] = spawn(s.tmp.path(), {"-I" + input});
+    fds[i] = open(input.c_str(), O_WRONLY | O_CLOEXEC);  // not inherited by the other run
+    ASSERT_GE(fds[i], 0);
+  }
+  const std::size_t step = 256;
+  for (std::size_t at = 0; at < a.size() || at < b.size(); at += step)
+    for (int i = 0; i < 2; ++i)
+      if (at < texts[i].size()) writeAll(fds[i], texts[i].substr(at, step));
+  for (int i = 0; i < 2; ++i) {
+    close(fds[i]);
+    EXPECT_EQ(0, waitFor(pids[i]));
+  }
+  const std::string report = readFile(s.dir.file("report.txt"));
+  EXPECT_TRUE(report == wantReport[0] || report == wantReport[1]) << report;
+  const std::string prices = readFile(s.dir.file("pricehst.qkn"));
+  EXPECT_TRUE(prices == wantPrices[0] || prices == wantPrices[1]) << prices;
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(wantQif[i], readFile(s.dir.file(names[i] + ".qif")));
+  EXPECT_EQ(
+      (std::vector<std::string>{"a.mxf", "a.qif", "b.mxf", "b.qif", "pricehst.qkn", "report.txt"}),
+      listDir(s.dir.path()));
+  EXPECT_TRUE(listDir(s.tmp.path()).empty());
+}
+
+TEST(OutputsOnDisk, DevicesAndPipesAreWrittenDirectly) {
+  Scene s;
+  writeFile(s.input, readFile(kData + "full.mxf"));
+  std::string errText;
+  EXPECT_EQ(0, s.run("-O/dev/null", &errText));
+  struct stat st {};
+  ASSERT_EQ(0, stat("/dev/null", &st));
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+  EXPECT_FALSE(fileExists(s.dir.file("home.qif")));
+  // The QIF file on standard output, a regular file and a pipe: the summary goes to stderr.
+  for (const std::string& to :
+       {" > " + s.dir.file("out.qif"), " | cat > " + s.dir.file("out.qif")}) {
+    SCOPED_TRACE(to);
+    EXPECT_EQ(0, runCommand("{ TMPDIR=" + s.tmp.path() + " " + kConvert + " -I" + s.input +
+                                " -O/dev/stdout" + to + "; }",
+                            &errText));
+    EXPECT_EQ(readFile(kData + "full.qif"), readFile(s.dir.file("out.qif")));
+    EXPECT_NE(std::string::npos, errText.find("\nQIF file:      /dev/stdout\n"));
+  }
+  EXPECT_TRUE(listDir(s.tmp.path()).empty());
+  EXPECT_EQ((std::vector<std::string>{"home.mxf", "out.qif", "pricehst.qkn", "report.txt"}),
+            listDir(s.dir.path()));
+}
+
+TEST(OutputsOnDisk, ClosedStandardDescriptorsNeverBecomeTheReport) {
+  Scene s;
+  writeFile(s.input, mxfFileText("", "", "", "").substr(0, 90));  // no Transactions: a stop
+  const std::string closed = " <&- >&- 2>&-";
+  EXPECT_EQ(
+      1, runCommand("(TMPDIR=" + s.tmp.path() + " " + kConvert + " -I" + s.input + closed + ")"));
+  const std::string report = readFile(s.dir.file("report.txt"));
+  EXPECT_NE(std::string::npos, report.find("*** Tarnwick File Conversion Report"));
+  EXPECT_EQ(std::string::npos, report.find("Tarnwick: "));  // the box went to /dev/null
+  EXPECT_EQ((std::vector<std::string>{"home.mxf", "report.txt"}), listDir(s.dir.path()));
+}
+
+// A read error in the middle of the input stops the run; it is not the file's end.
+TEST(OutputsOnDiskDeathTest, AReadErrorIsAStopNotTheEnd) {
+  Scene s;
+  writeFile(s.input, readFile(std::string(TARNWICK_SOURCE_DIR) + "/examples/household.mxf"));
+  writeFile(s.dir.file("home.qif"), "the earlier QIF file\n");
+  static std::string input;
+  static int reads;
+  input = s.input;
+  reads = 0;
+  pfSetFault([](PfOp op, const std::string& path) {
+    return op == PfOp::kRead && path == input && ++reads == 3;
+  });
+  EXPECT_EXIT(
+      {
+        setenv("TMPDIR", s.tmp.path().c_str(), 1);
+        convertWithConsole({"-I" + s.input});
+      },
+      ::testing::ExitedWithCode(1),
+      "^Tarnwick: Can't read from file. The disk or the file may be damaged.\n$");
+  pfSetFault(nullptr);
+  EXPECT_EQ("the earlier QIF file\n", readFile(s.dir.file("home.qif")));
+  EXPECT_EQ(std::string::npos, readFile(s.dir.file("report.txt")).find("CONGRATULATIONS"));
+  EXPECT_EQ((std::vector<std::string>{"home.mxf", "home.qif", "report.txt"}),
+            listDir(s.dir.path()));
+  EXPECT_TRUE(listDir(s.tmp.path()).empty());
+}
+
+}  // namespace
