@@ -14,8 +14,9 @@ header() {
   printf '[CATEGORIES]\n[BUTTONS]\nBUTTYPE = ACCOUNTBUTTON\nBUTNAME = "Checking";\n[SECURITIES]\n[TRANSACTIONS]\n'
 }
 
-check() {  # check NAME: converts dir/NAME.mxf and judges the outcome
-  local name=$1 start code
+check() {  # check NAME [MAX]: converts dir/NAME.mxf and judges the outcome; the QIF file
+           # and the price history together may hold MAX bytes at most
+  local name=$1 max=${2:-} start code
   start=$(date +%s)
   timeout 300 "$convert" -I"$dir/$name.mxf" >/dev/null 2>"$dir/stderr"
   code=$?
@@ -27,6 +28,11 @@ check() {  # check NAME: converts dir/NAME.mxf and judges the outcome
     grep -q '^Conversion finished\.$' "$dir/report.txt" || ok=0
   elif [ "$code" -eq 1 ]; then
     grep -qE '^(Tarnwick|Error): ' "$dir/stderr" || ok=0
+  fi
+  if [ -n "$max" ]; then
+    local written
+    written=$(cat "$dir"/*.qif "$dir"/pricehst.qkn 2>/dev/null | wc -c)
+    [ "$written" -le "$max" ] || ok=0
   fi
   if [ "$ok" -eq 1 ]; then
     printf 'ok   %-28s exit %d in %ds\n' "$name" "$code" "$seconds"
@@ -53,6 +59,20 @@ perl -pe 's/"([^"`]*)"/q(") . $1 . ("n" x 5000) . q(")/ge' "$example" > "$dir/lo
     printf 'DATE = %s\nPAYEE = <ACCOUNTBUTTON "Checking">\nTOTAL = %s\nINUMBER = %s\nISCLEARED = %s;\n' \
       "$d" "$d" "$d" "$d"
   done; } > "$dir/malformed.mxf"; check malformed
+options() {
+  printf '[OPTIONS]\nPROGRAM = "CA-Simply Money v 1.0"\nVERSION = 1.10\nDATEFORMAT = "mm/dd/yy"\n'
+}
+# A payee address of 100,000 lines, copied into each of 1,000 transactions.
+{ options; printf '[CATEGORIES]\n[BUTTONS]\nBUTTYPE = ACCOUNTBUTTON\nBUTNAME = "Checking";\n'
+  printf 'BUTTYPE = PAYEEBUTTON\nBUTNAME = "Ann"\nADDRESS = "'; yes 'x`' | head -n 100000
+  printf '";\n[SECURITIES]\n[TRANSACTIONS]\n'
+  yes $'DATE = 01/02/95\nPAYEE = <ACCOUNTBUTTON "Checking">\nPAYEE = <PAYEEBUTTON "Ann">;' | head -n 3000
+} > "$dir/longaddress.mxf"; check longaddress 1000000
+# A symbol of a million characters on each of 200,000 price lines.
+{ options; printf '[CATEGORIES]\n[BUTTONS]\n[SECURITIES]\nBUTTYPE = SECURITY\nSYMBOL = "'
+  head -c 1000000 /dev/zero | tr '\0' 'S'; printf '"\nPRICES = ('
+  yes 'PHDATE = 01/31/95 PHPRICE = 10;' | head -n 200000; printf ');\n[TRANSACTIONS]\n'
+} > "$dir/longsymbol.mxf"; check longsymbol 40000000
 
 # The example cut off at every byte offset: a normal end with at most one
 # "Unexpected end" alert, or one of the stops.
