@@ -28,7 +28,7 @@ bool pfClose(std::FILE* fp);
 /// run's leftovers: the temporary files of pfMakeTemp not yet removed and
 /// every output not put in place (the close-all of the fatal stops).
 void pfCloseAll();
-/// Number of streams open through pfOpen.
+/// Number of streams open through pfOpen and pfOpenOutput.
 int pfOpenCount();
 
 /// Opens an output file of a run for writing and reading back. A regular file, a link or a name
