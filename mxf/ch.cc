@@ -130,5 +130,6 @@ long chLineNum() { return S.lineNum; }
 void chDone() {
   std::FILE* fp = S.inFP;
   S = {};
-  if (fp != nullptr && !pfClose(fp)) qfReadErr();
+  // After a stop the close-all has closed the stream already.
+  if (fp != nullptr && pfIsOpen(fp) && !pfClose(fp)) qfReadErr();
 }

@@ -145,12 +145,13 @@ bool pfCloseOutput(std::FILE* fp) {
   Output* o = nullptr;
   for (Output& each : outputs())
     if (each.fp == fp) o = &each;
+  if (o == nullptr) return true;  // closed already by pfCloseAll
   bool ok = std::fflush(fp) == 0 && std::ferror(fp) == 0;
   // A file about to replace another must be on the disk first.
-  if (o != nullptr && !o->tmp.empty() && fsync(fileno(fp)) != 0) ok = false;
+  if (!o->tmp.empty() && fsync(fileno(fp)) != 0) ok = false;
   forgetStream(fp);
   if (std::fclose(fp) != 0) ok = false;
-  if (o != nullptr) o->fp = nullptr;
+  o->fp = nullptr;
   return ok;
 }
 
@@ -227,6 +228,11 @@ void pfCloseAll() {
 void pfSetFault(PfFault f) { fault = f; }
 
 void pfSetAllocFailHook(void (*hook)()) { allocFailHook = hook; }
+
+bool pfIsOpen(std::FILE* fp) {
+  return std::any_of(openStreams().begin(), openStreams().end(),
+                     [fp](const OpenStream& s) { return s.fp == fp; });
+}
 
 int pfOpenCount() { return static_cast<int>(openStreams().size()); }
 

@@ -28,6 +28,9 @@ bool pfClose(std::FILE* fp);
 /// run's leftovers: the temporary files of pfMakeTemp not yet removed and
 /// every output not put in place (the close-all of the fatal stops).
 void pfCloseAll();
+/// True while a stream opened by pfOpen or pfOpenOutput is open (not yet
+/// closed, also not by pfCloseAll).
+bool pfIsOpen(std::FILE* fp);
 /// Number of streams open through pfOpen and pfOpenOutput.
 int pfOpenCount();
 
