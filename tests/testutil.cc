@@ -17,6 +17,45 @@
 #include "record/record.h"
 #include "report/merr.h"
 
+namespace {
+
+// Every test program runs with HOME, TMPDIR and the XDG folders in a scratch
+// folder of its own, so that no test reads or writes the user's files. A
+// forked child of a death test leaves the folder to its parent.
+class ScratchHome {
+ public:
+  ScratchHome() : owner_(getpid()) {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base != nullptr && *base ? base : "/tmp") + "/twhomeXXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    path_ = pattern;
+    setenv("HOME", path_.c_str(), 1);
+    const char* const folders[][2] = {
+        {"XDG_CONFIG_HOME", "/.config"},     {"XDG_DATA_HOME", "/.local/share"},
+        {"XDG_STATE_HOME", "/.local/state"}, {"XDG_CACHE_HOME", "/.cache"},
+        {"XDG_RUNTIME_DIR", "/run"},         {"TMPDIR", "/tmp"}};
+    for (const auto& f : folders) {
+      const std::string dir = path_ + f[1];
+      const std::string cmd = "mkdir -p -m 700 '" + dir + "'";
+      if (std::system(cmd.c_str()) != 0) std::abort();
+      setenv(f[0], dir.c_str(), 1);
+    }
+  }
+  ~ScratchHome() {
+    if (getpid() != owner_) return;
+    const std::string cmd = "rm -rf '" + path_ + "'";
+    if (std::system(cmd.c_str()) != 0) std::perror("rm");
+  }
+
+ private:
+  pid_t owner_;
+  std::string path_;
+};
+
+ScratchHome scratchHome;
+
+}  // namespace
+
 TempDir::TempDir() {
   const char* base = std::getenv("TMPDIR");
   std::string pattern = std::string(base != nullptr && *base ? base : "/tmp") + "/twtestXXXXXX";

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -346,6 +347,49 @@ TEST(Controls3d, CopyAndSetUp) {
   std::remove((program + "/" + kStyleFileName).c_str());
   EXPECT_TRUE(setUp3dControls(system + "/", program));  // found there next time
   qApp->setStyleSheet("");
+}
+
+TEST(Controls3d, AnUpgradeReplacesTheUsersOlderCopy) {
+  TempDir dir;
+  const std::string program = dir.file("prog"), system = dir.file("sys");
+  mkdir(program.c_str(), 0755);
+  mkdir(system.c_str(), 0755);
+  const std::string oldStyle = "QPushButton { color: red; }\n";
+  const std::string newStyle = "QPushButton { color: blue; }\n";
+  struct Case {
+    const char* what;
+    std::string installed, kept, expected;
+  };
+  const Case cases[] = {
+      {"the same", newStyle, newStyle, newStyle},
+      {"an older copy", newStyle, oldStyle, newStyle},
+      {"no installed style: the copy stays", "", oldStyle, oldStyle},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::remove((program + "/" + kStyleFileName).c_str());
+    if (!c.installed.empty()) writeFile(program + "/" + kStyleFileName, c.installed);
+    writeFile(system + "/" + kStyleFileName, c.kept);
+    EXPECT_TRUE(setUp3dControls(system, program));
+    EXPECT_EQ(c.expected, readFile(system + "/" + kStyleFileName));
+    EXPECT_EQ(c.expected, qApp->styleSheet().toStdString());
+  }
+  // A copy that cannot be replaced: the installed style is used all the same.
+  writeFile(program + "/" + kStyleFileName, newStyle);
+  writeFile(system + "/" + kStyleFileName, oldStyle);
+  chmod((system + "/" + kStyleFileName).c_str(), 0444);
+  if (geteuid() != 0) {  // root writes through the mode
+    EXPECT_TRUE(setUp3dControls(system, program));
+    EXPECT_EQ(newStyle, qApp->styleSheet().toStdString());
+  }
+  qApp->setStyleSheet("");
+}
+
+TEST(Controls3d, TheUsersFoldersAreScratchFolders) {
+  const std::string home = std::getenv("HOME");
+  const std::string data = hostSystemDirectory();
+  EXPECT_EQ(0u, data.find(home + "/")) << data;
+  EXPECT_NE(std::string::npos, home.find("/twhome")) << home;
 }
 
 }  // namespace

@@ -80,13 +80,35 @@ bool enableCtl3d(const std::string& path) {
   return true;
 }
 
+namespace {
+
+// The whole of a small file; false when it cannot be read.
+bool readSmallFile(const std::string& path, std::string& text) {
+  const FilePtr fp(std::fopen(path.c_str(), "rb"));
+  if (!fp) return false;
+  text.clear();
+  char buffer[1024];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, fp.get())) > 0) text.append(buffer, n);
+  return std::ferror(fp.get()) == 0;
+}
+
+}  // namespace
+
 bool setUp3dControls(const std::string& systemDir, const std::string& programDir) {
   std::string sysPath = systemDir;
   if (!sysPath.empty() && sysPath.back() == '/') sysPath.pop_back();
   sysPath += std::string("/") + kStyleFileName;
-  if (FilePtr(std::fopen(sysPath.c_str(), "r"))) return enableCtl3d(sysPath);
   const std::string ownPath = programDir + "/" + kStyleFileName;
-  if (!FilePtr(std::fopen(ownPath.c_str(), "r"))) return false;
+  std::string own, kept;
+  const bool haveOwn = readSmallFile(ownPath, own);
+  if (readSmallFile(sysPath, kept)) {
+    if (!haveOwn || kept == own) return enableCtl3d(sysPath);
+    // A copy left by an earlier version: replace it; if that fails, the
+    // installed style still applies.
+    return myCopyFile(ownPath, sysPath) == 1 ? enableCtl3d(sysPath) : enableCtl3d(ownPath);
+  }
+  if (!haveOwn) return false;
   QDir().mkpath(QString::fromLocal8Bit(systemDir.c_str()));
   if (myCopyFile(ownPath, sysPath) != 1) return false;
   return enableCtl3d(sysPath);

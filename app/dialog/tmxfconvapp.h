@@ -33,7 +33,8 @@ std::string hostSystemDirectory();
 int myCopyFile(const std::string& source, const std::string& target);
 /// Switches the 3-D look on from the style file; true when it could be read.
 bool enableCtl3d(const std::string& path);
-/// At start-up: use the style of the system directory, else copy
-/// it there from the program's folder; else plain controls. True when the
-/// 3-D look is on.
+/// Uses the style file of the per-user folder, copied there from the
+/// program's folder when it is missing or differs from that one (an upgrade
+/// brings a new style); without any, plain controls. True when the 3-D look
+/// is on.
 bool setUp3dControls(const std::string& systemDir, const std::string& programDir);

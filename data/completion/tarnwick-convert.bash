@@ -1,0 +1,44 @@
+# Completion of tarnwick-convert's options and file names (bash).      -*- shell-script -*-
+
+# Offers folders and the files that match a pattern. $1: what stands before
+# the name in the word (-I when the name is glued to its letter); $2: the
+# name so far; $3: the pattern of the files offered.
+_tarnwick_convert_files() {
+  local prefix=$1 name=$2 pattern=$3 p q
+  local IFS=$'\n'
+  for p in $(compgen -d -- "$name"); do
+    printf -v q '%q' "$p"
+    COMPREPLY+=("$prefix$q/")
+  done
+  for p in $(compgen -f -X "!$pattern" -- "$name"); do
+    [[ -d $p ]] && continue
+    printf -v q '%q' "$p"
+    COMPREPLY+=("$prefix$q ")
+  done
+  # The entries carry their own ending: a slash for a folder, a blank for a file.
+  compopt -o nospace 2>/dev/null
+  return 0
+}
+
+_tarnwick_convert() {
+  local cur=${COMP_WORDS[COMP_CWORD]} prev=
+  ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
+  local mxf='*.[mM][xX][fF]' qif='*.[qQ][iI][fF]'
+  COMPREPLY=()
+  case $prev in
+    -I) _tarnwick_convert_files '' "$cur" "$mxf"; return ;;
+    -O) _tarnwick_convert_files '' "$cur" "$qif"; return ;;
+    -R) _tarnwick_convert_files '' "$cur" '*'; return ;;
+    -D) return ;;
+  esac
+  case $cur in
+    -I?*) _tarnwick_convert_files -I "${cur#-I}" "$mxf" ;;
+    -O?*) _tarnwick_convert_files -O "${cur#-O}" "$qif" ;;
+    -R?*) _tarnwick_convert_files -R "${cur#-R}" '*' ;;
+    -*) COMPREPLY=($(compgen -W '-I -O -R -D --help --version' -- "$cur")) ;;
+    *) _tarnwick_convert_files '' "$cur" "$mxf" ;;
+  esac
+  return 0
+}
+
+complete -F _tarnwick_convert tarnwick-convert
