@@ -175,6 +175,7 @@ void adjustFiles(int keepGiven) {
 }
 
 void mrphConvert(bool askReview) {
+  pfTakeFailure();  // a failure of an earlier run is not this run's
   if (convWin != nullptr) {
     convWin->beginWait();
     convWin->updateStats(kStatClear, 0, 0, 0);

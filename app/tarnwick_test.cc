@@ -1,6 +1,7 @@
 #include "app/tarnwick.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -129,7 +130,8 @@ TEST(OverwriteGuard, OutputsThatNameTheInputOrEachOtherStopBeforeAnyWrite) {
 TEST(OverwriteGuard, NamesNotGivenAreNoClash) {
   TempDir dir;
   EXPECT_EXIT(convertWithConsole({"-O" + dir.file("out.qif")}), ::testing::ExitedWithCode(1),
-              "^Error: Unable to open report file.\n$");
+              "^tarnwick-convert: cannot open '': Is a directory\n"
+              "Error: Unable to open report file.\n$");
 }
 
 TEST(CommandLine, TheTarget) {
@@ -182,10 +184,9 @@ TEST(ConvertProgram, ExitCodesAndUsage) {
   EXPECT_EQ(0, runCommand(prog + " --help | grep -q 'Exit codes'"));
 
   EXPECT_EQ(2, runCommand(prog, &errText));
-  EXPECT_NE(std::string::npos, errText.find("tarnwick-convert: no input file named"));
-  EXPECT_NE(std::string::npos, errText.find("Usage:"));
+  EXPECT_EQ("tarnwick-convert: no input file named\nTry 'tarnwick-convert --help'.\n", errText);
   EXPECT_EQ(2, runCommand(prog + " -I" + dir.file("home.mxf") + " -x", &errText));
-  EXPECT_NE(std::string::npos, errText.find("unknown option '-x'"));
+  EXPECT_EQ("tarnwick-convert: unknown option '-x'\nTry 'tarnwick-convert --help'.\n", errText);
   EXPECT_EQ((std::vector<std::string>{"home.mxf"}), listDir(dir.path()));
 
   EXPECT_EQ(0, runCommand(prog + " -I" + dir.file("home.mxf") + " >/dev/null", &errText));
@@ -193,10 +194,110 @@ TEST(ConvertProgram, ExitCodesAndUsage) {
   EXPECT_EQ((std::vector<std::string>{"home.mxf", "home.qif", "report.txt"}), listDir(dir.path()));
 
   EXPECT_EQ(1, runCommand(prog + " -I" + dir.file("missing.mxf") + " >/dev/null", &errText));
-  EXPECT_EQ(
-      "Tarnwick: Can't open file. Too many files open? Close an application and try "
-      "again.\n",
-      errText);
+  EXPECT_EQ("tarnwick-convert: cannot open '" + dir.file("missing.mxf") +
+                "': No such file or directory\n"
+                "Tarnwick: Can't open file. Too many files open? Close an application and try "
+                "again.\n",
+            errText);
+}
+
+// The spellings of a command line: a value glued to its letter or as the next
+// argument, the input alone; and the one-line usage errors.
+TEST(ConvertProgram, ArgumentForms) {
+  TempDir dir;
+  writeFile(dir.file("home.mxf"), mxfFileText("", "", "", ""));
+  writeFile(dir.file("-x.mxf"), mxfFileText("", "", "", ""));
+  const std::string prog = std::string(TARNWICK_CONVERT) + " ";
+  const std::string in = dir.file("home.mxf");
+  const std::string tryHelp = "\nTry 'tarnwick-convert --help'.\n";
+  struct Case {
+    std::string args;
+    int exit;
+    std::string errText;
+    std::vector<std::string> written;  // besides the inputs
+  };
+  const std::vector<std::string> defaults = {"home.qif", "report.txt"};
+  const std::vector<std::string> named = {"out.qif", "rep.txt"};
+  const Case cases[] = {
+      {"-I" + in, 0, "", defaults},
+      {"-I " + in, 0, "", defaults},
+      {in, 0, "", defaults},
+      {"-O " + dir.file("out.qif") + " -R " + dir.file("rep.txt") + " " + in, 0, "", named},
+      {"-O" + dir.file("out.qif") + " -R" + dir.file("rep.txt") + " -I" + in, 0, "", named},
+      {"-D 3 -I " + in, 0, "", defaults},
+      {"-- " + dir.file("-x.mxf"), 0, "", {"-x.qif", "report.txt"}},
+      {"-I " + dir.file("-x.mxf"), 0, "", {"-x.qif", "report.txt"}},
+      {"-I", 2, "tarnwick-convert: option '-I' needs a value" + tryHelp, {}},
+      {"-I" + in + " -O", 2, "tarnwick-convert: option '-O' needs a value" + tryHelp, {}},
+      {in + " " + in,
+       2,
+       "tarnwick-convert: more than one input file named ('" + in + "')" + tryHelp,
+       {}},
+      {"-I" + in + " " + in,
+       2,
+       "tarnwick-convert: more than one input file named ('" + in + "')" + tryHelp,
+       {}},
+      {"-i" + in, 2, "tarnwick-convert: unknown option '-i" + in + "'" + tryHelp, {}},
+      {"- " + in, 2, "tarnwick-convert: unknown option '-'" + tryHelp, {}},
+      {"-Da -Db -Dc -Dd " + in, 2, "tarnwick-convert: too many arguments" + tryHelp, {}},
+      {"-O " + dir.file("out.qif"), 2, "tarnwick-convert: no input file named" + tryHelp, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    std::string errText;
+    EXPECT_EQ(c.exit, runCommand(prog + c.args + " >/dev/null", &errText));
+    EXPECT_EQ(c.errText, errText);
+    std::vector<std::string> written;
+    for (const std::string& name : listDir(dir.path()))
+      if (name != "home.mxf" && name != "-x.mxf") written.push_back(name);
+    EXPECT_EQ(c.written, written);
+    for (const std::string& name : written) std::remove(dir.file(name).c_str());
+  }
+}
+
+// A failed open, read or write names the file and the system's reason on a
+// line of its own before the box text.
+TEST(ConvertProgram, FailuresNameTheFileAndTheReason) {
+  TempDir dir;
+  writeFile(dir.file("home.mxf"), mxfFileText("CATNAME = \"Food\";\n", "", "", ""));
+  mkdir(dir.file("sub").c_str(), 0755);
+  mkdir(dir.file("sub/pricehst.qkn").c_str(), 0755);
+  mkdir(dir.file("folder.mxf").c_str(), 0755);
+  writeFile(dir.file("sub/home.mxf"), readFile(dir.file("home.mxf")));
+  const std::string prog = std::string(TARNWICK_CONVERT) + " ";
+  const std::string in = dir.file("home.mxf");
+  const std::string openBox =
+      "Tarnwick: Can't open file. Too many files open? Close an application and try again.\n";
+  const std::string writeBox = "Tarnwick: Can't write to file. Possibly out of disk space.\n";
+  struct Case {
+    std::string args, errText;
+  };
+  const Case cases[] = {
+      {"-I " + dir.file("missing.mxf"), "tarnwick-convert: cannot open '" +
+                                            dir.file("missing.mxf") +
+                                            "': No such file or directory\n" + openBox},
+      {in + " -O " + dir.file("no/such/folder/out.qif"),
+       "tarnwick-convert: cannot open '" + dir.file("no/such/folder/out.qif") +
+           "': No such file or directory\n" + openBox},
+      {in + " -R " + dir.file("no/rep.txt"),
+       "tarnwick-convert: cannot open '" + dir.file("no/rep.txt") +
+           "': No such file or directory\nError: Unable to open report file.\n"},
+      {dir.file("sub/home.mxf"), "tarnwick-convert: cannot open '" + dir.file("sub/pricehst.qkn") +
+                                     "': Is a directory\n" + openBox},
+      {dir.file("folder.mxf"), "tarnwick-convert: cannot read '" + dir.file("folder.mxf") +
+                                   "': Is a directory\nTarnwick: Can't read from file. The disk "
+                                   "or the file may be damaged.\n"},
+      {in + " -R /dev/full",
+       "tarnwick-convert: cannot write to '/dev/full': No space left on device\n" + writeBox},
+      {in + " -O /dev/full",
+       "tarnwick-convert: cannot write to '/dev/full': No space left on device\n" + writeBox},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    std::string errText;
+    EXPECT_EQ(1, runCommand(prog + c.args + " >/dev/null", &errText));
+    EXPECT_EQ(c.errText, errText);
+  }
 }
 
 }  // namespace

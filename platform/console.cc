@@ -2,14 +2,27 @@
 
 #include <cstdio>
 
+namespace {
+constexpr const char* kProgramName = "tarnwick-convert";
+}  // namespace
+
+void ConsoleView::endLine() {
+  if (!drawn_) return;
+  std::fputs("\n", stderr);
+  drawn_ = false;
+}
+
 int ConsoleView::MBox(const std::string& text, const std::string& caption, unsigned style) {
-  if (drawn_) {
-    std::fputs("\n", stderr);
-    drawn_ = false;
-  }
+  endLine();
   std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
   std::fflush(stderr);
   return (style & kMbTypeMask) == kMbYesNo ? kIdNo : kIdOk;
+}
+
+void ConsoleView::showFailure(const std::string& failure) {
+  endLine();
+  std::fprintf(stderr, "%s: %s\n", kProgramName, failure.c_str());
+  std::fflush(stderr);
 }
 
 void ConsoleView::endWait() {

@@ -16,12 +16,16 @@ class ConsoleView : public ConvWindow {
   int MBox(const std::string& text, const std::string& caption, unsigned style) override;
   /// Draws the last state, if a newer one was not drawn, and ends the line.
   void endWait() override;
+  /// Writes "tarnwick-convert: FAILURE" on a line of its own.
+  void showFailure(const std::string& failure) override;
 
  protected:
   void showRow(int section, const StatRow& counts) override;
 
  private:
   void draw(int section, const StatRow& counts);
+  // Ends a progress line that is drawn, so that a message starts a line.
+  void endLine();
 
   bool progress_;
   bool drawn_ = false;

@@ -34,6 +34,19 @@ TEST(ConsoleView, ProgressOnlyWhenAsked) {
       ::testing::internal::GetCapturedStderr());
 }
 
+TEST(ConsoleView, AFailureStartsALineOfItsOwn) {
+  ConsoleView progress(true);
+  ::testing::internal::CaptureStderr();
+  progress.updateStats(1, 1, 0, 0);
+  progress.showFailure("cannot open '/m/home.mxf': No such file or directory");
+  progress.MBox("Can't open file.", "Tarnwick", kMbIconStop);
+  EXPECT_EQ(
+      "\rOptions:       records 1, comments 0, alerts 0   \n"
+      "tarnwick-convert: cannot open '/m/home.mxf': No such file or directory\n"
+      "Tarnwick: Can't open file.\n",
+      ::testing::internal::GetCapturedStderr());
+}
+
 TEST(ConvertProgram, ShowsProgressOnATerminal) {
   TempDir dir;
   writeFile(dir.file("home.mxf"), mxfFileText("CATNAME = \"Food\";\n", "", "", ""));

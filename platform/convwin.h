@@ -52,6 +52,9 @@ class ConvWindow {
   virtual void endWait() {}
   /// Shows the report after the closing question was answered Yes.
   virtual void showReport() {}
+  /// Before the box of a stop for a failed open or write: the file and the
+  /// system's reason ("cannot open 'PATH': REASON"). The box keeps its text.
+  virtual void showFailure(const std::string& failure) { (void)failure; }
 
  protected:
   /// View hooks: empty all twenty grid texts; show one row's label and counts.

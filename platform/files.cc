@@ -8,8 +8,10 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -48,6 +50,13 @@ std::vector<std::string>& removals() {
 
 PfFault fault = nullptr;
 void (*allocFailHook)() = nullptr;
+
+// The last failure, ready to be shown (empty: none).
+std::string lastFailure;
+
+void noteFailure(const char* what, const std::string& path, int error) {
+  lastFailure = std::string(what) + " '" + path + "': " + std::strerror(error != 0 ? error : EIO);
+}
 
 const std::string& pathOf(std::FILE* fp) {
   static const std::string none;
@@ -120,13 +129,19 @@ int createBeside(const std::string& path, std::string* tmp) {
 }  // namespace
 
 std::FILE* pfOpenOutput(const std::string& path) {
-  if (fault != nullptr && fault(PfOp::kOpen, path)) return nullptr;
+  if (fault != nullptr && fault(PfOp::kOpen, path)) {
+    noteFailure("cannot open", path, EIO);
+    return nullptr;
+  }
   struct stat st {};
   const bool direct = isSystemPath(path) || (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode));
   std::string tmp;
   const int fd = direct ? open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)
                         : createBeside(path, &tmp);
-  if (fd < 0) return nullptr;
+  if (fd < 0) {
+    noteFailure("cannot open", path, errno);
+    return nullptr;
+  }
   errno = 0;
   std::FILE* fp = fdopen(fd, "w+");  // the report reads back what it moves down
   if (fp == nullptr) {
@@ -134,6 +149,7 @@ std::FILE* pfOpenOutput(const std::string& path) {
     close(fd);
     if (!tmp.empty()) unlink(tmp.c_str());
     if (error == ENOMEM && allocFailHook != nullptr) allocFailHook();
+    noteFailure("cannot open", path, error);
     return nullptr;
   }
   openStreams().push_back({fp, path});
@@ -146,11 +162,17 @@ bool pfCloseOutput(std::FILE* fp) {
   for (Output& each : outputs())
     if (each.fp == fp) o = &each;
   if (o == nullptr) return true;  // closed already by pfCloseAll
+  errno = 0;
   bool ok = std::fflush(fp) == 0 && std::ferror(fp) == 0;
   // A file about to replace another must be on the disk first.
-  if (!o->tmp.empty() && fsync(fileno(fp)) != 0) ok = false;
+  if (ok && !o->tmp.empty() && fsync(fileno(fp)) != 0) ok = false;
+  int error = errno;
   forgetStream(fp);
-  if (std::fclose(fp) != 0) ok = false;
+  if (std::fclose(fp) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (!ok) noteFailure("cannot write to", o->path, error);
   o->fp = nullptr;
   return ok;
 }
@@ -158,7 +180,10 @@ bool pfCloseOutput(std::FILE* fp) {
 bool pfPlaceOutput(const std::string& path) {
   Output* o = outputOf(path);
   if (o == nullptr || o->fp != nullptr) return false;
-  if (!o->tmp.empty() && std::rename(o->tmp.c_str(), path.c_str()) != 0) return false;
+  if (!o->tmp.empty() && std::rename(o->tmp.c_str(), path.c_str()) != 0) {
+    noteFailure("cannot write to", path, errno);
+    return false;
+  }
   std::erase_if(outputs(), [&](const Output& each) { return &each == o; });
   return true;
 }
@@ -184,34 +209,68 @@ bool pfIsStandardOutput(const std::string& path) {
 }
 
 std::FILE* pfOpen(const std::string& path, const char* mode) {
-  if (fault != nullptr && fault(PfOp::kOpen, path)) return nullptr;
+  if (fault != nullptr && fault(PfOp::kOpen, path)) {
+    noteFailure("cannot open", path, EIO);
+    return nullptr;
+  }
   errno = 0;
   std::FILE* fp = std::fopen(path.c_str(), mode);
+  const int error = errno;
   // A stream that could not get its memory is the out-of-memory stop.
-  if (fp == nullptr && errno == ENOMEM && allocFailHook != nullptr) allocFailHook();
+  if (fp == nullptr && error == ENOMEM && allocFailHook != nullptr) allocFailHook();
+  if (fp == nullptr) noteFailure("cannot open", path, error);
   if (fp != nullptr) openStreams().push_back({fp, path});
   return fp;
 }
 
 long pfRead(std::FILE* fp, char* buffer, std::size_t size) {
-  if (fault != nullptr && fault(PfOp::kRead, pathOf(fp))) return -1;
+  if (fault != nullptr && fault(PfOp::kRead, pathOf(fp))) {
+    noteFailure("cannot read", pathOf(fp), EIO);
+    return -1;
+  }
+  errno = 0;
   const std::size_t n = std::fread(buffer, 1, size, fp);
-  if (n < size && std::ferror(fp) != 0) return -1;
+  if (n < size && std::ferror(fp) != 0) {
+    noteFailure("cannot read", pathOf(fp), errno);
+    return -1;
+  }
   return static_cast<long>(n);
 }
 
 bool pfWrite(std::FILE* fp, std::string_view text) {
-  if (fault != nullptr && fault(PfOp::kWrite, pathOf(fp))) return false;
-  return std::fwrite(text.data(), 1, text.size(), fp) == text.size();
+  if (fault != nullptr && fault(PfOp::kWrite, pathOf(fp))) {
+    noteFailure("cannot write to", pathOf(fp), EIO);
+    return false;
+  }
+  errno = 0;
+  if (std::fwrite(text.data(), 1, text.size(), fp) == text.size()) return true;
+  noteFailure("cannot write to", pathOf(fp), errno);
+  return false;
+}
+
+bool pfFlush(std::FILE* fp) {
+  errno = 0;
+  if (std::fflush(fp) == 0) return true;
+  noteFailure("cannot write to", pathOf(fp), errno);
+  return false;
 }
 
 bool pfClose(std::FILE* fp) {
   auto& streams = openStreams();
   // A stream that pfCloseAll already closed is not closed twice.
-  if (std::erase_if(streams, [fp](const OpenStream& s) { return s.fp == fp; }) == 0) return false;
+  const auto it = std::find_if(streams.begin(), streams.end(),
+                               [fp](const OpenStream& s) { return s.fp == fp; });
+  if (it == streams.end()) return false;
+  const std::string path = it->path;
+  streams.erase(it);
   const bool hadError = std::ferror(fp) != 0;
-  return std::fclose(fp) == 0 && !hadError;
+  errno = 0;
+  const bool closed = std::fclose(fp) == 0;
+  if (!closed || hadError) noteFailure("cannot write to", path, closed ? EIO : errno);
+  return closed && !hadError;
 }
+
+std::string pfTakeFailure() { return std::exchange(lastFailure, std::string()); }
 
 void pfCloseAll() {
   auto& streams = openStreams();
@@ -244,7 +303,10 @@ std::string pfMakeTemp() {
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   const int fd = mkstemp(name.data());  // mode 0600, created atomically
-  if (fd < 0) return {};
+  if (fd < 0) {
+    noteFailure("cannot create a temporary file in", pattern.substr(0, pattern.rfind('/')), errno);
+    return {};
+  }
   close(fd);
   removals().emplace_back(name.data());
   return name.data();

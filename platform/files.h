@@ -64,7 +64,8 @@ PfCopy pfCopyFile(std::FILE* in, std::FILE* out);
 bool pfRemove(const std::string& path);
 
 /// Fault injection for tests: asked before every open, every read and every
-/// write of a stream opened by pfOpen, with the file's path; true makes it fail.
+/// write of a stream opened by pfOpen, with the file's path; true makes it fail
+/// (as an input/output error).
 enum class PfOp { kOpen, kWrite, kRead };
 using PfFault = bool (*)(PfOp op, const std::string& path);
 void pfSetFault(PfFault fault);
@@ -75,6 +76,13 @@ void pfSetAllocFailHook(void (*hook)());
 /// Opens /dev/null on each of descriptors 0, 1 and 2 that is closed, so that no
 /// file of a run can become standard input, output or error.
 void pfOpenStdStreams();
+/// Writes out what is buffered for the stream; false on failure.
+bool pfFlush(std::FILE* fp);
+/// The last open, write, flush, close or temporary name that failed, in the
+/// usual form "cannot open 'PATH': REASON", with the system's reason (errno)
+/// at the failing call. Empty when none failed since the last take.
+/// Taking it empties it.
+std::string pfTakeFailure();
 
 /// True when the two paths name the same file: the same file on disk when
 /// both exist (so links count), else the same absolute path.

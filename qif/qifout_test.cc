@@ -91,7 +91,8 @@ TEST(OutputFiles, AQifFileThatCannotBeWrittenIsTheWriteStop) {
   writeFile(dir.file("home.mxf"), mxfFileText("", "", "", ""));
   EXPECT_EXIT(convertWithConsole({"-I" + dir.file("home.mxf"), "-O/dev/full"}),
               ::testing::ExitedWithCode(1),
-              "^Tarnwick: Can't write to file. Possibly out of disk space.\n$");
+              "^tarnwick-convert: cannot write to '/dev/full': No space left on device\n"
+              "Tarnwick: Can't write to file. Possibly out of disk space.\n$");
   const std::string report = readFile(dir.file("report.txt"));
   EXPECT_EQ(std::string::npos, report.find("CONGRATULATIONS"));  // no summary: the run stopped
 }
@@ -100,7 +101,9 @@ TEST(OutputFiles, AQifFileThatCannotBeCreatedIsTheOpenStop) {
   TempDir dir;
   writeFile(dir.file("home.mxf"), mxfFileText("", "", "", ""));
   EXPECT_EXIT(convertWithConsole({"-I" + dir.file("home.mxf"), "-O" + dir.path()}),  // a folder
-              ::testing::ExitedWithCode(1), "^Tarnwick: Can't open file. Too many files open");
+              ::testing::ExitedWithCode(1),
+              "^tarnwick-convert: cannot open '" + dir.path() +
+                  "': Is a directory\nTarnwick: Can't open file. Too many files open");
 }
 
 }  // namespace

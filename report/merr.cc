@@ -123,6 +123,13 @@ int showBox(const char* text, const char* caption) {
   return convWin != nullptr ? convWin->MBox(text, caption, kMbIconStop) : kIdOk;
 }
 
+// The file and the system's reason of the failure that stops the run, for a
+// view that shows them beside the box.
+void showFailure() {
+  const std::string failure = pfTakeFailure();
+  if (convWin != nullptr && !failure.empty()) convWin->showFailure(failure);
+}
+
 }  // namespace
 
 std::string_view mErrText(unsigned code) {
@@ -140,7 +147,10 @@ void mErr::mErrFiles(std::string_view inputName, std::string_view reportPath, in
   repName_ = reportPath;
   debugLevel_ = static_cast<short>(debugLevel);
   repFP_ = pfOpenOutput(repName_);
-  if (repFP_ == nullptr) mErrStop({}, "Unable to open report file.", "Error", true);
+  if (repFP_ == nullptr) {
+    showFailure();
+    mErrStop({}, "Unable to open report file.", "Error", true);
+  }
 }
 
 void mErr::setSection(int section) {
@@ -179,7 +189,7 @@ void mErr::entry(int severity, const char* nearWhat, std::string_view text, int 
   }
   write(text);
   // A full disk must show at the entry that did not fit, not at the close.
-  if (repFP_ != nullptr && std::fflush(repFP_) != 0) qfWriteErr();
+  if (repFP_ != nullptr && !pfFlush(repFP_)) qfWriteErr();
   if (totAlerts_ > kAlertLimit) {
     write("Too many conversion errors. Conversion stopped.\n\n");
     mErrStop({}, "Too many conversion errors.", kCaption, false);
@@ -277,6 +287,7 @@ void qfPut(std::FILE* fp, std::string_view text) {
 }
 
 void qfOpenErr() {
+  showFailure();
   mErrStop({},
            "Can't open file. Too many files open? Close an application and "
            "try again.",
@@ -284,9 +295,11 @@ void qfOpenErr() {
 }
 
 void qfReadErr() {
+  showFailure();
   mErrStop({}, "Can't read from file. The disk or the file may be damaged.", kCaption, true);
 }
 
 void qfWriteErr() {
+  showFailure();
   mErrStop({}, "Can't write to file. Possibly out of disk space.", kCaption, true);
 }

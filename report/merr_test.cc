@@ -166,7 +166,9 @@ TEST(ReportStops, ReportThatCannotBeOpened) {
         convWin = &console;
         err.mErrFiles("home.mxf", dir.file("no/such/folder/report.txt"), 0);
       },
-      ::testing::ExitedWithCode(1), "^Error: Unable to open report file.\n$");
+      ::testing::ExitedWithCode(1),
+      "^tarnwick-convert: cannot open '" + dir.file("no/such/folder/report.txt") +
+          "': No such file or directory\nError: Unable to open report file.\n$");
 }
 
 TEST(ReportStops, AFailedWriteIsTheWriteStop) {
@@ -178,7 +180,8 @@ TEST(ReportStops, AFailedWriteIsTheWriteStop) {
         err.mRep(kPlain, kMsgTitle, kNoPos);
       },
       ::testing::ExitedWithCode(1),
-      "^Tarnwick: Can't write to file. Possibly out of disk space.\n$");
+      "^tarnwick-convert: cannot write to '/dev/full': No space left on device\n"
+      "Tarnwick: Can't write to file. Possibly out of disk space.\n$");
 }
 
 TEST(ReportStops, OutOfMemoryReleasesTheReserveAndStops) {

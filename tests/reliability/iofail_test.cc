@@ -73,13 +73,18 @@ TEST(Reliability, EveryOpenEveryReadAndEveryWriteFailing) {
       for (int n = 1; n <= totals[static_cast<int>(op)][kind]; ++n) {
         SCOPED_TRACE(kOpNames[static_cast<int>(op)] + std::to_string(n) + " of the " +
                      kKindNames[kind]);
+        // The file is named with the reason first, then the box.
         const std::string box =
-            op == PfOp::kWrite ? "Tarnwick: Can't write to file. Possibly out of disk space.\n$"
-            : op == PfOp::kRead
-                ? "Tarnwick: Can't read from file. The disk or the file may be damaged.\n$"
-            : kind == kReport ? "^Error: Unable to open report file.\n$"
-                              : "Tarnwick: Can't open file. Too many files open\\? Close an "
-                                "application and try again.\n$";
+            std::string(op == PfOp::kWrite  ? "tarnwick-convert: cannot write to '"
+                        : op == PfOp::kRead ? "tarnwick-convert: cannot read '"
+                                            : "tarnwick-convert: cannot open '") +
+            (kind == kTemp ? tmpPrefix : "") + "[^']*': Input/output error\n" +
+            (op == PfOp::kWrite ? "Tarnwick: Can't write to file. Possibly out of disk space.\n$"
+             : op == PfOp::kRead
+                 ? "Tarnwick: Can't read from file. The disk or the file may be damaged.\n$"
+             : kind == kReport ? "Error: Unable to open report file.\n$"
+                               : "Tarnwick: Can't open file. Too many files open\\? Close an "
+                                 "application and try again.\n$");
         EXPECT_EXIT(
             {
               for (auto& row : counts)

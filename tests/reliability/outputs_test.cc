@@ -334,7 +334,9 @@ TEST(OutputsOnDiskDeathTest, AReadErrorIsAStopNotTheEnd) {
         convertWithConsole({"-I" + s.input});
       },
       ::testing::ExitedWithCode(1),
-      "^Tarnwick: Can't read from file. The disk or the file may be damaged.\n$");
+      "^tarnwick-convert: cannot read '" + s.input +
+          "': Input/output error\nTarnwick: Can't read from file. The disk or the file may be "
+          "damaged.\n$");
   pfSetFault(nullptr);
   EXPECT_EQ("the earlier QIF file\n", readFile(s.dir.file("home.qif")));
   EXPECT_EQ(std::string::npos, readFile(s.dir.file("report.txt")).find("CONGRATULATIONS"));
