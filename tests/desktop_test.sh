@@ -41,9 +41,12 @@ grep -q 'pattern="\*\.MXF"' "$prefix/share/mime/packages/tarnwick.xml" && { echo
 metainfo=$prefix/share/metainfo/invalid.tarnwick.Tarnwick.metainfo.xml
 appstreamcli validate --no-net "$metainfo" || fail=1
 grep -q '<launchable type="desktop-id">tarnwick.desktop</launchable>' "$metainfo" || fail=1
-shot=$(sed -n 's|.*<image[^>]*>[^<]*/\(docs/[^<]*\)</image>.*|\1|p' "$metainfo")
-[ -s "$source/$shot" ] || { echo "the metainfo's screenshot $shot is not in the tree"; fail=1; }
-[ "$fail" = 0 ] && echo "AppStream: metainfo valid, with the screenshot $shot"
+shots=$(sed -n 's|.*<image[^>]*>[^<]*/\(docs/[^<]*\)</image>.*|\1|p' "$metainfo")
+[ -n "$shots" ] || { echo "the metainfo shows no screenshot"; fail=1; }
+for shot in $shots; do
+  [ -s "$source/$shot" ] || { echo "the metainfo's screenshot $shot is not in the tree"; fail=1; }
+done
+[ "$fail" = 0 ] && echo "AppStream: metainfo valid, with the screenshots" $shots
 
 # bash: what the completion offers for each word typed.
 cd "$files"

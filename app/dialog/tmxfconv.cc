@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
+#include <algorithm>
 
 #include "app/tarnwick.h"
 
@@ -35,6 +36,38 @@ constexpr const char* kTargetKey = "target";
 
 QSettings settings() { return QSettings("Tarnwick", "Tarnwick"); }
 
+// The texts that never change: the headers of the grid and of the file lines.
+struct FixedText {
+  int x, y, width;
+  const char* text;
+};
+constexpr FixedText kFixedTexts[] = {{6, 43, 34, "Statistics"},
+                                     {54, 43, 28, "Records"},
+                                     {85, 43, 36, "Comments"},
+                                     {126, 43, 20, "Alerts"},
+                                     {7, 2, 20, "Files"}};
+
+// The file lines: label id and width, the label's text when a name is set,
+// name id, row.
+struct FileLine {
+  int label, labelWidth;
+  const char* text;
+  int name, y;
+};
+constexpr FileLine kFileLines[3] = {
+    {295, 20, "MXF:", 260, 13}, {296, 16, "QIF:", 261, 21}, {297, 25, "Report:", 262, 29}};
+constexpr int kNameX = 33, kNameWidth = 113;
+
+// The count columns: records, comments, alerts.
+struct Column {
+  int x, width;
+};
+constexpr Column kColumns[kStatColumns] = {{54, 24}, {90, 25}, {124, 24}};
+// The widest count a cell must show whole: more than a million transactions.
+constexpr int kCountDigits = 7;
+constexpr int kButtonWidth = 37;
+constexpr int kForLabelWidth = 14, kForBoxWidth = 60;
+
 QString qs(const std::string& s) {
   return QString::fromLocal8Bit(s.data(), static_cast<int>(s.size()));
 }
@@ -54,6 +87,7 @@ TMXFConv::TMXFConv()
   const QString letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
   baseX_ = (fm.horizontalAdvance(letters) / 26 + 1) / 2;
   baseY_ = fm.height();
+  scale_ = fitScale(fm);
 
   fileBtn_ = button(kIdFile, "&File...", 167, 9, true);
   convertBtn_ = button(kIdConvert, "&Convert", 167, 32, false);
@@ -61,23 +95,17 @@ TMXFConv::TMXFConv()
   exitBtn_ = button(kIdExit, "&Exit", 167, 78, true);
   for (int s = 0; s < kStatRowCount; ++s)
     rowLabels_[s] = label(kGrid[s].label, 6, kGrid[s].y, kGrid[s].labelWidth, 8, "", Qt::AlignLeft);
-  label(-1, 6, 43, 34, 8, "Statistics", Qt::AlignLeft);
-  label(-1, 54, 43, 28, 8, "Records", Qt::AlignLeft);
-  label(-1, 85, 43, 36, 8, "Comments", Qt::AlignLeft);
-  label(-1, 126, 43, 20, 8, "Alerts", Qt::AlignLeft);
-  label(-1, 7, 2, 20, 8, "Files", Qt::AlignLeft);
-  mxfLabel_ = label(295, 6, 13, 20, 8, "", Qt::AlignLeft);
-  qifLabel_ = label(296, 6, 21, 16, 8, "", Qt::AlignLeft);
-  repLabel_ = label(297, 6, 29, 25, 8, "", Qt::AlignLeft);
-  mxfName_ = label(260, 33, 13, 113, 8, "", Qt::AlignLeft);
-  qifName_ = label(261, 33, 21, 113, 8, "", Qt::AlignLeft);
-  repName_ = label(262, 33, 29, 113, 8, "", Qt::AlignLeft);
-  const int columns[kStatColumns][2] = {{54, 24}, {90, 25}, {124, 24}};
+  for (const FixedText& t : kFixedTexts) label(-1, t.x, t.y, t.width, 8, t.text, Qt::AlignLeft);
+  for (int i = 0; i < 3; ++i) {
+    const FileLine& f = kFileLines[i];
+    fileLabels_[i] = label(f.label, 6, f.y, f.labelWidth, 8, "", Qt::AlignLeft);
+    fileNames_[i] = label(f.name, kNameX, f.y, kNameWidth, 8, "", Qt::AlignLeft);
+  }
   for (int s = 0; s < kStatRowCount; ++s) {
     const int ids[kStatColumns] = {kGrid[s].records, kGrid[s].comments, kGrid[s].alerts};
     for (int c = 0; c < kStatColumns; ++c)
       counts_[s][c] =
-          label(ids[c], columns[c][0], kGrid[s].y, columns[c][1], 8, "", Qt::AlignHCenter);
+          label(ids[c], kColumns[c].x, kGrid[s].y, kColumns[c].width, 8, "", Qt::AlignHCenter);
   }
   for (const QRect& r : {dlu(4, 52, 147, 45), dlu(4, 11, 147, 28)}) {
     auto* frame = new QFrame(this);
@@ -87,12 +115,12 @@ TMXFConv::TMXFConv()
     frame->lower();
   }
   // Below the template's controls: the program the QIF file is written for.
-  QLabel* forLabel = label(-1, 6, 103, 14, 8, "F&or:", Qt::AlignLeft);
+  QLabel* forLabel = label(-1, 6, 103, kForLabelWidth, 8, "F&or:", Qt::AlignLeft);
   forBox_ = new QComboBox(this);
   forLabel->setBuddy(forBox_);
   forBox_->setObjectName("forTarget");
   for (int t = 0; t < kTargetCount; ++t) forBox_->addItem(tgtName(static_cast<QifTarget>(t)));
-  forBox_->setGeometry(dlu(22, 101, 60, 12));
+  forBox_->setGeometry(dlu(22, 101, kForBoxWidth, 12));
   if (!forGiven) {
     QifTarget saved = kForQuicken;
     if (tgtParse(settings().value(kTargetKey).toString().toStdString(), &saved)) forTarget = saved;
@@ -113,7 +141,37 @@ TMXFConv::TMXFConv()
 TMXFConv::~TMXFConv() = default;
 
 QRect TMXFConv::dlu(int x, int y, int w, int h) const {
-  return QRect(x * baseX_ / 4, y * baseY_ / 8, w * baseX_ / 4, h * baseY_ / 8);
+  const double sx = baseX_ * scale_ / 4, sy = baseY_ * scale_ / 8;
+  const int left = qRound(x * sx), top = qRound(y * sy);
+  return QRect(left, top, qRound((x + w) * sx) - left, qRound((y + h) * sy) - top);
+}
+
+double TMXFConv::fitScale(const QFontMetrics& fm) const {
+  // The template was laid out for another system font. Every text must fit
+  // its control with half a character to spare, a count cell must hold seven
+  // digits (the columns lie apart), a button its caption inside its frame:
+  // the whole layout grows, in both directions, by what the tightest control
+  // needs.
+  int digit = 0;
+  for (char c = '0'; c <= '9'; ++c) digit = std::max(digit, fm.horizontalAdvance(QChar(c)));
+  const int gap = (baseX_ + 1) / 2;
+  double scale = 1.0;
+  const auto fit = [&](int needed, int widthDlu) {
+    scale = std::max(scale, needed * 4.0 / (widthDlu * baseX_));
+  };
+  for (const FixedText& t : kFixedTexts) fit(fm.horizontalAdvance(t.text) + gap, t.width);
+  for (const FileLine& f : kFileLines) fit(fm.horizontalAdvance(f.text) + gap, f.labelWidth);
+  for (int s = 0; s < kStatRowCount; ++s)
+    fit(fm.horizontalAdvance(statRowLabel(s + 1)) + gap, kGrid[s].labelWidth);
+  for (const Column& c : kColumns) fit(kCountDigits * digit, c.width);
+  for (const char* caption : {"File...", "Convert", "Report...", "Exit"})
+    fit(fm.horizontalAdvance(caption) + 2 * baseX_, kButtonWidth);
+  fit(fm.horizontalAdvance("For:") + gap, kForLabelWidth);
+  // The drop-down: the longest name beside its arrow and frame.
+  for (int t = 0; t < kTargetCount; ++t)
+    fit(fm.horizontalAdvance(tgtName(static_cast<QifTarget>(t))) + fm.height() + 2 * baseX_,
+        kForBoxWidth);
+  return scale;
 }
 
 QLabel* TMXFConv::label(int id, int x, int y, int w, int h, const QString& text,
@@ -155,12 +213,23 @@ void TMXFConv::keyPressEvent(QKeyEvent* event) {
 }
 
 void TMXFConv::UpdateDisplay() {
-  mxfName_->setText(qs(mxfBase));
-  qifName_->setText(qs(qifBase));
-  repName_->setText(qs(reportBase));
-  mxfLabel_->setText(mxfBase.empty() ? "" : "MXF:");
-  qifLabel_->setText(qifBase.empty() ? "" : "QIF:");
-  repLabel_->setText(reportBase.empty() ? "" : "Report:");
+  const std::string* bases[3] = {&mxfBase, &qifBase, &reportBase};
+  const std::string* paths[3] = {&mxfFile, &qifFile, &reportFile};
+  for (int i = 0; i < 3; ++i) {
+    QLabel* name = fileNames_[i];
+    const QString base = qs(*bases[i]);
+    // A name too long for its line is cut in the middle, so that its
+    // extension shows; the tooltip gives the folder and the whole path.
+    name->setText(name->fontMetrics().elidedText(base, Qt::ElideMiddle, name->width()));
+    QString tip;
+    if (!base.isEmpty()) {
+      const QFileInfo info(qs(*paths[i]));
+      tip = "Folder: " + QDir::toNativeSeparators(info.absolutePath()) + "\n" +
+            QDir::toNativeSeparators(info.absoluteFilePath());
+    }
+    name->setToolTip(tip);
+    fileLabels_[i]->setText(base.isEmpty() ? "" : kFileLines[i].text);
+  }
   convertBtn_->setEnabled(!mxfBase.empty());
   reportBtn_->setEnabled(!reportBase.empty());
 }

@@ -11,6 +11,7 @@
 #include "platform/convwin.h"
 
 class QComboBox;
+class QFontMetrics;
 class QLabel;
 class QPushButton;
 
@@ -52,6 +53,8 @@ class TMXFConv : public QDialog, public ConvWindow {
   void setViewer(ViewerFn fn) { viewer_ = std::move(fn); }
   void setBoxAnswer(BoxAnswerFn fn) { boxAnswer_ = std::move(fn); }
   const TOpenData& openData() const { return openData_; }
+  /// The factor by which the template's layout grew so that every text fits.
+  double layoutScale() const { return scale_; }
 
  protected:
   void clearGrid() override;
@@ -64,18 +67,20 @@ class TMXFConv : public QDialog, public ConvWindow {
   QPushButton* button(int id, const QString& text, int x, int y, bool enabled);
   void chooseTarget(int index);
   QRect dlu(int x, int y, int w, int h) const;
+  double fitScale(const QFontMetrics& fm) const;
   void repaintNow();
 
   TOpenData openData_;
   FileOpenFn fileOpen_;
   ViewerFn viewer_;
   BoxAnswerFn boxAnswer_;
-  int baseX_ = 0,
-      baseY_ =
-          0;  // dialog units: a quarter of the average character width, an eighth of its height
+  // Dialog units: a quarter of the average character width, an eighth of its
+  // height; the whole layout is scaled by scale_ so that every text fits.
+  int baseX_ = 0, baseY_ = 0;
+  double scale_ = 1.0;
   QPushButton *fileBtn_, *convertBtn_, *reportBtn_, *exitBtn_;
-  QComboBox* forBox_;  // the program the QIF file is written for
-  QLabel *mxfLabel_, *qifLabel_, *repLabel_, *mxfName_, *qifName_, *repName_;
+  QComboBox* forBox_;                                  // the program the QIF file is written for
+  std::array<QLabel*, 3> fileLabels_{}, fileNames_{};  // MXF, QIF, report
   std::array<QLabel*, kStatRowCount> rowLabels_{};
   std::array<std::array<QLabel*, kStatColumns>, kStatRowCount> counts_{};
   QElapsedTimer sinceRepaint_;

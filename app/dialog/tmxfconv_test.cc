@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
+#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
@@ -14,7 +15,6 @@
 #include <QThread>
 #include <QTimer>
 #include <cstdlib>
-#include <filesystem>
 
 #include "app/dialog/tmxfconvapp.h"
 #include "app/tarnwick.h"
@@ -65,12 +65,20 @@ TEST(Dialog, TitleFlagsAndControls) {
   const QFontMetrics fm(d.dlg.font());
   const int bx =
       (fm.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 26 + 1) / 2;
-  EXPECT_EQ(212 * bx / 4, d.dlg.width());
-  EXPECT_EQ(117 * fm.height() / 8, d.dlg.height());  // the template's 103 and the "For:" row
+  // The template's dialog units, all grown by one factor: the proportions stay.
+  const double s = d.dlg.layoutScale();
+  EXPECT_GE(s, 1.0);
+  const auto px = [&](int x, int y, int w, int h) {
+    const double sx = bx * s / 4, sy = fm.height() * s / 8;
+    return QRect(qRound(x * sx), qRound(y * sy), qRound((x + w) * sx) - qRound(x * sx),
+                 qRound((y + h) * sy) - qRound(y * sy));
+  };
+  EXPECT_EQ(px(0, 0, 212, 117).size(), d.dlg.size());  // the template's 103 and the "For:" row
   const auto* convert = d.dlg.findChild<QPushButton*>("ctl258");
   EXPECT_EQ("&Convert", convert->text().toStdString());
-  EXPECT_EQ(QRect(167 * bx / 4, 32 * fm.height() / 8, 37 * bx / 4, 18 * fm.height() / 8),
-            convert->geometry());
+  EXPECT_EQ(px(167, 32, 37, 18), convert->geometry());
+  EXPECT_EQ(px(54, 86, 24, 8), d.dlg.findChild<QLabel*>("ctl280")->geometry());
+  EXPECT_EQ(px(33, 13, 113, 8), d.dlg.findChild<QLabel*>("ctl260")->geometry());
   for (int id : {257, 258, 259, 1,   260, 261, 262, 263, 264, 265, 272, 273, 274, 275, 276,
                  277, 278, 279, 280, 281, 288, 289, 290, 291, 292, 293, 294, 295, 296, 297})
     EXPECT_NE(nullptr, d.dlg.findChild<QWidget*>(QString("ctl%1").arg(id))) << id;
@@ -111,6 +119,55 @@ TEST(Dialog, TheTargetDropDownIsRememberedBetweenSessions) {
   }
   std::remove(conf.c_str());
   commandLine({});
+}
+
+TEST(Dialog, SevenDigitCountsAndEveryLabelFitWhole) {
+  commandLine({});
+  Dialog d;
+  for (int section = 1; section <= 5; ++section)
+    d.dlg.updateStats(section, 1516475, 8888888, 9999999);
+  const QFontMetrics fm(d.dlg.font());
+  int shown = 0;
+  for (const QLabel* l : d.dlg.findChildren<QLabel*>()) {
+    if (l->text().isEmpty()) continue;
+    SCOPED_TRACE(l->text().toStdString());
+    EXPECT_LE(fm.horizontalAdvance(l->text()), l->width());
+    ++shown;
+  }
+  EXPECT_EQ(5 + 5 * 3 + 5 + 1, shown);  // row labels, counts, headers, "For:"
+  for (const QPushButton* b : d.dlg.findChildren<QPushButton*>())
+    EXPECT_LT(fm.horizontalAdvance(QString(b->text()).remove('&')), b->width());
+  // The longest row label ends well before its first count begins.
+  const QLabel* label = d.dlg.findChild<QLabel*>("ctl294");
+  const QLabel* count = d.dlg.findChild<QLabel*>("ctl280");
+  EXPECT_EQ("1516475", count->text().toStdString());
+  const int countLeft = count->x() + (count->width() - fm.horizontalAdvance(count->text())) / 2;
+  EXPECT_GE(countLeft - (label->x() + fm.horizontalAdvance(label->text())), fm.averageCharWidth());
+}
+
+TEST(Dialog, LongNamesAreCutInTheMiddleWithTheWholePathAsTooltip) {
+  const std::string folder = "/home/ann/Household money/exports from the old computer";
+  const std::string name = "household-accounts-1995-final-version-from-the-attic.mxf";
+  commandLine({"-I" + folder + "/" + name});
+  Dialog d;
+  const QLabel* mxf = d.dlg.findChild<QLabel*>("ctl260");
+  EXPECT_LE(mxf->fontMetrics().horizontalAdvance(mxf->text()), mxf->width());
+  EXPECT_TRUE(mxf->text().endsWith(".mxf"));
+  EXPECT_TRUE(mxf->text().startsWith("house"));
+  EXPECT_NE(QString::fromStdString(name), mxf->text());
+  EXPECT_EQ("Folder: " + folder + "\n" + folder + "/" + name, mxf->toolTip().toStdString());
+  EXPECT_EQ("Folder: " + folder + "\n" + folder + "/report.txt",
+            d.dlg.findChild<QLabel*>("ctl262")->toolTip().toStdString());
+  // A name without a folder lies in the current one.
+  commandLine({"-Ihome.mxf"});
+  Dialog here;
+  const std::string cwd = QDir::currentPath().toStdString();
+  EXPECT_EQ("home.mxf", text(here.dlg, 260).toStdString());
+  EXPECT_EQ("Folder: " + cwd + "\n" + cwd + "/home.qif",
+            here.dlg.findChild<QLabel*>("ctl261")->toolTip().toStdString());
+  commandLine({});
+  Dialog none;
+  EXPECT_EQ("", none.dlg.findChild<QLabel*>("ctl260")->toolTip().toStdString());
 }
 
 TEST(Dialog, LabelsAndButtonsFollowTheNames) {
@@ -396,18 +453,9 @@ TEST(Controls3d, TheUsersFoldersAreScratchFolders) {
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  // The dialog keeps its settings in the user's folders: never the real ones here.
-  char scratch[] = "/tmp/tarnwick-dialog-XXXXXX";
-  if (mkdtemp(scratch) == nullptr) return 1;
-  const std::string home = scratch;
-  for (const char* sub : {"/config", "/data", "/cache"}) mkdir((home + sub).c_str(), 0700);
-  setenv("HOME", scratch, 1);
-  setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
-  setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
-  setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
+  // HOME and the XDG folders, where the dialog keeps its settings, are a
+  // scratch folder of the test helpers.
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
-  const int result = RUN_ALL_TESTS();
-  std::filesystem::remove_all(home);
-  return result;
+  return RUN_ALL_TESTS();
 }
