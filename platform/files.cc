@@ -346,3 +346,12 @@ bool pfSameFile(const std::string& a, const std::string& b) {
   if (ea != eb) return false;
   return absolutePath(a) == absolutePath(b);
 }
+
+std::string pfAbsolutePath(const std::string& path) {
+  if (!path.empty() && path[0] == '/') return path;
+  std::vector<char> cwd(PATH_MAX);
+  if (getcwd(cwd.data(), cwd.size()) == nullptr) return path;
+  std::string out = cwd.data();
+  if (out.back() != '/') out += '/';
+  return out + path;
+}

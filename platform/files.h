@@ -87,3 +87,7 @@ std::string pfTakeFailure();
 /// True when the two paths name the same file: the same file on disk when
 /// both exist (so links count), else the same absolute path.
 bool pfSameFile(const std::string& a, const std::string& b);
+
+/// The path made absolute with the current folder when it is relative; its
+/// bytes are kept as they are.
+std::string pfAbsolutePath(const std::string& path);

@@ -1,7 +1,12 @@
 #include "platform/process.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 
@@ -16,6 +21,10 @@ volatile std::sig_atomic_t caught = 0;
 
 extern "C" void noteSignal(int sig) { caught = sig; }
 
+bool isProgram(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
+}
 }  // namespace
 
 void hostExit(int code) {
@@ -48,4 +57,71 @@ void hostReleaseSignals() {
   const int sig = caught;
   caught = 0;
   if (sig != 0) raise(sig);
+}
+
+std::string hostFindProgram(const std::string& name) {
+  if (name.empty()) return {};
+  if (name.find('/') != std::string::npos) return isProgram(name) ? name : std::string();
+  const char* path = std::getenv("PATH");
+  const std::string dirs = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = dirs.find(':', start);
+    std::string dir =
+        dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (dir.empty()) dir = ".";
+    const std::string candidate = dir + "/" + name;
+    if (isProgram(candidate)) return candidate;
+    if (end == std::string::npos) return {};
+    start = end + 1;
+  }
+}
+
+int hostStartDetached(const std::string& path, const std::vector<std::string>& args) {
+  // Everything the children need is ready before the fork: after it they
+  // only make system calls. The grandchild runs the program, so nobody has
+  // to wait for it; a failed exec sends its errno through the pipe, which
+  // closes by itself on a successful one.
+  std::vector<std::string> owned;
+  owned.reserve(args.size() + 1);
+  owned.push_back(path);
+  owned.insert(owned.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : owned) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return errno;
+  const pid_t child = fork();
+  if (child < 0) {
+    const int error = errno;
+    close(fds[0]);
+    close(fds[1]);
+    return error;
+  }
+  if (child == 0) {
+    close(fds[0]);
+    const pid_t grandchild = fork();
+    if (grandchild == 0) {
+      setsid();
+      execv(argv[0], argv.data());
+      const int error = errno;
+      (void)!write(fds[1], &error, sizeof error);
+      _exit(127);
+    }
+    if (grandchild < 0) {
+      const int error = errno;
+      (void)!write(fds[1], &error, sizeof error);
+    }
+    _exit(0);
+  }
+  close(fds[1]);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  int error = 0;
+  ssize_t n;
+  while ((n = read(fds[0], &error, sizeof error)) < 0 && errno == EINTR) {
+  }
+  close(fds[0]);
+  return n == static_cast<ssize_t>(sizeof error) ? error : 0;
 }

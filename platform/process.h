@@ -1,6 +1,9 @@
-// Owns the end of the process; a fuzzing or test harness may take it over.
-// Per-run state: none.
+// Owns the end of the process (a fuzzing or test harness may take it over)
+// and the start of another program. Per-run state: none.
 #pragma once
+
+#include <string>
+#include <vector>
 
 using ExitHook = void (*)(int code);
 
@@ -18,3 +21,10 @@ int hostSignalCaught();
 /// Gives the three signals their earlier actions back; one noted meanwhile
 /// is raised again.
 void hostReleaseSignals();
+/// The path of a program: NAME itself when it holds a '/', else the first
+/// executable file NAME in a folder of PATH; empty when there is none.
+std::string hostFindProgram(const std::string& name);
+/// Starts the program at PATH with the arguments, each handed over byte for
+/// byte and without a shell, and does not wait for it to end. 0 when it was
+/// started, else the system's reason (errno).
+int hostStartDetached(const std::string& path, const std::vector<std::string>& args);

@@ -1,22 +1,27 @@
 #include "app/dialog/tmxfconv.h"
 
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
-#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
-#include <QStandardPaths>
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 
 #include "app/tarnwick.h"
+#include "platform/files.h"
+#include "platform/process.h"
 
 namespace {
 
@@ -67,9 +72,13 @@ constexpr Column kColumns[kStatColumns] = {{54, 24}, {90, 25}, {124, 24}};
 constexpr int kCountDigits = 7;
 constexpr int kButtonWidth = 37;
 constexpr int kForLabelWidth = 14, kForBoxWidth = 60;
+// A title bar's icon and buttons, in lines of the title font.
+constexpr int kTitleBarRoom = 6;
 
+// Paths and texts of the core are bytes; shown here, they are decoded as the
+// file system's names.
 QString qs(const std::string& s) {
-  return QString::fromLocal8Bit(s.data(), static_cast<int>(s.size()));
+  return QFile::decodeName(QByteArray(s.data(), static_cast<qsizetype>(s.size())));
 }
 
 }  // namespace
@@ -240,7 +249,7 @@ void TMXFConv::CmFileOpen() {
     if (fileOpen_(this, openData_, "File to Convert") == 1) {
       // This host's dialog keeps the name's letter case.
       if (QFileInfo(openData_.fileName).suffix().compare("mxf", Qt::CaseInsensitive) == 0) {
-        mxfFile = openData_.fileName.toLocal8Bit().toStdString();
+        mxfFile = QFile::encodeName(openData_.fileName).toStdString();
         adjustFiles(0);
         break;
       }
@@ -263,13 +272,14 @@ void TMXFConv::mrphConvert() {
 
 void TMXFConv::mrphReport() {
   UpdateDisplay();
-  const int result = viewer_(qs(reportFile));
+  // Absolute, so that a name such as -x.txt is never read as an option.
+  const int result = viewer_(pfAbsolutePath(reportFile));
   if (result > 32) return;
   const char* caption = result == 0   ? "Out of memory"
                         : result == 2 ? "File not found"
                         : result == 3 ? "Path not found"
                                       : "Error in WinExec";
-  MBox("notepad.exe", caption, kMbOk);
+  MBox(hostViewerProgram(), caption, kMbOk);
 }
 
 void TMXFConv::mrphExit() {
@@ -282,6 +292,15 @@ int TMXFConv::MBox(const std::string& text, const std::string& caption, unsigned
   QMessageBox box(this);
   box.setWindowTitle(qs(caption));
   box.setText(qs(text));
+  // A window manager cuts a title that is wider than its window ("F..."):
+  // the box is made wide enough for the whole caption in a bold title font,
+  // beside the title bar's icon and buttons.
+  if (auto* label = box.findChild<QLabel*>("qt_msgbox_label")) {
+    QFont bold = box.font();
+    bold.setBold(true);
+    label->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(qs(caption)) +
+                           kTitleBarRoom * QFontMetrics(bold).height());
+  }
   switch (style & kMbIconMask) {
     case kMbIconStop:
       box.setIcon(QMessageBox::Critical);
@@ -347,16 +366,22 @@ int hostFileOpen(QWidget* owner, TOpenData& data, const QString& title) {
   return 1;
 }
 
-int hostStartViewer(const QString& path) {
-  QString program = qEnvironmentVariable("TARNWICK_VIEWER");
-  if (program.isEmpty()) program = "xdg-open";
-  if (program.contains('/')) {
-    const QFileInfo info(program);
-    if (!info.dir().exists()) return 3;
-    if (!info.isFile() || !info.isExecutable()) return 2;
-  } else if (QStandardPaths::findExecutable(program).isEmpty()) {
-    return 2;
+std::string hostViewerProgram() {
+  const char* program = std::getenv("TARNWICK_VIEWER");
+  return program != nullptr && *program != '\0' ? program : "xdg-open";
+}
+
+int hostStartViewer(const std::string& path) {
+  const std::string program = hostViewerProgram();
+  const auto slash = program.rfind('/');
+  if (slash != std::string::npos) {
+    struct stat st {};
+    const std::string dir = slash == 0 ? "/" : program.substr(0, slash);
+    if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return 3;
   }
-  // The path is one argument; no shell sees it.
-  return QProcess::startDetached(program, {path}) ? 33 : 1;
+  const std::string found = hostFindProgram(program);
+  if (found.empty()) return 2;
+  // The path is one argument, its bytes as they are; no shell sees it.
+  const int error = hostStartDetached(found, {path});
+  return error == 0 ? 33 : error == ENOMEM ? 0 : error == ENOENT ? 2 : 1;
 }

@@ -26,10 +26,10 @@ struct TOpenData {
 
 /// The host's file-open dialog: 1 when a file was confirmed, else 0.
 using FileOpenFn = std::function<int(QWidget* owner, TOpenData& data, const QString& title)>;
-/// Starts the report viewer with the path as its one argument; the result is
-/// above 32 on success, else 0 (out of memory), 2 (no such program),
-/// 3 (its folder does not exist) or another error value.
-using ViewerFn = std::function<int(const QString& path)>;
+/// Starts the report viewer with the path (its bytes) as its one argument;
+/// the result is above 32 on success, else 0 (out of memory), 2 (no such
+/// program), 3 (its folder does not exist) or another error value.
+using ViewerFn = std::function<int(const std::string& path)>;
 /// Answers a message box in place of the user (for tests); null shows it.
 using BoxAnswerFn = std::function<int(const QString& text, const QString& caption, unsigned style)>;
 
@@ -89,5 +89,7 @@ class TMXFConv : public QDialog, public ConvWindow {
 
 /// The host's file-open dialog (a QFileDialog).
 int hostFileOpen(QWidget* owner, TOpenData& data, const QString& title);
-/// Starts the program named by TARNWICK_VIEWER, else xdg-open, on the path.
-int hostStartViewer(const QString& path);
+/// The report viewer: the program named by TARNWICK_VIEWER, else xdg-open.
+std::string hostViewerProgram();
+/// Starts the report viewer on the path.
+int hostStartViewer(const std::string& path);

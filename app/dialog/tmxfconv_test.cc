@@ -227,8 +227,8 @@ TEST(Dialog, AConvertRunFillsTheGridAndAsksAboutTheReport) {
     commandLine({"-I" + dir.file("home.mxf")});
     Dialog d(answer);
     std::vector<std::string> shown, cursors;
-    d.dlg.setViewer([&](const QString& path) {
-      shown.push_back(path.toStdString());
+    d.dlg.setViewer([&](const std::string& path) {
+      shown.push_back(path);
       return 33;
     });
     d.dlg.setBoxAnswer([&](const QString& t, const QString& c, unsigned style) {
@@ -324,25 +324,63 @@ TEST(Dialog, ShowingTheReportWithTheHostsViewer) {
   commandLine({"-I" + dir.file("it's a \"home\"; rm -rf x.mxf")});
   struct Case {
     std::string program;
-    const char* box;
+    std::string box;
   };
+  const std::string notFound = "File not found|";
   const Case cases[] = {
       {viewer, ""},
-      {dir.file("no-such-viewer"), "File not found|notepad.exe|0"},
-      {dir.file("no/such/folder/viewer"), "Path not found|notepad.exe|0"},
-      {"tarnwick-no-such-program", "File not found|notepad.exe|0"},
-      {dir.path(), "File not found|notepad.exe|0"},
+      {dir.file("no-such-viewer"), notFound + dir.file("no-such-viewer") + "|0"},
+      {dir.file("no/such/folder/viewer"),
+       "Path not found|" + dir.file("no/such/folder/viewer") + "|0"},
+      {"tarnwick-no-such-program", notFound + "tarnwick-no-such-program|0"},
+      {dir.path(), notFound + dir.path() + "|0"},
+      {"", notFound + "xdg-open|0"},  // with no xdg-open on the PATH
   };
+  const std::string path = std::getenv("PATH");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program);
     setenv("TARNWICK_VIEWER", c.program.c_str(), 1);
+    if (c.program.empty()) setenv("PATH", dir.path().c_str(), 1);
     Dialog d;
     d.dlg.mrphReport();
-    EXPECT_EQ(*c.box ? std::vector<std::string>{c.box} : std::vector<std::string>{}, d.boxes);
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_EQ(!c.box.empty() ? std::vector<std::string>{c.box} : std::vector<std::string>{},
+              d.boxes);
   }
   unsetenv("TARNWICK_VIEWER");
   for (int i = 0; i < 100 && !fileExists(dir.file("seen")); ++i) QThread::msleep(20);
   EXPECT_EQ(dir.file("report.txt"), readFile(dir.file("seen")));  // one argument, no shell
+}
+
+TEST(Dialog, TheViewerGetsTheReportsAbsolutePathByteForByte) {
+  TempDir dir;
+  const std::string viewer = dir.file("viewer.sh");
+  writeFile(viewer, "#!/bin/sh\nprintf '%s' \"$1\" > \"$(dirname \"$0\")/seen\"\n");
+  chmod(viewer.c_str(), 0755);
+  setenv("TARNWICK_VIEWER", viewer.c_str(), 1);
+  const std::string cwd = QDir::currentPath().toStdString();
+  struct Case {
+    std::vector<std::string> args;
+    std::string seen;
+  };
+  const std::string latin1 = dir.file("Haushaltsb\xfc" "cher.mxf");  // not UTF-8
+  const Case cases[] = {
+      {{"-Ihome.mxf", "-R-x.txt"}, cwd + "/-x.txt"},
+      {{"-Ihome.mxf"}, cwd + "/report.txt"},
+      {{"-I" + latin1, "-R" + dir.file("Bericht f\xfcr 1995.txt")},
+       dir.file("Bericht f\xfcr 1995.txt")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.seen);
+    std::remove(dir.file("seen").c_str());
+    commandLine(c.args);
+    Dialog d;
+    d.dlg.mrphReport();
+    EXPECT_EQ(std::vector<std::string>{}, d.boxes);
+    for (int i = 0; i < 100 && !fileExists(dir.file("seen")); ++i) QThread::msleep(20);
+    EXPECT_EQ(c.seen, readFile(dir.file("seen")));
+  }
+  unsetenv("TARNWICK_VIEWER");
 }
 
 TEST(Dialog, RealMessageBoxesReturnTheButtonPressed) {
@@ -365,6 +403,25 @@ TEST(Dialog, RealMessageBoxesReturnTheButtonPressed) {
     box->button(QMessageBox::Ok)->click();
   });
   EXPECT_EQ(kIdOk, dlg.MBox("Stop", "Tarnwick", kMbIconStop));
+}
+
+TEST(Dialog, ABoxIsWideEnoughForItsWholeCaption) {
+  commandLine({});
+  TMXFConv dlg;
+  for (const char* caption : {"File not found", "Error in WinExec", "Conversion Finished"}) {
+    SCOPED_TRACE(caption);
+    QTimer::singleShot(0, [caption] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(nullptr, box);
+      QFont bold = box->font();
+      bold.setBold(true);
+      const QFontMetrics fm(bold);
+      // The caption, the window's icon and three title buttons fit across the box.
+      EXPECT_GE(box->width(), fm.horizontalAdvance(caption) + 4 * fm.height());
+      box->button(QMessageBox::Ok)->click();
+    });
+    dlg.MBox("xdg-open", caption, kMbOk);
+  }
 }
 
 TEST(Dialog, EscapeDoesNotCloseTheMainWindow) {
