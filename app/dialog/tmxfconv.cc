@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
@@ -292,15 +293,6 @@ int TMXFConv::MBox(const std::string& text, const std::string& caption, unsigned
   QMessageBox box(this);
   box.setWindowTitle(qs(caption));
   box.setText(qs(text));
-  // A window manager cuts a title that is wider than its window ("F..."):
-  // the box is made wide enough for the whole caption in a bold title font,
-  // beside the title bar's icon and buttons.
-  if (auto* label = box.findChild<QLabel*>("qt_msgbox_label")) {
-    QFont bold = box.font();
-    bold.setBold(true);
-    label->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(qs(caption)) +
-                           kTitleBarRoom * QFontMetrics(bold).height());
-  }
   switch (style & kMbIconMask) {
     case kMbIconStop:
       box.setIcon(QMessageBox::Critical);
@@ -318,12 +310,22 @@ int TMXFConv::MBox(const std::string& text, const std::string& caption, unsigned
       box.setIcon(QMessageBox::NoIcon);
       break;
   }
-  if ((style & kMbTypeMask) == kMbYesNo) {
-    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-    return box.exec() == QMessageBox::Yes ? kIdYes : kIdNo;
+  const bool yesNo = (style & kMbTypeMask) == kMbYesNo;
+  box.setStandardButtons(yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok);
+  // A window manager cuts a title that is wider than its window ("F..."):
+  // a spacer across the box makes it wide enough for the whole caption in a
+  // bold title font, beside the title bar's icon and buttons. (The layout is
+  // complete only now: the icon and the buttons rebuild it.)
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+    QFont bold = box.font();
+    bold.setBold(true);
+    const QFontMetrics fm(bold);
+    const int width = fm.horizontalAdvance(qs(caption)) + kTitleBarRoom * fm.height();
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
   }
-  box.setStandardButtons(QMessageBox::Ok);
-  box.exec();
+  const int pressed = box.exec();
+  if (yesNo) return pressed == QMessageBox::Yes ? kIdYes : kIdNo;
   return kIdOk;
 }
 
