@@ -23,10 +23,21 @@
 #include "app/tarnwick.h"
 #include "platform/files.h"
 #include "platform/process.h"
+#include "record/record.h"
+#include "report/merr.h"
 
 namespace {
 
 constexpr int kIdFile = 257, kIdConvert = 258, kIdReport = 259, kIdExit = 1;
+
+// In the dialog a fatal stop ends the run, not the program. When the stop
+// ends the process it has done its steps (report text, streams closed, box);
+// for the length of a run that end unwinds to the Convert command instead,
+// the one place that catches it.
+struct RunStopped {
+  int code;
+};
+[[noreturn]] void endRun(int code) { throw RunStopped{code}; }
 
 // The statistics grid: row label, records, comments, alerts by section 1 to 5.
 struct GridRow {
@@ -268,7 +279,28 @@ void TMXFConv::CmFileOpen() {
 
 void TMXFConv::mrphConvert() {
   UpdateDisplay();
-  ::mrphConvert(true);
+  hostSetExitHook(endRun);
+  bool stopped = false;
+  try {
+    ::mrphConvert(true);
+  } catch (const RunStopped&) {
+    stopped = true;
+  }
+  hostSetExitHook(nullptr);
+  if (stopped) endStoppedRun();
+}
+
+void TMXFConv::endStoppedRun() {
+  // The stop wrote its report text, closed every stream and showed its box.
+  pfCloseAll();
+  // The next run starts as it would in a new process.
+  recReset();
+  // The out-of-memory stop gave up its reserve and the allocation handler.
+  memInstallHandler();
+  memHogReserve();
+  // The grid keeps the counts as they stood; the dialog is ready again.
+  endWait();
+  UpdateDisplay();
 }
 
 void TMXFConv::mrphReport() {

@@ -39,6 +39,8 @@ class TMXFConv : public QDialog, public ConvWindow {
   ~TMXFConv() override;
 
   void CmFileOpen();
+  /// The Convert command: one run; a fatal stop ends the run and leaves the
+  /// dialog ready for another file.
   void mrphConvert();
   void mrphReport();
   [[noreturn]] void mrphExit();
@@ -69,6 +71,7 @@ class TMXFConv : public QDialog, public ConvWindow {
   QRect dlu(int x, int y, int w, int h) const;
   double fitScale(const QFontMetrics& fm) const;
   void repaintNow();
+  void endStoppedRun();
 
   TOpenData openData_;
   FileOpenFn fileOpen_;

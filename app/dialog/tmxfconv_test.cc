@@ -18,6 +18,7 @@
 
 #include "app/dialog/tmxfconvapp.h"
 #include "app/tarnwick.h"
+#include "platform/files.h"
 #include "tests/testutil.h"
 
 namespace {
@@ -49,6 +50,16 @@ struct Dialog {
   TMXFConv dlg;
   std::vector<std::string> boxes;
 };
+
+// The grid's ids by section: row label, records, comments, alerts.
+struct GridIds {
+  int label, records, comments, alerts;
+};
+constexpr GridIds kGridIds[5] = {{290, 289, 276, 272},
+                                 {291, 263, 277, 273},
+                                 {292, 288, 278, 274},
+                                 {293, 281, 279, 275},
+                                 {294, 280, 264, 265}};
 
 std::string row(const QWidget& w, int label, int records, int comments, int alerts) {
   return (text(w, label) + " " + text(w, records) + " " + text(w, comments) + " " + text(w, alerts))
@@ -253,6 +264,104 @@ TEST(Dialog, AConvertRunFillsTheGridAndAsksAboutTheReport) {
   }
 }
 
+// The grid as shown, row by row; a row that is not shown is empty.
+std::string shownGrid(const TMXFConv& dlg) {
+  std::string out;
+  for (int s = 0; s < 5; ++s) {
+    const GridIds& g = kGridIds[s];
+    out += row(dlg, g.label, g.records, g.comments, g.alerts) + "|";
+  }
+  return out;
+}
+
+// The grid as the run left its counts.
+std::string storedGrid(const TMXFConv& dlg) {
+  std::string out;
+  for (int s = 1; s <= 5; ++s) {
+    const StatRow r = dlg.stats(s);
+    out += dlg.rowShown(s) ? std::string(statRowLabel(s)) + " " + std::to_string(r[0]) + " " +
+                                 std::to_string(r[1]) + " " + std::to_string(r[2])
+                           : "   ";
+    out += "|";
+  }
+  return out;
+}
+
+// The files of a conversion of `input` in `dir`, with their bytes.
+std::vector<std::pair<std::string, std::string>> outputsOf(const std::string& dir,
+                                                           const std::string& input) {
+  const std::string stem = input.substr(0, input.rfind('.'));
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const std::string& name :
+       {stem + ".qif", std::string("report.txt"), std::string("pricehst.qkn")})
+    if (fileExists(dir + "/" + name)) out.emplace_back(name, readFile(dir + "/" + name));
+  return out;
+}
+
+[[maybe_unused]] std::vector<std::string> temporaryFiles() {
+  std::vector<std::string> names;
+  for (const std::string& n : listDir(std::getenv("TMPDIR")))
+    if (n.rfind("tarnwick", 0) == 0) names.push_back(n);
+  return names;
+}
+
+TEST(Dialog, AStopEndsTheRunAndTheDialogConvertsTheNextFile) {
+  const std::string source = TARNWICK_SOURCE_DIR;
+  const std::string good = readFile(source + "/examples/household.mxf");
+  TempDir fresh;  // what a new process makes of the good file
+  writeFile(fresh.file("household.mxf"), good);
+  ASSERT_EQ(0, runCommand(std::string(TARNWICK_CONVERT) + " " + fresh.file("household.mxf") +
+                          " >/dev/null"));
+  const auto expected = outputsOf(fresh.path(), "household.mxf");
+  ASSERT_EQ(3u, expected.size());
+
+  std::string alerts;  // every record a syntax error: the 201st alert stops the run
+  for (int i = 0; i < 250; ++i) alerts += "DATE = 01/02/95 TOTAL = ;\n";
+  struct Case {
+    const char* what;
+    std::string name, text, box;
+  };
+  const Case cases[] = {
+      {"not an MXF file", "not-mxf.mxf", readFile(source + "/examples/not-mxf.mxf"),
+       "Tarnwick|Syntax error. File corrupted or not in MXF format.|16"},
+      {"a section missing", "out-of-order.mxf", readFile(source + "/examples/out-of-order.mxf"),
+       "Tarnwick|No Accounts List in file. Please re-export.|16"},
+      {"too many alerts", "alerts.mxf", mxfFileText("", "", "", alerts),
+       "Tarnwick|Too many conversion errors.|16"},
+      {"no such file", "missing.mxf", "",
+       "Tarnwick|Can't open file. Too many files open? Close an application and try again.|16"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    if (!c.text.empty()) writeFile(dir.file(c.name), c.text);
+    commandLine({"-I" + dir.file(c.name)});
+    Dialog d;
+    d.dlg.mrphConvert();  // returns: the program goes on
+    EXPECT_EQ(std::vector<std::string>{c.box}, d.boxes);
+    EXPECT_EQ(0, pfOpenCount());
+    EXPECT_EQ(nullptr, QApplication::overrideCursor());
+    EXPECT_EQ(storedGrid(d.dlg), shownGrid(d.dlg));
+    EXPECT_TRUE(enabled(d.dlg, 258));
+    EXPECT_TRUE(d.dlg.isVisible());
+    // TODO: the stop's close-all removes the run's temporary files.
+    // EXPECT_EQ(std::vector<std::string>{}, temporaryFiles());
+
+    // The next file, chosen in the same dialog.
+    writeFile(dir.file("household.mxf"), good);
+    d.dlg.setFileOpen([&](QWidget*, TOpenData& data, const QString&) {
+      data.fileName = QString::fromStdString(dir.file("household.mxf"));
+      return 1;
+    });
+    d.dlg.CmFileOpen();
+    d.boxes.clear();
+    d.dlg.mrphConvert();
+    EXPECT_EQ(2u, d.boxes.size());  // the price history's note and the closing question
+    EXPECT_EQ(expected, outputsOf(dir.path(), "household.mxf"));
+    EXPECT_EQ("Transactions: 425 1 5", row(d.dlg, 294, 280, 264, 265));
+  }
+}
+
 // TARNWICK_SCREENSHOT=file.png saves a picture of the dialog after a run.
 TEST(Dialog, Screenshot) {
   const char* out = std::getenv("TARNWICK_SCREENSHOT");
@@ -363,7 +472,9 @@ TEST(Dialog, TheViewerGetsTheReportsAbsolutePathByteForByte) {
     std::vector<std::string> args;
     std::string seen;
   };
-  const std::string latin1 = dir.file("Haushaltsb\xfc" "cher.mxf");  // not UTF-8
+  const std::string latin1 = dir.file(
+      "Haushaltsb\xfc"
+      "cher.mxf");  // not UTF-8
   const Case cases[] = {
       {{"-Ihome.mxf", "-R-x.txt"}, cwd + "/-x.txt"},
       {{"-Ihome.mxf"}, cwd + "/report.txt"},
