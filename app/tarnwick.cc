@@ -175,7 +175,6 @@ void adjustFiles(int keepGiven) {
 }
 
 void mrphConvert(bool askReview) {
-  pfTakeFailure();  // a failure of an earlier run is not this run's
   if (convWin != nullptr) {
     convWin->beginWait();
     convWin->updateStats(kStatClear, 0, 0, 0);
@@ -202,6 +201,7 @@ void mrphConvert(bool askReview) {
 // -D, and message 5 heading every report of an invalid one), the stored Options
 // values with the date order, and the record model's report section.
 void runBegin() {
+  pfTakeFailure();  // a failed open or write of an earlier run is not this run's
   err.mErrFiles(mxfBase, reportFile, debugMask);
   phInit(priceFile);
   if (!cmdLineOK) err.mRep(kPlain, kMsgCmdLine, kNoPos);

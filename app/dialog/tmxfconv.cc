@@ -21,6 +21,7 @@
 #include <cstdlib>
 
 #include "app/tarnwick.h"
+#include "mxf/ch.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "record/record.h"
@@ -293,7 +294,10 @@ void TMXFConv::mrphConvert() {
 void TMXFConv::endStoppedRun() {
   // The stop wrote its report text, closed every stream and showed its box.
   pfCloseAll();
-  // The next run starts as it would in a new process.
+  // The next run starts as it would in a new process: runBegin starts every
+  // module's run, and what a finished run hands on to the next (the stored
+  // Options, the date order, the report section) is dropped too.
+  chDone();
   recReset();
   // The out-of-memory stop gave up its reserve and the allocation handler.
   memInstallHandler();
