@@ -25,8 +25,9 @@ bool wants(int argc, const char* const* argv, std::string_view flag) {
 }
 
 // The command line in the form that scanCmdLine reads: an option's value
-// given as the next argument is glued to its letter (-I FILE becomes -IFILE),
-// and a bare FILE (also any argument after "--") becomes -IFILE. Glued forms
+// given as the next argument is glued to its letter (-I FILE becomes -IFILE,
+// --for NAME becomes --for=NAME), and a bare FILE (also any argument after
+// "--") becomes -IFILE. Glued forms
 // stay as they are. False, with the fault, when a value is missing or a bare
 // FILE is a second input.
 bool gluedArgs(int argc, const char* const* argv, std::vector<std::string>& out,
@@ -41,12 +42,13 @@ bool gluedArgs(int argc, const char* const* argv, std::vector<std::string>& out,
       continue;
     }
     const bool isOption = options && !arg.empty() && arg[0] == '-';
-    if (isOption && arg.size() == 2 && std::strchr("IORD", arg[1]) != nullptr) {
+    const bool letter = arg.size() == 2 && std::strchr("IORD", arg[1]) != nullptr;
+    if (isOption && (letter || arg == "--for")) {
       if (i + 1 == argc) {
         fault = "option '" + arg + "' needs a value";
         return false;
       }
-      arg += argv[++i];
+      arg += letter ? argv[++i] : std::string("=") + argv[++i];
     }
     if (!isOption) {
       ++bare;

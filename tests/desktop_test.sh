@@ -70,7 +70,11 @@ done <<'CASES'
 -Rno|[-Rnotes.txt ]
 -D |
 --v|[--version]
--|[--help][--version][-D][-I][-O][-R]
+-|[--for=][--help][--version][-D][-I][-O][-R]
+--f|[--for=]
+--for = g|[gnucash]
+--for = |[gnucash][homebank][kmymoney][quicken][skrooge]
+--for s|[skrooge]
 n|
 CASES
 [ "$fail" = 0 ] && echo "bash completion: options, glued and separate file names"
@@ -99,6 +103,8 @@ done <<'CASES'
 -O o|-O out.qif 
 --ve|--version 
 -I s|-I sub/
+--for=g|--for=gnucash 
+--for k|--for kmymoney 
 CASES
 [ "$fail" = 0 ] && echo "zsh completion: options, glued and separate file names"
 exit "$fail"

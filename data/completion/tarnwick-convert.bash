@@ -24,7 +24,14 @@ _tarnwick_convert() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=
   ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
   local mxf='*.[mM][xX][fF]' qif='*.[qQ][iI][fF]'
+  local targets='quicken gnucash kmymoney skrooge homebank'
   COMPREPLY=()
+  # --for=NAME reaches here as the words "--for", "=" and "NAME".
+  if [[ $prev == --for ]] || [[ $prev == = && ${COMP_WORDS[COMP_CWORD - 2]} == --for ]]; then
+    [[ $cur == = ]] && cur=
+    COMPREPLY=($(compgen -W "$targets" -- "$cur"))
+    return 0
+  fi
   case $prev in
     -I) _tarnwick_convert_files '' "$cur" "$mxf"; return ;;
     -O) _tarnwick_convert_files '' "$cur" "$qif"; return ;;
@@ -35,7 +42,10 @@ _tarnwick_convert() {
     -I?*) _tarnwick_convert_files -I "${cur#-I}" "$mxf" ;;
     -O?*) _tarnwick_convert_files -O "${cur#-O}" "$qif" ;;
     -R?*) _tarnwick_convert_files -R "${cur#-R}" '*' ;;
-    -*) COMPREPLY=($(compgen -W '-I -O -R -D --help --version' -- "$cur")) ;;
+    -*)
+      COMPREPLY=($(compgen -W '-I -O -R -D --for= --help --version' -- "$cur"))
+      [[ ${COMPREPLY[*]} == --for= ]] && compopt -o nospace 2>/dev/null
+      ;;
     *) _tarnwick_convert_files '' "$cur" "$mxf" ;;
   esac
   return 0
