@@ -319,17 +319,21 @@ TEST(Dialog, AStopEndsTheRunAndTheDialogConvertsTheNextFile) {
   for (int i = 0; i < 250; ++i) alerts += "DATE = 01/02/95 TOTAL = ;\n";
   struct Case {
     const char* what;
-    std::string name, text, box;
+    std::string name, text, box, grid;
   };
+  const std::string none = "   |   |   |   |   |";
   const Case cases[] = {
       {"not an MXF file", "not-mxf.mxf", readFile(source + "/examples/not-mxf.mxf"),
-       "Tarnwick|Syntax error. File corrupted or not in MXF format.|16"},
+       "Tarnwick|Syntax error. File corrupted or not in MXF format.|16", none},
       {"a section missing", "out-of-order.mxf", readFile(source + "/examples/out-of-order.mxf"),
-       "Tarnwick|No Accounts List in file. Please re-export.|16"},
+       "Tarnwick|No Accounts List in file. Please re-export.|16",
+       "Options: 1 0 0|Categories: 1 0 0|   |   |Transactions: 0 0 1|"},
       {"too many alerts", "alerts.mxf", mxfFileText("", "", "", alerts),
-       "Tarnwick|Too many conversion errors.|16"},
+       "Tarnwick|Too many conversion errors.|16",
+       "Options: 1 0 0|Categories: 0 1 0|Buttons: 0 0 0|Securities: 0 0 0|Transactions: 0 0 201|"},
       {"no such file", "missing.mxf", "",
-       "Tarnwick|Can't open file. Too many files open? Close an application and try again.|16"},
+       "Tarnwick|Can't open file. Too many files open? Close an application and try again.|16",
+       none},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -341,6 +345,7 @@ TEST(Dialog, AStopEndsTheRunAndTheDialogConvertsTheNextFile) {
     EXPECT_EQ(std::vector<std::string>{c.box}, d.boxes);
     EXPECT_EQ(0, pfOpenCount());
     EXPECT_EQ(nullptr, QApplication::overrideCursor());
+    EXPECT_EQ(c.grid, shownGrid(d.dlg));  // the counts as they stood
     EXPECT_EQ(storedGrid(d.dlg), shownGrid(d.dlg));
     EXPECT_TRUE(enabled(d.dlg, 258));
     EXPECT_TRUE(d.dlg.isVisible());
