@@ -34,11 +34,19 @@ constexpr int kIdFile = 257, kIdConvert = 258, kIdReport = 259, kIdExit = 1;
 // In the dialog a fatal stop ends the run, not the program. When the stop
 // ends the process it has done its steps (report text, streams closed, box);
 // for the length of a run that end unwinds to the Convert command instead,
-// the one place that catches it.
+// the one place that catches it. A signal that ended the run still ends the
+// program.
+constexpr int kStopExitCode = 1;
 struct RunStopped {
   int code;
 };
-[[noreturn]] void endRun(int code) { throw RunStopped{code}; }
+[[noreturn]] void endRun(int code) {
+  if (code != kStopExitCode) {
+    hostSetExitHook(nullptr);
+    hostExit(code);
+  }
+  throw RunStopped{code};
+}
 
 // The statistics grid: row label, records, comments, alerts by section 1 to 5.
 struct GridRow {
@@ -292,14 +300,17 @@ void TMXFConv::mrphConvert() {
 }
 
 void TMXFConv::endStoppedRun() {
-  // The stop wrote its report text, closed every stream and showed its box.
-  pfCloseAll();
+  // The stop wrote its report text, put the report in place, closed every
+  // stream, removed the run's partial and temporary files and showed its box.
   // The next run starts as it would in a new process: runBegin starts every
   // module's run, and what a finished run hands on to the next (the stored
   // Options, the date order, the report section) is dropped too.
   chDone();
   recReset();
-  // The out-of-memory stop gave up its reserve and the allocation handler.
+  // The signals go back to their actions (one noted meanwhile ends the
+  // program now); the out-of-memory stop gave up its reserve and the
+  // allocation handler.
+  hostReleaseSignals();
   memInstallHandler();
   memHogReserve();
   // The grid keeps the counts as they stood; the dialog is ready again.

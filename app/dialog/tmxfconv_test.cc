@@ -19,6 +19,7 @@
 #include "app/dialog/tmxfconvapp.h"
 #include "app/tarnwick.h"
 #include "platform/files.h"
+#include "platform/process.h"
 #include "tests/testutil.h"
 
 namespace {
@@ -298,7 +299,7 @@ std::vector<std::pair<std::string, std::string>> outputsOf(const std::string& di
   return out;
 }
 
-[[maybe_unused]] std::vector<std::string> temporaryFiles() {
+std::vector<std::string> temporaryFiles() {
   std::vector<std::string> names;
   for (const std::string& n : listDir(std::getenv("TMPDIR")))
     if (n.rfind("tarnwick", 0) == 0) names.push_back(n);
@@ -349,8 +350,11 @@ TEST(Dialog, AStopEndsTheRunAndTheDialogConvertsTheNextFile) {
     EXPECT_EQ(storedGrid(d.dlg), shownGrid(d.dlg));
     EXPECT_TRUE(enabled(d.dlg, 258));
     EXPECT_TRUE(d.dlg.isVisible());
-    // TODO: the stop's close-all removes the run's temporary files.
-    // EXPECT_EQ(std::vector<std::string>{}, temporaryFiles());
+    EXPECT_EQ(std::vector<std::string>{}, temporaryFiles());
+    // No partial output: the input and the report as far as it got.
+    std::vector<std::string> left = {"report.txt"};
+    if (!c.text.empty()) left.insert(c.name < left[0] ? left.begin() : left.end(), c.name);
+    EXPECT_EQ(left, listDir(dir.path()));
 
     // The next file, chosen in the same dialog.
     writeFile(dir.file("household.mxf"), good);
@@ -365,6 +369,24 @@ TEST(Dialog, AStopEndsTheRunAndTheDialogConvertsTheNextFile) {
     EXPECT_EQ(expected, outputsOf(dir.path(), "household.mxf"));
     EXPECT_EQ("Transactions: 425 1 5", row(d.dlg, 294, 280, 264, 265));
   }
+}
+
+TEST(DialogDeathTest, ARunEndedByASignalStillEndsTheProgram) {
+  TempDir dir;
+  writeFile(dir.file("home.mxf"),
+            mxfFileText("", "",
+                        "BUTTYPE = SECURITY\nSYMBOL = \"ABC\"\nPRICES = (PHDATE = 01/31/95 "
+                        "PHPRICE = 1;);\n",
+                        ""));
+  commandLine({"-I" + dir.file("home.mxf")});
+  EXPECT_EXIT(
+      {
+        Dialog d;
+        // An interrupt ends the run through the same exit as a stop, with its own code.
+        d.dlg.setBoxAnswer([](const QString&, const QString&, unsigned) -> int { hostExit(130); });
+        d.dlg.mrphConvert();
+      },
+      ::testing::ExitedWithCode(130), "");
 }
 
 // TARNWICK_SCREENSHOT=file.png saves a picture of the dialog after a run.
