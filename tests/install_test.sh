@@ -45,6 +45,9 @@ done
 info=$(dpkg-deb -I "$deb")
 grep -q '^ Package: tarnwick$' <<<"$info"
 grep -q "^ Version: $version\$" <<<"$info"
+# The changelog's latest entry is this version.
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/tarnwick/changelog.gz | gunzip |
+  head -1 | grep -q "^tarnwick ($version) " || { echo "the changelog does not begin with $version"; exit 1; }
 for dep in libqt6widgets6 libqt6gui6 libqt6core6 libc6 xdg-utils; do
   grep -qE "^ Depends: .*\\b$dep\\b" <<<"$info" || { echo "no dependency on $dep"; exit 1; }
 done
