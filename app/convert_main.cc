@@ -27,9 +27,8 @@ bool wants(int argc, const char* const* argv, std::string_view flag) {
 // The command line in the form that scanCmdLine reads: an option's value
 // given as the next argument is glued to its letter (-I FILE becomes -IFILE,
 // --for NAME becomes --for=NAME), and a bare FILE (also any argument after
-// "--") becomes -IFILE. Glued forms
-// stay as they are. False, with the fault, when a value is missing or a bare
-// FILE is a second input.
+// "--") becomes -IFILE. Glued forms stay as they are. False, with the fault,
+// when a value is missing or a bare FILE is a second input.
 bool gluedArgs(int argc, const char* const* argv, std::vector<std::string>& out,
                std::string& fault) {
   out.assign(1, argc > 0 ? argv[0] : "tarnwick-convert");
