@@ -1,6 +1,11 @@
 #include "qif/qifout.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "mxf/ch.h"
@@ -10,56 +15,116 @@
 #include "qif/qifline.h"
 #include "qif/qiftarget.h"
 #include "qif/qiftrans.h"
+#include "qif/texthash.h"
 #include "report/merr.h"
 
 namespace {
 
+// A block of the QIF file. Its lines collect in memory; what passes the
+// limits below goes to the run's one temporary file, the spill file, as a
+// chunk at its end. The spill file is the only temporary file; it is opened
+// without truncation (it was made new) at the first chunk and stays open.
 struct qfileref {
-  std::string name;     // the account of a register
-  std::string tmpName;  // its temporary file
-  std::FILE* fp = nullptr;
+  std::string name;                                           // the account of a register
+  std::string staged;                                         // lines not yet in the spill file
+  std::vector<std::pair<std::uint64_t, std::size_t>> chunks;  // in the spill file, in order
 };
 
-// The output files of one run; qifOutInit starts them anew.
+// A block is moved to the spill file when it passes this size...
+constexpr std::size_t kStageBlock = 64 * 1024;
+// ...and when all blocks together pass this one, the largest go first until
+// half of it is left.
+constexpr std::size_t kStageTotal = 8 * 1024 * 1024;
+// The final copy of the spill file's chunks into the QIF file.
+constexpr std::size_t kCopyBlock = 1024 * 1024;
+
 struct OutState {
   std::FILE* qifFP = nullptr;
   std::string qifPath;  // where the QIF file goes once the run succeeded
   qfileref catRef;
   qfileref acntRef;
   std::vector<std::unique_ptr<qfileref>> acntRefLst;  // order of first use
-  qfileref* curRef = nullptr;
+  TextMap<qfileref*> byName;                          // the registers by account
+  qfileref* curRef = nullptr;                         // where the stream writes
+  std::size_t stagedTotal = 0;  // the memory the staged lines take, with their spare room
+  std::string spillName;
+  std::FILE* spillFP = nullptr;
+  std::uint64_t spillSize = 0;
+  std::unique_ptr<char[]> copyBuffer;  // for reading the spill file back
 };
 OutState S;
 
-void closeCurrent() {
-  if (S.curRef == nullptr || S.curRef->fp == nullptr) return;
-  std::FILE* fp = S.curRef->fp;
-  S.curRef->fp = nullptr;
-  if (!pfClose(fp)) qfWriteErr();  // buffered lines that did not reach the disk
+// The one stream handed to the writers: it appends to the current block.
+std::FILE* stageFP = nullptr;
+
+ssize_t stageWrite(void*, const char* data, std::size_t size) {
+  if (S.curRef == nullptr) return -1;
+  std::string& staged = S.curRef->staged;
+  const std::size_t before = staged.capacity();
+  staged.append(data, size);
+  S.stagedTotal += staged.capacity() - before;
+  return static_cast<ssize_t>(size);
+}
+
+std::FILE* stageStream() {
+  if (stageFP == nullptr) {
+    cookie_io_functions_t io{};
+    io.write = stageWrite;
+    stageFP = fopencookie(nullptr, "w", io);
+    if (stageFP == nullptr) memOK(0);
+    std::setvbuf(stageFP, nullptr, _IONBF, 0);  // every write lands in its block at once
+  }
+  return stageFP;
+}
+
+// Appends a block's staged lines to the spill file and releases them.
+void spill(qfileref& ref) {
+  if (ref.staged.empty()) return;
+  if (S.spillFP == nullptr) {
+    S.spillFP = pfOpen(S.spillName, "r+");  // made new by pfMakeTemp: nothing to cut
+    if (S.spillFP == nullptr) qfOpenErr();
+  }
+  if (!pfWrite(S.spillFP, ref.staged)) qfWriteErr();
+  if (!ref.chunks.empty() && ref.chunks.back().first + ref.chunks.back().second == S.spillSize)
+    ref.chunks.back().second += ref.staged.size();  // follows its own last chunk
+  else
+    ref.chunks.emplace_back(S.spillSize, ref.staged.size());
+  S.spillSize += ref.staged.size();
+  const std::size_t held = ref.staged.capacity();
+  std::string().swap(ref.staged);
+  S.stagedTotal -= held - ref.staged.capacity();
+}
+
+void spillLargest() {
+  std::vector<qfileref*> refs{&S.catRef, &S.acntRef};
+  for (auto& ref : S.acntRefLst) refs.push_back(ref.get());
+  std::sort(refs.begin(), refs.end(), [](const qfileref* a, const qfileref* b) {
+    return a->staged.capacity() > b->staged.capacity();
+  });
+  for (qfileref* ref : refs) {
+    if (S.stagedTotal <= kStageTotal / 2) break;
+    spill(*ref);
+  }
+}
+
+// The limits, after a writer is done with its block.
+void checkStage() {
+  if (S.curRef != nullptr && S.curRef->staged.size() > kStageBlock) spill(*S.curRef);
+  if (S.stagedTotal > kStageTotal) spillLargest();
 }
 
 std::FILE* switchTo(qfileref& ref) {
-  if (S.curRef != &ref) {
-    closeCurrent();
-    S.curRef = &ref;
-    ref.fp = pfOpen(ref.tmpName, "a+");
-    if (ref.fp == nullptr) qfOpenErr();
-  }
-  return ref.fp;
+  S.curRef = &ref;
+  return stageStream();
 }
 
 std::FILE* newRegister(std::string_view name, std::string_view type) {
   auto ref = std::make_unique<qfileref>();
-  closeCurrent();
-  S.curRef = ref.get();
   ref->name = name;
-  ref->tmpName = pfMakeTemp();
-  // The write stop, not the open stop as for the two list files: reports have always said so.
-  if (ref->tmpName.empty()) qfWriteErr();
-  ref->fp = pfOpen(ref->tmpName, "w+");
-  if (ref->fp == nullptr) qfOpenErr();
-  std::FILE* fp = ref->fp;
+  qfileref* r = ref.get();
+  S.byName.emplace(ref->name, r);
   S.acntRefLst.push_back(std::move(ref));
+  std::FILE* fp = switchTo(*r);
   std::string header;
   qifLine(header, "!Account");
   qifLine(header, "N", name);
@@ -71,18 +136,22 @@ std::FILE* newRegister(std::string_view name, std::string_view type) {
 }
 
 void append(const qfileref& ref) {
-  std::FILE* in = pfOpen(ref.tmpName, "r");
-  if (in == nullptr) qfOpenErr();
-  std::rewind(in);
-  const PfCopy copied = pfCopyFile(in, S.qifFP);
-  if (copied == PfCopy::kReadFailed) qfReadErr();
-  if (copied == PfCopy::kWriteFailed) qfWriteErr();
-  if (!pfClose(in)) qfReadErr();
-}
-
-void appendAndRemove(const qfileref& ref) {
-  append(ref);
-  pfRemove(ref.tmpName);
+  if (!ref.chunks.empty()) {
+    if (std::fflush(S.spillFP) != 0) qfWriteErr();
+    if (!S.copyBuffer) S.copyBuffer.reset(new char[kCopyBlock]);  // one for every register
+    char* const buffer = S.copyBuffer.get();
+    for (auto [offset, size] : ref.chunks) {
+      if (fseeko(S.spillFP, static_cast<off_t>(offset), SEEK_SET) != 0) qfReadErr();
+      while (size > 0) {
+        const long n = pfRead(S.spillFP, buffer, std::min(size, kCopyBlock));
+        if (n <= 0) qfReadErr();  // the spill file lost what was written to it
+        const auto got = static_cast<std::size_t>(n);
+        if (!pfWrite(S.qifFP, std::string_view(buffer, got)) || std::ferror(S.qifFP)) qfWriteErr();
+        size -= got;
+      }
+    }
+  }
+  if (!pfWrite(S.qifFP, ref.staged) || std::ferror(S.qifFP)) qfWriteErr();
 }
 
 }  // namespace
@@ -93,16 +162,8 @@ int qifOutInit(const std::string& path) {
   if (S.qifFP == nullptr) qfOpenErr();
   S.qifPath = path;
 
-  S.acntRef.tmpName = pfMakeTemp();
-  if (S.acntRef.tmpName.empty()) qfOpenErr();  // a register's missing name is qfWriteErr
-  std::FILE* fp = pfOpen(S.acntRef.tmpName, "w+");
-  if (fp == nullptr) qfOpenErr();
-  pfClose(fp);
-
-  S.catRef.tmpName = pfMakeTemp();
-  if (S.catRef.tmpName.empty()) qfOpenErr();
-  S.catRef.fp = pfOpen(S.catRef.tmpName, "w+");
-  if (S.catRef.fp == nullptr) qfOpenErr();
+  S.spillName = pfMakeTemp();
+  if (S.spillName.empty()) qfOpenErr();
   S.curRef = &S.catRef;
   return 0;
 }
@@ -113,41 +174,56 @@ std::FILE* qifOutGetFP(int kind, std::string_view name, std::string_view type) {
       return switchTo(S.catRef);
     case kQifAcntList:
       return switchTo(S.acntRef);
-    case kQifRegister:
-      for (auto& ref : S.acntRefLst)
-        if (ref->name == name) return switchTo(*ref);
+    case kQifRegister: {
+      if (S.curRef != nullptr && S.curRef->name == name && S.curRef != &S.catRef &&
+          S.curRef != &S.acntRef)
+        return stageStream();
+      const auto it = S.byName.find(name);
+      if (it != S.byName.end()) return switchTo(*it->second);
       return newRegister(name, type);
+    }
     default:
       return S.qifFP;
   }
 }
 
-// Kept under its name, does nothing here: the stream stays open for the next writer.
-std::FILE* qifOutFreeFP(std::FILE* fp) { return fp; }
+// A writer is done with its block: the limits are checked.
+std::FILE* qifOutFreeFP(std::FILE* fp) {
+  if (fp == stageFP) checkStage();
+  return fp;
+}
 
-void qifPut(std::FILE* fp, std::string_view text) { qfPut(fp, tgtText(text)); }
 void qifOutPlace() {
   mErrCheckInterrupt();
   if (!pfPlaceOutput(S.qifPath)) qfWriteErr();
 }
 
+void qifPut(std::FILE* fp, std::string_view text) {
+  if (tgtUtf8())
+    qfPut(fp, tgtText(text));
+  else
+    qfPut(fp, text);  // as it stands: no copy
+}
+
 void qifOutDone() {
-  closeCurrent();
   S.curRef = nullptr;
   chkGots();
   qTransOpenings();
-  closeCurrent();
   S.curRef = nullptr;
   classLstDone(S.qifFP);
   mErrCheckInterrupt();
-  appendAndRemove(S.catRef);
-  appendAndRemove(S.acntRef);
+  append(S.catRef);
+  append(S.acntRef);
   qTransSecurityList(S.qifFP);
   for (const auto& ref : S.acntRefLst) {
     mErrCheckInterrupt();
-    appendAndRemove(*ref);
+    append(*ref);
   }
   S.acntRefLst.clear();
+  S.byName.clear();
+  if (S.spillFP != nullptr) pfClose(S.spillFP);
+  S.spillFP = nullptr;
+  pfRemove(S.spillName);
   std::FILE* fp = S.qifFP;
   S.qifFP = nullptr;
   if (!pfCloseOutput(fp)) qfWriteErr();

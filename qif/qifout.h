@@ -19,7 +19,7 @@ int qifOutInit(const std::string& path);
 /// The stream of a kind; for a register, of the account with this QIF name
 /// and type word (created with its header on first use).
 std::FILE* qifOutGetFP(int kind, std::string_view name = {}, std::string_view type = {});
-/// Ends a writer's use of its stream; kept under its name, does nothing here.
+/// Ends a writer's use of its stream; its block is then held to its memory limits.
 std::FILE* qifOutFreeFP(std::FILE* fp);
 /// Writes QIF text (lines of the file or of the price history) as the run's
 /// target wants it; a failed write is the write stop.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/files.h"
+#include "report/merr.h"
 #include "tests/testutil.h"
 
 namespace {
@@ -59,19 +60,54 @@ TEST(OutputFiles, RegistersInOrderOfFirstUseWithOneHeaderEach) {
   EXPECT_TRUE(tmp.files().empty());
 }
 
-TEST(OutputFiles, TheCurrentStreamIsNeitherClosedNorReopened) {
+TEST(OutputFiles, RegistersCollectInMemoryAndSpillToOneTemporaryFile) {
   TempDir dir;
   TmpDirScope tmp;
   qifOutInit(dir.file("out.qif"));
+  EXPECT_EQ(1u, tmp.files().size());  // the spill file, empty and closed
   std::FILE* a = qifOutGetFP(kQifRegister, "A", "Bank");
   EXPECT_EQ(a, qifOutGetFP(kQifRegister, "A", "Bank"));
-  EXPECT_EQ(2, pfOpenCount());        // the QIF file and one temporary file
-  EXPECT_EQ(3u, tmp.files().size());  // category list, account list, register A
-  // The header is still in the stream's buffer: the stream was not closed.
-  EXPECT_EQ(0u, tmp.totalSize());
+  qifOutFreeFP(a);
   qifOutGetFP(kQifCatList);
-  EXPECT_EQ(std::string("!Account\nNA\nTBank\n^\n!Type:Bank\n").size(), tmp.totalSize());
+  EXPECT_EQ(1, pfOpenCount());     // the QIF file alone
+  EXPECT_EQ(0u, tmp.totalSize());  // the header is still in memory
+
+  // Past 64 KiB the register goes to the spill file, the one temporary file
+  // the run opens.
+  const std::string header = "!Account\nNA\nTBank\n^\n!Type:Bank\n";
+  const std::string line(100, 'x');
+  std::FILE* fp = qifOutGetFP(kQifRegister, "A", "Bank");
+  std::size_t written = header.size();
+  while (written <= 64 * 1024) {
+    qfPut(fp, line);
+    written += line.size();
+  }
+  qifOutFreeFP(fp);
+  EXPECT_EQ(2, pfOpenCount());  // the QIF file and the spill file
+  ASSERT_EQ(1u, tmp.files().size());
+  EXPECT_GE(tmp.totalSize(), std::size_t{64 * 1024});  // in the file, or in its stream's buffer
+  EXPECT_LE(tmp.totalSize(), written);
   pfCloseAll();
+}
+
+TEST(OutputFiles, ManyRegistersPastTheMemoryCapKeepTheirOrderAndContent) {
+  TempDir dir;
+  TmpDirScope tmp;
+  // 200 registers of 50,000 bytes each: none passes 64 KiB, together they
+  // pass the cap, so the largest go to disk while the others stay.
+  std::string buttons, transactions, registers;
+  for (int i = 0; i < 200; ++i) {
+    const std::string name = "Acct" + std::to_string(i);
+    const std::string memo(50000 + i, static_cast<char>('a' + i % 26));
+    buttons += "BUTTYPE = ACCOUNTBUTTON BUTNAME = \"" + name + "\" FUNCTION = SAVINGSBTN;\n";
+    transactions +=
+        "DATE = 01/01/95\nPAYEE = <ACCOUNTBUTTON \"" + name + "\">\nMEMO = \"" + memo + "\";\n";
+    registers += "!Account\nN" + name + "\nTBank\n^\n!Type:Bank\nD01/01/95\nM" + memo + "\n^\n";
+  }
+  const RunResult r = convertText(dir, mxfFileText("", buttons, "", transactions));
+  ASSERT_GE(r.qif.size(), registers.size());
+  EXPECT_EQ(r.qif.size() - registers.size(), r.qif.find(registers));
+  EXPECT_TRUE(tmp.files().empty());
 }
 
 TEST(OutputFiles, NoTemporaryFileStaysAfterAStop) {

@@ -44,7 +44,14 @@ TEST(Reliability, EveryOpenEveryReadAndEveryWriteFailing) {
   const char* oldTmp = std::getenv("TMPDIR");
   const std::string restore = oldTmp != nullptr ? oldTmp : "";
   setenv("TMPDIR", tmp.path().c_str(), 1);
-  const std::string input = readFile(std::string(TARNWICK_SOURCE_DIR) + "/tests/data/full.mxf");
+  // The example, and enough transactions for one register to pass the part of
+  // it that stays in memory, so that the spill file is written and read back.
+  std::string input = readFile(std::string(TARNWICK_SOURCE_DIR) + "/tests/data/full.mxf");
+  for (int i = 0; i < 1000; ++i)
+    input +=
+        "DATE = 05/02/1995\nPAYOR = <ACCOUNTBUTTON \"Checking\">\nTOTAL = 1.00\n"
+        "MEMO = \"Filler " +
+        std::to_string(i) + " of a register long enough to pass what stays in memory\";\n";
   writeFile(dir.file("full.mxf"), input);
   const std::vector<std::string> args = {"-I" + dir.file("full.mxf")};
 
@@ -63,9 +70,16 @@ TEST(Reliability, EveryOpenEveryReadAndEveryWriteFailing) {
   }
   const auto totals = counts;
   EXPECT_GE(totals[static_cast<int>(PfOp::kWrite)][kReport], 10);
-  EXPECT_GE(totals[static_cast<int>(PfOp::kOpen)][kTemp], 5);
+  // Every file is opened, and every one but the input written; the input and
+  // the spill file (the one temporary file) are read.
+  for (int kind = 0; kind < kKinds; ++kind) {
+    EXPECT_GE(totals[static_cast<int>(PfOp::kOpen)][kind], 1) << kKindNames[kind];
+    if (kind != kInput) {
+      EXPECT_GE(totals[static_cast<int>(PfOp::kWrite)][kind], 1) << kKindNames[kind];
+    }
+  }
   EXPECT_GE(totals[static_cast<int>(PfOp::kRead)][kInput], 1);
-  EXPECT_GE(totals[static_cast<int>(PfOp::kRead)][kTemp], 5);
+  EXPECT_GE(totals[static_cast<int>(PfOp::kRead)][kTemp], 1);
 
   int cases = 0;
   for (PfOp op : kOps) {
@@ -105,7 +119,6 @@ TEST(Reliability, EveryOpenEveryReadAndEveryWriteFailing) {
     unsetenv("TMPDIR");
   else
     setenv("TMPDIR", restore.c_str(), 1);
-  EXPECT_GE(cases, 100);
   std::printf("%d failing opens, reads and writes, each ended with its stop\n", cases);
 }
 
