@@ -4,6 +4,8 @@
 #include <memory>
 #include <optional>
 #include <tuple>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "mxf/kw.h"
@@ -30,6 +32,8 @@ struct category {
   bool mapped = false;
   bool isButton = false;
   std::vector<std::unique_ptr<category>> children;
+  category* parent = nullptr;  // none at the top
+  std::size_t index = 0;       // among its siblings
 
   category() = default;
   category(const category&) = delete;
@@ -48,12 +52,27 @@ struct category {
 
 using CatList = std::vector<std::unique_ptr<category>>;
 
+struct CatKey {
+  std::string_view name;
+  int type;
+  bool operator==(const CatKey&) const = default;
+};
+struct CatKeyHash {
+  std::size_t operator()(const CatKey& k) const {
+    return std::hash<std::string_view>()(k.name) ^ static_cast<std::size_t>(k.type);
+  }
+};
+
 // The dispatcher's and the category tree's state of one run.
 struct QifState {
   int curSection = 0;
   bool gotOptions = false, gotCategories = false, gotButtons = false, gotSecurities = false,
        gotTransactions = false;
   CatList catTop;
+  // The first category in depth-first order of each QIF name (for placing
+  // subcategories) and of each MXF name and type (for the transactions).
+  std::unordered_map<std::string_view, category*> byQifName;
+  std::unordered_map<CatKey, category*, CatKeyHash> byMxfName;
 };
 QifState S;
 
@@ -226,27 +245,46 @@ void walkTree(CatList& top, Visit visit) {
   }
 }
 
-template <typename Pred>
-category* findFirst(CatList& list, Pred pred) {
-  category* found = nullptr;
-  walkTree(list, [&](const category*, CatList& siblings, std::size_t i, bool) {
-    if (pred(*siblings[i])) found = siblings[i].get();
-    return Step{found != nullptr};
-  });
-  return found;
+// True when `a` comes before `b` in that order.
+bool dfsBefore(const category* a, const category* b) {
+  std::vector<const category*> pa, pb;  // paths from the top down
+  for (const category* c = a; c != nullptr; c = c->parent) pa.push_back(c);
+  for (const category* c = b; c != nullptr; c = c->parent) pb.push_back(c);
+  auto ia = pa.rbegin(), ib = pb.rbegin();
+  while (ia != pa.rend() && ib != pb.rend() && *ia == *ib) ++ia, ++ib;
+  if (ia == pa.rend()) return ib != pb.rend();  // a is b or an ancestor of it
+  if (ib == pb.rend()) return false;            // b is an ancestor of a
+  return (*ia)->index < (*ib)->index;
+}
+
+// Keeps `node` in an index when it comes first in depth-first order.
+template <typename Map, typename Key>
+void indexFirst(Map& map, const Key& key, category* node) {
+  auto [it, added] = map.emplace(key, node);
+  if (!added && dfsBefore(node, it->second)) it->second = node;
+}
+
+void attach(CatList& list, category* parent, std::unique_ptr<category> node) {
+  node->parent = parent;
+  node->index = list.size();
+  category* c = node.get();
+  list.push_back(std::move(node));
+  indexFirst(S.byQifName, std::string_view(c->qifName), c);
+  indexFirst(S.byMxfName, CatKey{c->mxfName, c->catType}, c);
 }
 
 void place(std::unique_ptr<category> node) {
   const auto slash = node->qifName.rfind('\\');
   if (slash != std::string::npos) {
-    const std::string path = node->qifName.substr(0, slash);
-    category* parent = findFirst(S.catTop, [&](const category& c) { return c.qifName == path; });
-    if (parent != nullptr) {
-      parent->children.push_back(std::move(node));
+    const std::string_view path = std::string_view(node->qifName).substr(0, slash);
+    const auto it = S.byQifName.find(path);
+    if (it != S.byQifName.end()) {
+      category* parent = it->second;
+      attach(parent->children, parent, std::move(node));
       return;
     }
   }
-  S.catTop.push_back(std::move(node));
+  attach(S.catTop, nullptr, std::move(node));
 }
 
 void catRep(const std::string& oldName, const std::string& newName) {
@@ -263,36 +301,46 @@ void writeCounter(std::string& name, int counter) {
     name.replace(name.size() - digits.size(), digits.size(), digits);
 }
 
+// The names of the siblings named so far, and for each name a node started
+// from, the state its clash search ended in: a later node that starts from
+// the same name clashes in every round up to there, so it resumes there.
+struct SiblingNames {
+  std::unordered_set<std::string> taken;
+  std::unordered_map<std::string, std::pair<std::string, int>> resume;
+};
+
 // Makes the node's name unique among its earlier siblings (and, at top level,
 // distinct from every account name); true when the name had to change.
-bool catNameChk(const category* parent, const CatList& siblings, std::size_t index) {
-  category& node = *siblings[index];
+bool catNameChk(const category* parent, category& node, SiblingNames& siblings) {
+  const std::string start = node.fullName;
   bool changed = false;
   int counter = 0;
+  if (const auto it = siblings.resume.find(start); it != siblings.resume.end()) {
+    node.fullName = it->second.first;
+    counter = it->second.second;
+    changed = node.fullName != start || counter != 0;
+  }
   // Each round changes the name; the bound only guards against a cycle.
   for (int round = 0; round < 1000000; ++round) {
+    const std::string before = node.fullName;
+    const int beforeCounter = counter;
     if (parent == nullptr) {
       if (auto other = qAcntChkName(node.fullName)) {
         node.fullName = *other;
         changed = true;
       }
     }
-    bool clash = false;
-    for (std::size_t i = 0; i < index; ++i) {
-      if (siblings[i]->fullName == node.fullName) {
-        writeCounter(node.fullName, ++counter);
-        changed = clash = true;
-        break;
-      }
+    if (siblings.taken.count(node.fullName) == 0) {
+      siblings.resume[start] = {before, beforeCounter};
+      break;
     }
-    if (!clash) break;
+    writeCounter(node.fullName, ++counter);
+    changed = true;
   }
   return changed;
 }
 
-bool catQifName(const category* parent, const CatList& siblings, std::size_t index,
-                bool inherited) {
-  category& node = *siblings[index];
+bool catQifName(const category* parent, category& node, SiblingNames& siblings, bool inherited) {
   bool changed = inherited || node.mapped;
   std::string_view leaf = node.qifName;
   if (parent != nullptr) {
@@ -313,15 +361,18 @@ bool catQifName(const category* parent, const CatList& siblings, std::size_t ind
   const std::size_t start = node.fullName.size();
   node.fullName += leaf.substr(0, n);
   if (qifSafeChars(node.fullName, start)) changed = true;
-  if (catNameChk(parent, siblings, index)) changed = true;
+  if (catNameChk(parent, node, siblings)) changed = true;
   if (changed) catRep(node.mxfName, node.fullName);
   return changed;
 }
 
 // Names every node; a changed name is reported for its subcategories too.
 void nameTree(CatList& top) {
-  walkTree(top, [](const category* parent, CatList& siblings, std::size_t i, bool inherited) {
-    const bool changed = catQifName(parent, siblings, i, inherited);
+  std::unordered_map<const CatList*, SiblingNames> levels;  // each list's names so far
+  walkTree(top, [&](const category* parent, CatList& siblings, std::size_t i, bool inherited) {
+    SiblingNames& names = levels[&siblings];
+    const bool changed = catQifName(parent, *siblings[i], names, inherited);
+    names.taken.insert(siblings[i]->fullName);
     return Step{false, true, changed || inherited};
   });
 }
@@ -399,7 +450,7 @@ bool qifSafeChars(std::string& name, std::size_t from) {
 }
 
 void qCatInit() {
-  S.catTop.clear();
+  qCatDeleteAll();
   for (auto [mxf, qif, mapped] :
        {std::tuple{"Medical", "Medical", false}, std::tuple{"Paycheck Expense", "Tax", true}}) {
     auto c = std::make_unique<category>();
@@ -407,7 +458,7 @@ void qCatInit() {
     c->qifName = qif;
     c->mapped = mapped;
     c->isTax = 1;
-    S.catTop.push_back(std::move(c));
+    attach(S.catTop, nullptr, std::move(c));
   }
 }
 
@@ -418,7 +469,7 @@ void qCatAdd(const rec& r) {
     switch (a.key) {
       case kwBUDGET:
         if (a.kind == kValNumber) {
-          node->budget.fill(a.text);
+          node->budget.fill(std::string(a.text));
         } else if (a.kind == kValList) {
           node->budget.fill(std::nullopt);
           if (a.list)
@@ -490,11 +541,14 @@ void qCatCompleteList() {
 }
 
 const std::string* qifCatMap(std::string_view name, int type) {
-  const category* found = findFirst(
-      S.catTop, [&](const category& c) { return c.mxfName == name && c.catType == type; });
-  if (found != nullptr) return &found->fullName;
+  const auto it = S.byMxfName.find(CatKey{name, type});
+  if (it != S.byMxfName.end()) return &it->second->fullName;
   err.mRepS(kAlert, "Unknown category ignored. '" + std::string(name) + "'.\n\n", kWithPos);
   return nullptr;
 }
 
-void qCatDeleteAll() { S.catTop.clear(); }
+void qCatDeleteAll() {
+  S.byQifName.clear();
+  S.byMxfName.clear();
+  S.catTop.clear();
+}

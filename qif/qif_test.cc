@@ -197,6 +197,38 @@ TEST(Categories, LookupsByMxfNameAndType) {
   EXPECT_NE(std::string::npos, r.report.find("Unknown category ignored. 'salary'."));
 }
 
+// A subcategory goes under the first category of its parent's name in the
+// order of the list, which is not always the first to arrive: here the
+// second "X\\Y\\Z" comes first, under "X\\Y", ahead of the one placed at the top.
+TEST(Categories, LookupsFollowTheOrderOfTheListNotOfArrival) {
+  TempDir dir;
+  const RunResult r = convertText(
+      dir, mxfFileText("CATNAME = \"X\";\nCATNAME = \"X\\Y\\Z\"\nCATNOTE = \"placed first\";\n"
+                       "CATNAME = \"X\\Y\";\nCATNAME = \"X\\Y\\Z\"\nCATNOTE = \"first in order\";\n"
+                       "CATNAME = \"X\\Y\\Z\\W\";\n",
+                       "BUTTYPE = ACCOUNTBUTTON BUTNAME = \"Checking\";\n", "",
+                       "DATE = 01/02/95 PAYEE = <ACCOUNTBUTTON \"Checking\"> DISTS = ("
+                       "AMOUNT = 1 FROMCAT = <EXPENSE \"X\\Y\\Z\">;"
+                       "AMOUNT = 2 FROMCAT = <EXPENSE \"X\\Y\\Z\\W\">;);\n"));
+  EXPECT_EQ(
+      "!Type:Cat\nNMedical\nT\nE\n^\nNTax\nT\nE\n^\nNX\nE\n^\nNX:Y\nE\n^\nNX:Y:Z\n"
+      "Dfirst in order\nE\n^\nNX:Y:Z:W\nE\n^\nNX\\Y\\Z\nDplaced first\nE\n^\n",
+      catList(r.qif));
+  EXPECT_NE(std::string::npos, r.qif.find("SX:Y:Z\n$1\nSX:Y:Z:W\n$2\n^\n"));
+}
+
+TEST(Categories, ThousandsOfOneNameEachGetTheirOwn) {
+  std::string records;
+  for (int i = 0; i < 4000; ++i) records += "CATNAME = \"Food\";\n";
+  TempDir dir;
+  const RunResult r = convertText(dir, mxfFileText(records, "", "", ""));
+  const std::string list = catList(r.qif);
+  for (const char* name :
+       {"\nNFood\n", "\nNFoo1\n", "\nNFo99\n", "\nNF999\n", "\nN1000\n", "\nN3999\n"})
+    EXPECT_NE(std::string::npos, list.find(name)) << name;
+  EXPECT_EQ(std::string::npos, list.find("\nN4000\n"));
+}
+
 }  // namespace
 
 namespace {

@@ -1,5 +1,6 @@
 #include "qif/qifacnt.h"
 
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "qif/qifbal.h"
 #include "qif/qifline.h"
 #include "qif/qifout.h"
+#include "qif/texthash.h"
 #include "report/merr.h"
 
 namespace {
@@ -29,7 +31,12 @@ struct adrsEntry {
 struct AcntState {
   std::vector<account> accounts;
   std::unordered_set<std::string> qifNames;  // of the accounts, for the clash test
+  TextMap<std::size_t> byName;               // the first account of each name
+  // For each name asked about, the counter below which every numbered
+  // variant is taken: names are only ever added, so the search resumes there.
+  std::unordered_map<std::string, int> firstFree;
   std::vector<adrsEntry> adrsLst;
+  TextMap<std::size_t> adrsByName;  // the first payee of each name
 };
 AcntState S;
 
@@ -57,6 +64,16 @@ int typeOfFunction(int function) {
 
 bool taken(const std::string& name) { return S.qifNames.count(name) != 0; }
 
+// The name with counter `count` written over its end: past the first 12
+// characters (room for three digits within the 15 of a name), cut further as
+// the counter grows.
+std::string numbered(std::string_view name, int count) {
+  const std::size_t pos = std::min(name.size(), std::size_t{12});
+  const std::string digits = std::to_string(count);
+  const std::size_t at = std::min(pos, kAcntNameMax - digits.size());
+  return std::string(name.substr(0, at)) + digits;
+}
+
 void makeQifName(account& a) {
   a.qifName = a.name.substr(0, kAcntNameMax);
   qifSafeChars(a.qifName);
@@ -81,7 +98,7 @@ void qAcntStartList() {}  // kept under its name, does nothing here
 
 void qAcntAdd(const rec& r) {
   account a;
-  const std::string* address = nullptr;
+  const std::string_view* address = nullptr;
   enum { kNone, kAccount, kPayee } what = kNone;
   for (const recattr& at : r.attrs) {
     const bool text = at.kind == kValString || at.kind == kValNumber;
@@ -119,35 +136,26 @@ void qAcntAdd(const rec& r) {
   } else if (what == kAccount) {
     makeQifName(a);
     S.qifNames.insert(a.qifName);
+    S.byName.emplace(a.name, S.accounts.size());
     S.accounts.push_back(std::move(a));
   }
 }
 
 std::optional<std::string> qAcntChkName(std::string_view name) {
   std::string test(name);
-  int count = 0;
-  std::size_t pos = 0;
-  while (taken(test)) {
-    ++count;
-    if (count == 1) {
-      // 12 leaves room for three digits within the 15 characters of a name.
-      pos = std::min(test.size(), std::size_t{12});
-      test = test.substr(0, pos) + "1";
-    } else {
-      const std::string digits = std::to_string(count);
-      const std::size_t at = std::min(pos, kAcntNameMax - digits.size());
-      test = test.substr(0, at) + digits;
-    }
+  if (!taken(test)) return std::nullopt;
+  int& count = S.firstFree.try_emplace(test, 1).first->second;
+  for (test = numbered(name, count); taken(test); test = numbered(name, ++count)) {
   }
-  if (count == 0) return std::nullopt;
   return test;
 }
 
 AcntNameType qAcntGetNameType(std::string_view name) {
   name = name.substr(0, kAcntFieldMax);  // cut like the stored BUTNAME
-  for (const account& a : S.accounts)
-    if (a.name == name) return {&a.qifName, a.type};
-  return {};
+  const auto it = S.byName.find(name);
+  if (it == S.byName.end()) return {};
+  const account& a = S.accounts[it->second];
+  return {&a.qifName, a.type};
 }
 
 const char* actTypeStr(int code) {
@@ -181,9 +189,14 @@ void qAcntCompleteList() {
 void qAcntDelete() {
   S.accounts.clear();
   S.qifNames.clear();
+  S.byName.clear();
+  S.firstFree.clear();
 }
 
-void adrsInit() { S.adrsLst.clear(); }
+void adrsInit() {
+  S.adrsLst.clear();
+  S.adrsByName.clear();
+}
 
 std::string adrsMake(std::string_view address, bool* shortened) {
   std::string out, line;
@@ -206,6 +219,7 @@ std::string adrsMake(std::string_view address, bool* shortened) {
 
 void adrsAdd(std::string_view name, std::string_view address) {
   bool shortened = false;
+  S.adrsByName.emplace(std::string(name), S.adrsLst.size());
   S.adrsLst.push_back({std::string(name), adrsMake(address, &shortened)});
   if (shortened)
     err.mRepS(kComment,
@@ -215,9 +229,8 @@ void adrsAdd(std::string_view name, std::string_view address) {
 
 const std::string* adrsGet(std::string_view name) {
   name = name.substr(0, kAcntFieldMax);  // cut like the stored BUTNAME
-  for (const adrsEntry& e : S.adrsLst)
-    if (e.name == name) return &e.text;
-  return nullptr;
+  const auto it = S.adrsByName.find(name);
+  return it == S.adrsByName.end() ? nullptr : &S.adrsLst[it->second].text;
 }
 
-void adrsDone() { S.adrsLst.clear(); }
+void adrsDone() { adrsInit(); }

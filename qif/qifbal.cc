@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "qif/qifacnt.h"
+#include "qif/texthash.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ struct balEntry {
 
 struct BalState {
   std::vector<std::unique_ptr<balEntry>> accounts;  // account-list order
-  std::unordered_map<std::string, balEntry*> byName;
+  TextMap<balEntry*> byName;
   int moneyScale = 2;  // the most fraction digits of an amount of the run
   int sharesScale = 0;
   std::string lastTable;
@@ -41,7 +42,7 @@ void clearRun() {
 }
 
 balEntry* find(std::string_view name) {
-  const auto it = S.byName.find(std::string(name));
+  const auto it = S.byName.find(name);
   return it == S.byName.end() ? nullptr : it->second;
 }
 
