@@ -1,6 +1,7 @@
 #include "mxf/ch.h"
 
-#include <array>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #include "platform/files.h"
@@ -8,88 +9,118 @@
 
 namespace {
 
-constexpr int kCtrlZ = 26;
-constexpr std::size_t kReadBlock = 4096;
+constexpr unsigned char kCtrlZ = 26;
 // An editor that re-saved the export may have put a UTF-8 byte-order mark first.
-constexpr std::array<int, 3> kByteOrderMark = {0xEF, 0xBB, 0xBF};
+constexpr unsigned char kByteOrderMark[] = {0xEF, 0xBB, 0xBF};
+// The file is read in blocks of this size; one more byte holds a carriage
+// return carried over from the block before.
+constexpr std::size_t kBlock = 1024 * 1024;
 
-// The character source of one run; chInit starts it anew.
+// The character source of one run; chInit starts it anew (the block's memory
+// stays from run to run). The block holds the characters as the reader sees them: a carriage return
+// before a line feed is dropped and a Ctrl-Z ends the block and the input.
+// A character given back is the one just before the read position in the
+// block, when the push-back stack is empty: the position moves back. Only
+// other characters stand on the stack.
 struct ChState {
-  std::FILE* inFP = nullptr;
-  std::vector<char> block;  // the bytes of the last read from the file
-  std::size_t blockNext = 0;
-  bool atStart = true;        // the byte-order mark not looked for yet
-  std::array<int, 3> held{};  // first bytes read while looking for it
-  std::size_t heldNext = 0, heldEnd = 0;
+  std::FILE* fp = nullptr;
+  std::unique_ptr<unsigned char[]> block;
+  std::size_t pos = 0, end = 0;
+  std::size_t far = 0;                   // the furthest position read in the block
+  std::size_t counted = 0;               // line feeds counted up to this position...
+  long lines = 1;                        // ...give this line number
+  bool fileDone = false;                 // no more blocks: the end or a Ctrl-Z
+  bool heldCR = false;                   // the block before ended in a carriage return
+  bool atStart = true;                   // the byte-order mark not looked for yet
   std::vector<unsigned char> pushed;     // push-back stack, grows as needed
   std::vector<unsigned char> lookAhead;  // white space seen by chPeekNonWhite
-  long lineNum = 1;
-  bool atEnd = false;
-  int pendingCR = -1;  // a byte read after a CR that was not a line feed
 };
 ChState S;
 
-// The next byte of the file, or EOF at its end; a read error is a stop.
-int fileByte() {
-  if (S.blockNext == S.block.size()) {
-    S.block.resize(kReadBlock);
-    const long n = pfRead(S.inFP, S.block.data(), S.block.size());
-    if (n < 0) qfReadErr();  // an error is not the end of the file
-    S.block.resize(static_cast<std::size_t>(n));
-    S.blockNext = 0;
-    if (n == 0) return EOF;
+// Drops each carriage return that stands before a line feed; one at the very
+// end waits for the next block unless the file ends.
+std::size_t dosText(unsigned char* p, std::size_t n, bool last) {
+  unsigned char* cr = static_cast<unsigned char*>(std::memchr(p, '\r', n));
+  if (cr == nullptr) return n;
+  unsigned char* out = cr;
+  const unsigned char* in = cr;
+  const unsigned char* const e = p + n;
+  while (in < e) {
+    const unsigned char c = *in++;
+    if (c == '\r') {
+      if (in == e) {
+        if (!last) {
+          S.heldCR = true;
+          break;
+        }
+      } else if (*in == '\n') {
+        continue;
+      }
+    }
+    *out++ = c;
   }
-  return static_cast<unsigned char>(S.block[S.blockNext++]);
+  return static_cast<std::size_t>(out - p);
 }
 
-// Skips the byte-order mark when it stands first, and nothing else.
-void skipByteOrderMark() {
-  S.atStart = false;
-  for (const int b : kByteOrderMark) {
-    const int c = fileByte();
-    if (c == EOF) break;
-    S.held[S.heldEnd++] = c;
-    if (c != b) return;
+// Counts the line feeds of the block up to `upTo`.
+void countLines(std::size_t upTo) {
+  const unsigned char* const b = S.block.get();
+  while (S.counted < upTo) {
+    const void* lf = std::memchr(b + S.counted, '\n', upTo - S.counted);
+    if (lf == nullptr) {
+      S.counted = upTo;
+      return;
+    }
+    ++S.lines;
+    S.counted = static_cast<std::size_t>(static_cast<const unsigned char*>(lf) - b) + 1;
   }
-  if (S.heldEnd == kByteOrderMark.size()) S.heldEnd = 0;
 }
 
-// One raw byte: the one held back after a CR, else one read while looking
-// for the byte-order mark, else the next of the file.
-int rawByte() {
-  if (S.pendingCR >= 0) {
-    const int c = S.pendingCR;
-    S.pendingCR = -1;
-    return c;
+// Reads the next block; false when there is none.
+bool fill() {
+  countLines(S.end);  // every character of the block has been read
+  for (;;) {
+    S.pos = S.end = S.far = S.counted = 0;
+    if (S.fileDone || S.fp == nullptr) return false;
+    if (!S.block) S.block.reset(new unsigned char[kBlock + 1]);
+    unsigned char* const b = S.block.get();
+    std::size_t n = 0;
+    if (S.heldCR) {
+      b[n++] = '\r';
+      S.heldCR = false;
+    }
+    const long read = pfRead(S.fp, reinterpret_cast<char*>(b + n), kBlock);
+    if (read < 0) qfReadErr();  // an error is not the end of the file
+    auto got = static_cast<std::size_t>(read);
+    if (got < kBlock) S.fileDone = true;
+    if (S.atStart) {
+      // The mark is skipped when it stands first, and nothing else.
+      S.atStart = false;
+      constexpr std::size_t m = sizeof kByteOrderMark;
+      if (got >= m && std::memcmp(b + n, kByteOrderMark, m) == 0) {
+        std::memmove(b + n, b + n + m, got - m);
+        got -= m;
+      }
+    }
+    n += got;
+    if (void* z = std::memchr(b, kCtrlZ, n)) {
+      n = static_cast<std::size_t>(static_cast<unsigned char*>(z) - b);
+      S.fileDone = true;
+    }
+    S.end = dosText(b, n, S.fileDone);
+    if (S.end > 0) return true;
   }
-  if (S.atStart) skipByteOrderMark();
-  if (S.heldNext < S.heldEnd) return S.held[S.heldNext++];
-  return fileByte();
 }
 
-// One byte of the file as DOS text: CR before LF dropped, Ctrl-Z ends it.
-int readByte() {
-  if (S.atEnd || S.inFP == nullptr) return kChEof;
-  int c = rawByte();
-  if (c == '\r') {
-    const int n = rawByte();
-    if (n == '\n')
-      c = '\n';
-    else if (n != EOF)
-      S.pendingCR = n;
-  }
-  if (c == EOF || c == kCtrlZ) {
-    S.atEnd = true;
-    return kChEof;
-  }
-  return c;
-}
+bool isWhite(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 }  // namespace
 
 void chInit(std::FILE* fp) {
+  auto block = std::move(S.block);  // the memory is kept from run to run
   S = {};
-  S.inFP = fp;
+  S.fp = fp;
+  S.block = std::move(block);
 }
 
 int chGet() {
@@ -98,13 +129,11 @@ int chGet() {
     S.pushed.pop_back();
     return c;
   }
-  const int c = readByte();
-  if (c == '\n') ++S.lineNum;
-  return c;
+  if (S.pos == S.end && !fill()) return kChEof;
+  return S.block[S.pos++];
 }
 
 int chPeek() {
-  if (!S.pushed.empty()) return S.pushed.back();
   const int c = chGet();
   if (c != kChEof) chPush(c);
   return c;
@@ -117,19 +146,55 @@ int chPeekNonWhite() {
     c = chGet();
     if (c == kChEof) break;
     S.lookAhead.push_back(static_cast<unsigned char>(c));
-    if (c != ' ' && c != '\t' && c != '\n' && c != '\r') break;
+    if (!isWhite(c)) break;
   }
   for (auto it = S.lookAhead.rbegin(); it != S.lookAhead.rend(); ++it) chPush(*it);
   return c;
 }
 
-void chPush(int c) { S.pushed.push_back(static_cast<unsigned char>(c)); }
+int chSkipWhite() {
+  for (;;) {
+    while (S.pushed.empty() && S.pos < S.end) {
+      const unsigned char c = S.block[S.pos];
+      if (!isWhite(c)) return c;
+      ++S.pos;
+    }
+    const int c = chGet();
+    if (c == kChEof) return c;
+    if (!isWhite(c)) {
+      chPush(c);
+      return c;
+    }
+  }
+}
 
-long chLineNum() { return S.lineNum; }
+void chPush(int c) {
+  const auto byte = static_cast<unsigned char>(c);
+  if (S.pushed.empty() && S.pos > 0 && S.block[S.pos - 1] == byte) {
+    if (S.pos > S.far) S.far = S.pos;
+    --S.pos;
+    return;
+  }
+  S.pushed.push_back(byte);
+}
+
+std::string_view chSpan() {
+  if (!S.pushed.empty()) return {};
+  return {reinterpret_cast<const char*>(S.block.get()) + S.pos, S.end - S.pos};
+}
+
+void chSkip(std::size_t n) { S.pos += n; }
+
+long chLineNum() {
+  countLines(S.pos > S.far ? S.pos : S.far);
+  return S.lines;
+}
 
 void chDone() {
-  std::FILE* fp = S.inFP;
+  std::FILE* fp = S.fp;
+  auto block = std::move(S.block);
   S = {};
+  S.block = std::move(block);
   // After a stop the close-all has closed the stream already.
   if (fp != nullptr && pfIsOpen(fp) && !pfClose(fp)) qfReadErr();
 }

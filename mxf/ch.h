@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string_view>
 
 /// The end of input.
 constexpr int kChEof = -1;
@@ -15,8 +16,18 @@ int chGet();
 int chPeek();
 /// The first character that is not white space, consuming nothing; kChEof if none.
 int chPeekNonWhite();
+/// Consumes white space (space, tab, line feed, carriage return) and returns
+/// the character after it without consuming that; kChEof if none. Between
+/// tokens this is the look-ahead of chPeekNonWhite without holding anything.
+int chSkipWhite();
 /// Puts a character back; the next chGet returns it.
 void chPush(int c);
+/// The characters that can be consumed at once with chSkip: the rest of the
+/// block in memory, empty while pushed-back characters wait or a block must
+/// be read.
+std::string_view chSpan();
+/// Consumes `n` characters of chSpan.
+void chSkip(std::size_t n);
 /// The line of the furthest character read from the file.
 long chLineNum();
 /// Closes the input stream.

@@ -170,6 +170,53 @@ constexpr Action kAction[kStateCount][kClassCount] = {
 };
 // clang-format on
 
+// Derived from the tables: for each state, the characters that leave it
+// unchanged with one and the same action, appending or skipping. A run of
+// them is taken in one step; what the tables do with each character of it is
+// exactly that.
+enum RunKind : unsigned char { kNoRun, kAppendRun, kSkipRun };
+struct RunTable {
+  RunKind kind[kStateCount]{};
+  bool in[kStateCount][256]{};
+  bool oneKindEach = true;  // no state has runs of both kinds
+};
+constexpr RunTable makeRuns() {
+  RunTable r{};
+  for (int s = 0; s < kStateCount; ++s) {
+    for (int c = 0; c < 256; ++c) {
+      const int cls = kClasses[c];
+      if (kNext[s][cls] != s) continue;
+      const RunKind k = kAction[s][cls] == A   ? kAppendRun
+                        : kAction[s][cls] == S ? kSkipRun
+                                               : kNoRun;
+      if (k == kNoRun) continue;
+      if (r.kind[s] != kNoRun && r.kind[s] != k) r.oneKindEach = false;
+      r.kind[s] = k;
+      r.in[s][c] = true;
+    }
+  }
+  return r;
+}
+constexpr RunTable kRuns = makeRuns();
+static_assert(kRuns.oneKindEach);
+constexpr bool inRun(int state, char c) { return kRuns.in[state][static_cast<unsigned char>(c)]; }
+static_assert(kRuns.kind[kStStart] == kSkipRun && inRun(kStStart, ' ') && !inRun(kStStart, 'A'));
+static_assert(kRuns.kind[kStString] == kAppendRun && inRun(kStString, '"') &&
+              !inRun(kStString, '\n') && !inRun(kStString, '`'));
+static_assert(kRuns.kind[kStSkipRecord] == kSkipRun && !inRun(kStSkipRecord, ';'));
+
+// The token at the end of input, after `state`.
+void atEnd(inToken& t, int state) {
+  if (state == kStString || state == kStBackquote) {
+    // A last line without its line feed still ends its string.
+    cutString(t);
+    return;
+  }
+  t.kind = kTokEnd;
+  t.status = state != kStStart ? kTokEndInToken : short{kTokEnd};
+  if (t.status == kTokEndInToken) err.mRep(kAlert, kMsgUnexpectedEnd, kWithPos);
+}
+
 }  // namespace
 
 void tokInit(const std::string& path) {
@@ -184,16 +231,43 @@ void tokGet(inToken& t) {
   int state = kStStart;
   t.text.clear();
   for (;;) {
-    const int c = chGet();
-    if (c == kChEof) {
-      if (state == kStString || state == kStBackquote) {
-        // A last line without its line feed still ends its string.
-        cutString(t);
+    int c;
+    const std::string_view span = chSpan();
+    std::size_t n = 0;
+    if (const RunKind run = kRuns.kind[state]; run != kNoRun) {
+      const bool* const in = kRuns.in[state];
+      while (n < span.size() && in[static_cast<unsigned char>(span[n])]) ++n;
+      if (run == kAppendRun) t.text.append(span.data(), n);
+    }
+    if (n < span.size()) {
+      c = static_cast<unsigned char>(span[n]);  // the character after the run, from the block
+      chSkip(n + 1);
+    } else {
+      chSkip(n);
+      c = chGet();
+      if (c == kChEof) {
+        atEnd(t, state);
         return;
       }
-      t.kind = kTokEnd;
-      t.status = state != kStStart ? kTokEndInToken : short{kTokEnd};
-      if (t.status == kTokEndInToken) err.mRep(kAlert, kMsgUnexpectedEnd, kWithPos);
+    }
+    const int cls = kClasses[static_cast<unsigned char>(c)];
+    const Action act = kAction[state][cls];
+    state = kNext[state][cls];
+    if (act == A) {
+      t.text.push_back(static_cast<char>(c));  // what tokAppend does, without the call
+    } else if (act != S && act(t, c)) {
+      return;
+    }
+  }
+}
+
+void tokGetByChar(inToken& t) {
+  int state = kStStart;
+  t.text.clear();
+  for (;;) {
+    const int c = chGet();
+    if (c == kChEof) {
+      atEnd(t, state);
       return;
     }
     const int cls = kClasses[static_cast<unsigned char>(c)];

@@ -49,6 +49,10 @@ void tokInit(const std::string& path);
 /// The character class of a character.
 CharClass chClassify(int c);
 /// Reads one token into `tok`.
+/// Runs of characters that keep the automaton in its state are taken in one step.
 void tokGet(inToken& tok);
+/// Reads one token into `tok` one character at a time, a table lookup and an
+/// action each: the plain form of the automaton that tokGet must equal.
+void tokGetByChar(inToken& tok);
 /// The value of an integer text: optional sign, digits, saturated to 32 bits.
 std::int32_t tokIntValue(std::string_view text);

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 #include "mxf/ch.h"
 #include "platform/convwin.h"
 #include "report/merr.h"
 #include "tests/testutil.h"
+#include "tests/tokdiff.h"
 
 namespace {
 
@@ -91,6 +95,114 @@ TEST(Tokenizer, Kinds) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);
     EXPECT_EQ(c.tokens, tokensOf(c.input));
+  }
+}
+
+// MXF-like text of random pieces: every kind of token, every way a token can
+// go wrong, DOS line ends and odd bytes; few semicolons, so that the alerts
+// of one skipped stretch stay few.
+std::string tokenSoup(std::mt19937& rng, int pieces) {
+  static const char* kPieces[] = {"DATE",
+                                  "amount",
+                                  "_x1+-",
+                                  " ",
+                                  "  ",
+                                  "\t",
+                                  "\n",
+                                  "\r\n",
+                                  "\r",
+                                  "=",
+                                  "(",
+                                  ")",
+                                  "<",
+                                  ">",
+                                  "[",
+                                  "]",
+                                  "{",
+                                  "}",
+                                  "12",
+                                  "-7",
+                                  "+",
+                                  "1.50",
+                                  "12/31/1995",
+                                  "1/5/95",
+                                  "123/4",
+                                  "1.2.3",
+                                  "12AB",
+                                  "\"abc\"",
+                                  "\"a\"b\" c",
+                                  "\"x`",
+                                  "`",
+                                  "\"",
+                                  "/",
+                                  ".",
+                                  "\xff",
+                                  "\x80",
+                                  std::string_view("\0", 1).data(),
+                                  "\"\" tail \"q\" more",
+                                  "MEMO = \"line`\nnext\"\n"};
+  std::uniform_int_distribution<int> pick(0, static_cast<int>(std::size(kPieces)) - 1);
+  std::uniform_int_distribution<int> rare(0, 99);
+  std::string out;
+  for (int i = 0; i < pieces; ++i) {
+    const int r = rare(rng);
+    if (r == 0)
+      out += ';';
+    else if (r == 1 && pieces < 1000)
+      out += '\x1a';  // the end of input, in small inputs only
+    else if (const char* p = kPieces[pick(rng)]; *p == '\0')
+      out += '\0';
+    else
+      out += p;
+  }
+  return out;
+}
+
+std::vector<std::string> tokenizerInputs() {
+  std::vector<std::string> inputs;
+  const std::string src = TARNWICK_SOURCE_DIR;
+  for (const char* f :
+       {"/tests/data/full.mxf", "/examples/household.mxf", "/examples/day-first.mxf",
+        "/examples/truncated.mxf", "/examples/not-mxf.mxf", "/examples/out-of-order.mxf",
+        "/examples/unknown-section.mxf"})
+    inputs.push_back(readFile(src + f));
+  std::string crlf;
+  for (char c : inputs.front()) {
+    if (c == '\n') crlf += '\r';
+    crlf += c;
+  }
+  inputs.push_back(crlf);
+  std::mt19937 rng(15);
+  for (int i = 0; i < 300; ++i) inputs.push_back(tokenSoup(rng, 1 + i));
+  // Block boundaries: a string's line end, a carriage return, the text after
+  // a string's last quote and a long word at or around 1 MiB.
+  const std::size_t kMiB = 1024 * 1024;
+  for (int off = -3; off <= 3; ++off) {
+    const std::size_t pad = kMiB + off - 10;
+    inputs.push_back(std::string(pad, ' ') + "X = \"str\"\r\n;");
+    inputs.push_back(std::string(pad, ' ') + "\"a\" tail \"b\" more\r\r\nX;");
+    inputs.push_back("W = \"" + std::string(pad, 'x') + "\"\" ab\n;");
+    inputs.push_back(std::string(pad + 9, 'A') + "\r");
+  }
+  inputs.push_back(tokenSoup(rng, 600000));  // a few MiB of everything
+  return inputs;
+}
+
+// The tokenizer that takes runs in one step against the one that reads a
+// character at a time: the same tokens, texts, kinds, values, lines and
+// report, on the examples, on random text and across block boundaries.
+TEST(Tokenizer, RunsGiveWhatCharacterByCharacterGives) {
+  TempDir dir;
+  const std::string in = dir.file("in.mxf"), report = dir.file("report.txt");
+  const std::vector<std::string> inputs = tokenizerInputs();
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    SCOPED_TRACE("input " + std::to_string(i) + " of " + std::to_string(inputs[i].size()) +
+                 " bytes");
+    writeFile(in, inputs[i]);
+    std::string byChar, byRun;
+    tokTrace(in, report, true, byChar);
+    tokTrace(in, report, false, byRun);
+    ASSERT_EQ(byChar, byRun);
   }
 }
 

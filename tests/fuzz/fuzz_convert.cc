@@ -1,6 +1,7 @@
 // libFuzzer harness over a whole conversion run: input bytes -> MXF file ->
 // QIF file, report and price history. A fatal stop ends the run, not the
-// fuzzer: the process end is taken over and the next input goes on.
+// fuzzer: the process end is taken over and the next input goes on. First
+// the two forms of the tokenizer read the input: they must agree.
 #include <dirent.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include "platform/process.h"
 #include "report/merr.h"
 #include "tests/silent_view.h"
+#include "tests/tokdiff.h"
 
 namespace {
 
@@ -48,6 +50,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string dir = workDir();
   const std::string input = dir + "/in.mxf";
   if (const FilePtr fp{std::fopen(input.c_str(), "wb")}) std::fwrite(data, 1, size, fp.get());
+  {
+    std::string byChar, byRun;
+    const std::string report = dir + "/tokens.txt";
+    for (std::string* out : {&byChar, &byRun}) {
+      tarnwickResetForTests();
+      try {
+        tokTrace(input, report, out == &byChar, *out);
+      } catch (const Stopped&) {
+        tarnwickResetForTests();
+        *out += "stopped\n";
+      }
+    }
+    if (byChar != byRun) {
+      std::fprintf(stderr, "the tokenizers differ:\n--- by character\n%s\n--- by run\n%s\n",
+                   byChar.c_str(), byRun.c_str());
+      std::abort();
+    }
+  }
   const std::string arg = "-I" + input;
   const char* argv[] = {"tarnwick", arg.c_str()};
   tarnwickResetForTests();

@@ -319,14 +319,17 @@ TEST(OutputsOnDisk, ClosedStandardDescriptorsNeverBecomeTheReport) {
 // A read error in the middle of the input stops the run; it is not the file's end.
 TEST(OutputsOnDiskDeathTest, AReadErrorIsAStopNotTheEnd) {
   Scene s;
-  writeFile(s.input, readFile(std::string(TARNWICK_SOURCE_DIR) + "/examples/household.mxf"));
+  // The input is read in blocks of 1 MiB: blank lines after the example make a
+  // second block, whose read fails.
+  writeFile(s.input, readFile(std::string(TARNWICK_SOURCE_DIR) + "/examples/household.mxf") +
+                         std::string(2 * 1024 * 1024, '\n'));
   writeFile(s.dir.file("home.qif"), "the earlier QIF file\n");
   static std::string input;
   static int reads;
   input = s.input;
   reads = 0;
   pfSetFault([](PfOp op, const std::string& path) {
-    return op == PfOp::kRead && path == input && ++reads == 3;
+    return op == PfOp::kRead && path == input && ++reads == 2;
   });
   EXPECT_EXIT(
       {
