@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 /// Number of keywords.
@@ -51,9 +52,9 @@ inline constexpr std::array<std::string_view, kKwCount> kwTable = {
 // clang-format on
 }  // namespace kwDetail
 
-/// The keyword index of a word (1 to 167), or 0 when it is no keyword. Exact,
-/// byte by byte: a binary search over the sorted table.
-constexpr int kwIndex(std::string_view word) {
+/// The keyword index of a word by binary search over the sorted table: the
+/// definition that kwIndex agrees with.
+constexpr int kwSearch(std::string_view word) {
   int low = 0;
   int high = kKwCount - 1;
   while (low <= high) {
@@ -66,6 +67,55 @@ constexpr int kwIndex(std::string_view word) {
       low = middle + 1;
   }
   return 0;
+}
+
+namespace kwDetail {
+
+// A hash of five bytes and the length that sends every keyword to a slot of
+// its own; a word is then one comparison away from its index.
+constexpr int kSlotBits = 11;
+constexpr std::uint64_t kSeed = 0x19a80399fe3eb303;
+constexpr std::size_t kMinLen = 3, kMaxLen = 19;
+
+constexpr std::size_t slotOf(std::string_view w) {
+  const auto b = [&](std::size_t i) {
+    return static_cast<std::uint64_t>(static_cast<unsigned char>(w[i]));
+  };
+  const std::size_t n = w.size();
+  const std::uint64_t key =
+      b(0) | b(1) << 8 | b(n - 1) << 16 | b(n - 2) << 24 | b(n / 2) << 32 | std::uint64_t{n} << 40;
+  return static_cast<std::size_t>((key * kSeed) >> (64 - kSlotBits));
+}
+
+struct Slots {
+  std::array<unsigned char, std::size_t{1} << kSlotBits> index{};  // 0: no keyword
+  bool perfect = true;
+};
+
+constexpr Slots makeSlots() {
+  Slots s{};
+  for (int i = 0; i < kKwCount; ++i) {
+    const std::string_view w = kwTable[i];
+    if (w.size() < kMinLen || w.size() > kMaxLen) s.perfect = false;
+    unsigned char& slot = s.index[slotOf(w)];
+    if (slot != 0) s.perfect = false;
+    slot = static_cast<unsigned char>(i + 1);
+  }
+  return s;
+}
+
+inline constexpr Slots kSlots = makeSlots();
+static_assert(kSlots.perfect, "two keywords share a slot: choose another seed");
+
+}  // namespace kwDetail
+
+/// The keyword index of a word (1 to 167), or 0 when it is no keyword. Exact,
+/// byte by byte: one slot of a perfect hash, then one comparison.
+constexpr int kwIndex(std::string_view word) {
+  using namespace kwDetail;
+  if (word.size() < kMinLen || word.size() > kMaxLen) return 0;
+  const int i = kSlots.index[slotOf(word)];
+  return i != 0 && kwTable[i - 1] == word ? i : 0;
 }
 /// The word of a keyword index 1 to 167 (empty for any other).
 std::string_view kwWord(int index);

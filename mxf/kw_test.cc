@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 TEST(Keywords, BinarySearchOverTheTable) {
@@ -16,6 +19,25 @@ TEST(Keywords, BinarySearchOverTheTable) {
   EXPECT_EQ(0, kwIndex("options"));
   EXPECT_EQ(0, kwIndex(std::string_view("OPTIONS\0", 8)));  // the whole word, byte by byte
   for (int i = 1; i <= kKwCount; ++i) EXPECT_EQ(i, kwIndex(kwWord(i)));
+}
+
+// The hashed lookup against the binary search, on every keyword and on the
+// words one edit away from one: each prefix, each byte changed, one more.
+TEST(Keywords, TheHashAgreesWithTheSearchNearEveryKeyword) {
+  for (int i = 1; i <= kKwCount; ++i) {
+    const std::string w(kwWord(i));
+    std::vector<std::string> near;
+    for (std::size_t n = 0; n <= w.size(); ++n) near.push_back(w.substr(0, n));
+    for (std::size_t k = 0; k < w.size(); ++k)
+      for (int c : {int{'A'}, int{'Z'}, int{'_'}, int{'1'}, int{'a'}, 0, 255}) {
+        std::string v = w;
+        v[k] = static_cast<char>(c);
+        near.push_back(v);
+      }
+    near.push_back(w + "S");
+    near.push_back("X" + w);
+    for (const std::string& v : near) ASSERT_EQ(kwSearch(v), kwIndex(v)) << v;
+  }
 }
 
 TEST(Keywords, WordsOfIndicesOutsideTheTableAreEmpty) {
