@@ -57,14 +57,14 @@ bool pRecord(rec& r, int depth);
 
 // recname -> '<' { word } string '>'   (the '<' has been read)
 bool pRecName(rec& r, int key) {
-  std::unique_ptr<NCLIST> words;
+  NCLIST* words = nullptr;
   for (;;) {
     pNextToken();
     if (S.ended) return false;
     if (S.tok.kind == kTokWord) {
       ncAppend(words, kTokWord, 0, S.tok.text);
     } else if (S.tok.kind == kTokString) {
-      recAddRecNameAttr(r, key, S.tok.text, std::move(words));
+      recAddRecNameAttr(r, key, S.tok.text, words);
       return true;
     } else {
       err.mRep(kAlert, kMsgExpectedKeyword, kWithPos);
@@ -75,7 +75,7 @@ bool pRecName(rec& r, int key) {
 
 // numlist -> '(' { integer | decimal } ')'    itemlist -> '{' { integer | decimal | word } '}'
 bool pValueList(rec& r, int key, bool words, char close, unsigned message) {
-  std::unique_ptr<NCLIST> list;
+  NCLIST* list = nullptr;
   for (;;) {
     pNextToken();
     if (S.ended) return false;
@@ -86,7 +86,7 @@ bool pValueList(rec& r, int key, bool words, char close, unsigned message) {
   }
   const bool closed = isPunct(S.tok, close);
   if (!closed) err.mRep(kAlert, message, kWithPos);
-  recAddNCListAttr(r, key, std::move(list));
+  recAddNCListAttr(r, key, list);
   return closed;
 }
 
@@ -111,11 +111,11 @@ bool pRecList(rec& r, int key, int depth) {
   do {
     auto nested = recCreateRec();
     pRecord(*nested, depth + 1);  // a failed nested record stays in the list
-    recAddToRecList(*list, std::move(nested));
+    recAddToRecList(*list, nested);
     if (S.ended) return false;
-  } while (chPeekNonWhite() != ')');
+  } while (chSkipWhite() != ')');
   pNextToken();  // the ')'
-  recAddRecListAttr(r, key, std::move(list));
+  recAddRecListAttr(r, key, list);
   return true;
 }
 
@@ -152,7 +152,7 @@ bool pValue(rec& r, int key, int depth) {
       return ok && !S.ended;
     }
     case '(': {
-      const int c = chPeekNonWhite();
+      const int c = chSkipWhite();
       if (c == kChEof) {
         recordEnd();
         return false;
@@ -178,7 +178,7 @@ bool pAttrs(rec& r, int depth) {
     if (S.ended) return false;
     if (!pValue(r, key, depth)) ok = false;
     if (S.ended) return false;
-  } while (chPeekNonWhite() != ';');
+  } while (chSkipWhite() != ';');
   return ok;
 }
 
@@ -194,7 +194,7 @@ bool pRecord(rec& r, int depth) {
 bool pRecords() {
   for (;;) {
     mErrCheckInterrupt();  // a signal ends the run between records
-    const int c = chPeekNonWhite();
+    const int c = chSkipWhite();
     if (c == kChEof) return false;
     if (c == '[') return true;
     auto r = recCreateRec();
@@ -202,9 +202,9 @@ bool pRecords() {
     const bool ok = pRecord(*r, 0);
     S.inRecord = false;
     if (ok)
-      recProcessRec(std::move(r));
+      recProcessRec(r);
     else
-      recRecFree(std::move(r));
+      recRecFree(r);
     if (S.ended) return false;
   }
 }
@@ -228,7 +228,7 @@ const OptionField kOptionFields[] = {
 // optionline -> keyword '=' token; 0 at the end of input, 1 at the next section
 int pOptionLine(MXFOPTIONS& o) {
   mErrCheckInterrupt();
-  const int c = chPeekNonWhite();
+  const int c = chSkipWhite();
   if (c == '[') return 1;
   if (c == kChEof) return 0;
   const int key = pKeyword();

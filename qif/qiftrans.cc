@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "mxf/kw.h"
@@ -30,7 +31,8 @@ struct security {
 
 // The class list and the price-history file of one run, and what the targets add.
 struct TransState {
-  std::vector<std::unique_ptr<classEntry>> classLst;  // order of first use
+  std::vector<std::unique_ptr<classEntry>> classLst;              // order of first use
+  std::unordered_map<std::string_view, classEntry*> classByName;  // keys are the entries' names
   std::FILE* phFP = nullptr;
   std::string phPath;
   bool phGotData = false;
@@ -43,8 +45,8 @@ TransState S;
 // ---- Price history ----------------------------------------------------------
 
 bool phAddEntry(const std::string& key, const rec& entry) {
-  const std::string* date = nullptr;
-  const std::string* price = nullptr;
+  const std::string_view* date = nullptr;
+  const std::string_view* price = nullptr;
   for (const recattr& a : entry.attrs) {
     if (a.key == kwPHDATE && a.kind == kValString)
       date = &a.text;
@@ -54,7 +56,9 @@ bool phAddEntry(const std::string& key, const rec& entry) {
   if (date == nullptr || price == nullptr) return false;
   S.phGotData = true;
   std::string line;
-  qifLine(line, "", "\"" + key + "\", " + *price + ", \"" + *date + "\"");
+  std::string text = "\"";
+  text.append(key).append("\", ").append(*price).append(", \"").append(*date) += '"';
+  qifLine(line, "", text);
   qifPut(S.phFP, line);
   return true;
 }
@@ -68,7 +72,7 @@ std::string phKey(std::string_view symbolOrName) {
   return key;
 }
 
-bool phAddList(const std::string& symbolOrName, const reclist& list) {
+bool phAddList(std::string_view symbolOrName, const reclist& list) {
   const std::string key = phKey(symbolOrName);
   bool wrote = false;
   for (const auto& entry : list.recs)
@@ -81,12 +85,13 @@ bool phAddList(const std::string& symbolOrName, const reclist& list) {
 struct split {
   std::optional<std::string> cat;  // category, or "[account]" for a transfer
   const std::string* cls = nullptr;
-  const std::string* memo = nullptr;
+  const std::string_view* memo = nullptr;
   std::optional<std::string> amount;
 };
 
-std::string negate(const std::string& amount) {
-  return !amount.empty() && amount[0] == '-' ? amount.substr(1) : "-" + amount;
+std::string negate(std::string_view amount) {
+  return !amount.empty() && amount[0] == '-' ? std::string(amount.substr(1))
+                                             : "-" + std::string(amount);
 }
 
 // The keyword index of a record name's first word (0 when it has none).
@@ -102,7 +107,7 @@ std::vector<split> splitList(const reclist& dists, bool outgoing) {
     bool dropped = false;
     for (const recattr& a : dist->attrs) {
       if (a.key == kwAMOUNT && a.kind == kValNumber) {
-        s.amount = outgoing ? negate(a.text) : a.text;
+        s.amount = outgoing ? negate(a.text) : std::string(a.text);
       } else if (a.key == kwCLASS && a.kind == kValString) {
         s.cls = &classLstAdd(a.text);
       } else if (a.key == kwDMEMO && a.kind == kValString) {
@@ -112,11 +117,14 @@ std::vector<split> splitList(const reclist& dists, bool outgoing) {
         const int word = firstWord(rn);
         if (word == kwASSET || word == kwLIABILITY) {
           const auto slash = rn.name.rfind('\\');
-          const std::string acct = slash == std::string::npos ? rn.name : rn.name.substr(slash + 1);
+          const std::string_view acct =
+              slash == std::string_view::npos ? rn.name : rn.name.substr(slash + 1);
           const std::string* qifName = qAcntGetNameType(acct).qifName;
           if (qifName == nullptr) {
             // Dropping the split loses its amount: say so.
-            err.mRepS(kAlert, "Unknown transfer account ignored. '" + rn.name + "'.\n\n", kWithPos);
+            err.mRepS(kAlert,
+                      "Unknown transfer account ignored. '" + std::string(rn.name) + "'.\n\n",
+                      kWithPos);
             dropped = true;
             break;
           }
@@ -408,14 +416,18 @@ void writeInvestment(std::string& out, const transaction& t) {
 
 // ---- Class list -------------------------------------------------------------
 
-void classLstInit() { S.classLst.clear(); }
+void classLstInit() {
+  S.classByName.clear();
+  S.classLst.clear();
+}
 
 const std::string& classLstAdd(std::string_view name) {
-  for (const auto& c : S.classLst)
-    if (c->name == name) return c->qifName;
+  if (const auto it = S.classByName.find(name); it != S.classByName.end())
+    return it->second->qifName;
   auto c = std::make_unique<classEntry>();
   c->name = name;
   c->qifName = c->name.substr(0, kClassNameMax);
+  S.classByName.emplace(c->name, c.get());
   S.classLst.push_back(std::move(c));
   return S.classLst.back()->qifName;
 }
@@ -429,7 +441,7 @@ void classLstDone(std::FILE* fp) {
     qifPut(fp, out);
     out.clear();
   }
-  S.classLst.clear();
+  classLstInit();
 }
 
 // ---- Price history ----------------------------------------------------------
@@ -444,8 +456,8 @@ void phInit(const std::string& path) {
 }
 
 void phAddData(const rec& r) {
-  const std::string* name = nullptr;
-  const std::string* symbol = nullptr;
+  const std::string_view* name = nullptr;
+  const std::string_view* symbol = nullptr;
   for (const recattr& a : r.attrs) {
     if (a.key == kwBUTNAME && a.kind == kValString) {
       name = &a.text;
@@ -457,15 +469,15 @@ void phAddData(const rec& r) {
       if (symbol != nullptr) {
         if (phAddList(*symbol, *a.records)) {
           err.mRepS(kComment,
-                    name != nullptr
-                        ? "Price data exported for '" + *symbol + "' -- '" + *name + "'.\n\n"
-                        : "Price data exported for '" + *symbol + "'.\n\n",
+                    name != nullptr ? "Price data exported for '" + std::string(*symbol) +
+                                          "' -- '" + std::string(*name) + "'.\n\n"
+                                    : "Price data exported for '" + std::string(*symbol) + "'.\n\n",
                     kWithPos);
         }
       } else if (name != nullptr) {
         if (phAddList(*name, *a.records)) {
           err.mRepS(kAlert,
-                    "Price data exported for '" + *name +
+                    "Price data exported for '" + std::string(*name) +
                         "'.\nNo symbol available. Please add the symbol in Simply "
                         "Money and export\nagain before attempting to import price "
                         "history into Quicken.\n\n",
@@ -478,7 +490,8 @@ void phAddData(const rec& r) {
   if (name == nullptr) return;
   for (const security& sec : S.securities)
     if (sec.name == *name) return;
-  S.securities.push_back({*name, symbol != nullptr ? *symbol : std::string()});
+  S.securities.push_back(
+      {std::string(*name), symbol != nullptr ? std::string(*symbol) : std::string()});
 }
 
 int phClose() {

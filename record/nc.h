@@ -3,10 +3,9 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
-#include <string>
 #include <string_view>
-#include <vector>
+
+#include "record/arena.h"
 
 /// An item keeps at most this many characters of its text.
 constexpr std::size_t kNcTextMax = 31;
@@ -14,18 +13,18 @@ constexpr std::size_t kNcTextMax = 31;
 struct ncitem {
   short kind = 0;           // token kind: 1 word, 4 integer, 5 decimal
   std::int32_t number = 0;  // integers; 0 for the words of a record name
-  std::string text;         // at most kNcTextMax characters
+  std::string_view text;    // at most kNcTextMax characters, in the record arena
 };
 
 /// A list always holds at least one item; an empty list is no list at all.
+/// It lives in the record arena, with the record it belongs to.
 struct NCLIST {
-  std::vector<ncitem> items;
+  RecList<ncitem, 1> items;  // most lists are the one word of a record name
 };
 
 /// A new list with one item (its text cut to kNcTextMax characters).
-std::unique_ptr<NCLIST> ncStartList(short kind, std::int32_t number, std::string_view text);
+NCLIST* ncStartList(short kind, std::int32_t number, std::string_view text);
 /// Appends an item to a list.
 void ncAddList(NCLIST& list, short kind, std::int32_t number, std::string_view text);
 /// Appends an item to `list`, starting the list when there is none yet.
-void ncAppend(std::unique_ptr<NCLIST>& list, short kind, std::int32_t number,
-              std::string_view text);
+void ncAppend(NCLIST*& list, short kind, std::int32_t number, std::string_view text);

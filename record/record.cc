@@ -19,10 +19,10 @@ struct RecState {
 RecState S;
 
 recattr& addAttr(rec& r, int key, short kind) {
-  recattr& a = r.attrs.emplace_back();
+  recattr a;
   a.key = static_cast<short>(key);
   a.kind = kind;
-  return a;
+  return r.attrs.push_back(a);
 }
 
 int sectionOf(int key) {
@@ -48,59 +48,68 @@ void showStats(int section, long records) {
 
 void dumpList(std::string& out, const NCLIST* list) {
   if (list == nullptr) return;
-  for (std::size_t i = 0; i < list->items.size(); ++i) {
-    if (i > 0) out += ' ';
-    out += list->items[i].text;
+  bool first = true;
+  for (const ncitem& item : list->items) {
+    if (!first) out += ' ';
+    first = false;
+    out += item.text;
   }
 }
 
 }  // namespace
 
-std::unique_ptr<rec> recCreateRec() { return std::make_unique<rec>(); }
+rec* recCreateRec() {
+  recArenaHold();
+  return recNew<rec>();
+}
 
 void recAddConstAttr(rec& r, int key, int keyword) {
   addAttr(r, key, kValConst).constant = keyword;
 }
 
 void recAddStrAttr(rec& r, int key, std::string_view text) {
-  addAttr(r, key, kValString).text = text;
+  recattr& a = addAttr(r, key, kValString);
+  a.century = 0;
+  a.text = recKeep(text);
 }
 
 void recAddDateAttr(rec& r, int key, std::string_view date, int century) {
-  std::string text(date);
+  const std::string_view text = recKeep(date);
   if (S.dateOrder == 1 && text.size() >= 5) {
-    std::swap(text[0], text[3]);
-    std::swap(text[1], text[4]);
+    char* d = const_cast<char*>(text.data());  // the arena's own copy
+    std::swap(d[0], d[3]);
+    std::swap(d[1], d[4]);
   }
   recattr& a = addAttr(r, key, kValString);
-  a.text = std::move(text);
-  a.century = static_cast<short>(century);
+  a.century = century;
+  a.text = text;
 }
 
 void recAddNumAttr(rec& r, int key, std::int32_t number, std::string_view text) {
   recattr& a = addAttr(r, key, kValNumber);
   a.number = number;
-  a.text = text;
+  a.text = recKeep(text);
 }
 
-void recAddNCListAttr(rec& r, int key, std::unique_ptr<NCLIST> list) {
-  addAttr(r, key, kValList).list = std::move(list);
+void recAddNCListAttr(rec& r, int key, NCLIST* list) { addAttr(r, key, kValList).list = list; }
+
+void recAddRecNameAttr(rec& r, int key, std::string_view name, NCLIST* words) {
+  recname* rn = recNew<recname>();
+  rn->name = recKeep(name);
+  rn->words = words;
+  addAttr(r, key, kValRecName).name = rn;
 }
 
-void recAddRecNameAttr(rec& r, int key, std::string_view name, std::unique_ptr<NCLIST> words) {
-  auto rn = std::make_unique<recname>();
-  rn->name = name;
-  rn->words = std::move(words);
-  addAttr(r, key, kValRecName).name = std::move(rn);
+void recAddRecListAttr(rec& r, int key, reclist* list) {
+  addAttr(r, key, kValRecList).records = list;
 }
 
-void recAddRecListAttr(rec& r, int key, std::unique_ptr<reclist> list) {
-  addAttr(r, key, kValRecList).records = std::move(list);
+reclist* recCreateRecList() { return recNew<reclist>(); }
+
+void recAddToRecList(reclist& list, rec* r) {
+  list.recs.push_back(r);
+  recArenaRelease();  // held by the record the list belongs to
 }
-
-std::unique_ptr<reclist> recCreateRecList() { return std::make_unique<reclist>(); }
-
-void recAddToRecList(reclist& list, std::unique_ptr<rec> r) { list.recs.push_back(std::move(r)); }
 
 void recBeginSection(int key) {
   const int section = sectionOf(key);
@@ -111,14 +120,16 @@ void recBeginSection(int key) {
   if (S.sectionHandler != nullptr) S.sectionHandler(key);
 }
 
-void recProcessRec(std::unique_ptr<rec> r) {
+void recProcessRec(rec* r) {
   ++S.recordCount;
   showStats(S.curSection, S.recordCount);
   if (S.consumer != nullptr) S.consumer(*r);
-  recRecFree(std::move(r));
+  recRecFree(r);
 }
 
-void recRecFree(std::unique_ptr<rec> r) { r.reset(); }
+void recRecFree(rec* r) {
+  if (r != nullptr) recArenaRelease();
+}
 
 void recOptions(const MXFOPTIONS& options) {
   showStats(S.curSection, 1);
@@ -154,7 +165,10 @@ int recCurSection() { return S.curSection; }
 const MXFOPTIONS& recStoredOptions() { return S.stored; }
 int recDateOrder() { return S.dateOrder; }
 
-void recReset() { S = {}; }
+void recReset() {
+  recArenaReset();
+  S = {};
+}
 
 std::string recDump(const rec& r) {
   std::string out;
@@ -165,10 +179,12 @@ std::string recDump(const rec& r) {
     out += '=';
     switch (a.kind) {
       case kValString:
-        out += "s:" + a.text;
+        out += "s:";
+        out += a.text;
         break;
       case kValNumber:
-        out += "n:" + a.text;
+        out += "n:";
+        out += a.text;
         break;
       case kValConst: {
         const std::string_view c = kwWord(a.constant);
@@ -178,19 +194,20 @@ std::string recDump(const rec& r) {
       }
       case kValRecName:
         out += "r:<";
-        dumpList(out, a.name->words.get());
-        out += ">" + a.name->name;
+        dumpList(out, a.name->words);
+        out += '>';
+        out += a.name->name;
         break;
       case kValList:
         out += "l:(";
-        dumpList(out, a.list.get());
+        dumpList(out, a.list);
         out += ")";
         break;
       case kValRecList:
         out += "L:(";
-        for (std::size_t i = 0; i < a.records->recs.size(); ++i) {
-          if (i > 0) out += "; ";
-          out += recDump(*a.records->recs[i]);
+        for (const rec* nested : a.records->recs) {
+          if (nested != a.records->recs.front()) out += "; ";
+          out += recDump(*nested);
         }
         out += ")";
         break;

@@ -3,12 +3,11 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/convwin.h"
+#include "record/arena.h"
 #include "record/nc.h"
 
 /// Report sections (statistics rows).
@@ -32,31 +31,39 @@ enum : short {
   kValConst = 6,
 };
 
+// A record and all its parts live in the record arena: a top-level record
+// is freed with recProcessRec or recRecFree, which frees its parts with it.
 struct rec;
 
 struct recname {
-  std::unique_ptr<NCLIST> words;  // none when there were no words
-  std::string name;
+  NCLIST* words = nullptr;  // none when there were no words
+  std::string_view name;
 };
 
 struct reclist {
-  std::vector<std::unique_ptr<rec>> recs;  // never empty once attached
+  RecList<rec*> recs;  // never empty once attached
 };
 
+/// Which fields hold the value depends on the kind: read only those.
 struct recattr {
   short key = 0;
   short kind = 0;
-  short century = 0;                 // a date's century as exported, 0 for a two-digit year
-  std::int32_t number = 0;           // number made from an integer
-  int constant = 0;                  // kind 6: keyword index
-  std::string text;                  // kinds 1 and 2
-  std::unique_ptr<recname> name;     // kind 3
-  std::unique_ptr<NCLIST> list;      // kind 4 (none for an empty list)
-  std::unique_ptr<reclist> records;  // kind 5
+  union {
+    std::int32_t number = 0;  // kind 2: number made from an integer
+    int constant;             // kind 6: keyword index
+    std::int32_t century;     // kind 1: a date's century as exported, 0 for a two-digit year
+  };
+  union {
+    std::string_view text{};  // kinds 1 and 2
+    recname* name;            // kind 3
+    NCLIST* list;             // kind 4 (none for an empty list)
+    reclist* records;         // kind 5
+  };
 };
+static_assert(sizeof(recattr) <= 24, "an attribute stays small: a record may hold millions");
 
 struct rec {
-  std::vector<recattr> attrs;  // file order; a key may repeat
+  RecList<recattr> attrs;  // file order; a key may repeat
 };
 
 /// The six texts of an Options section, at most 127 characters each.
@@ -65,24 +72,25 @@ struct MXFOPTIONS {
 };
 constexpr std::size_t kOptionMax = 127;
 
-std::unique_ptr<rec> recCreateRec();
+rec* recCreateRec();
 void recAddConstAttr(rec& r, int key, int keyword);
 void recAddStrAttr(rec& r, int key, std::string_view text);
 /// Appends a date, day and month exchanged when the file's dates are day first.
 void recAddDateAttr(rec& r, int key, std::string_view date, int century = 0);
 void recAddNumAttr(rec& r, int key, std::int32_t number, std::string_view text);
-void recAddNCListAttr(rec& r, int key, std::unique_ptr<NCLIST> list);
-void recAddRecNameAttr(rec& r, int key, std::string_view name, std::unique_ptr<NCLIST> words);
-void recAddRecListAttr(rec& r, int key, std::unique_ptr<reclist> list);
-std::unique_ptr<reclist> recCreateRecList();
-void recAddToRecList(reclist& list, std::unique_ptr<rec> r);
+void recAddNCListAttr(rec& r, int key, NCLIST* list);
+void recAddRecNameAttr(rec& r, int key, std::string_view name, NCLIST* words);
+void recAddRecListAttr(rec& r, int key, reclist* list);
+reclist* recCreateRecList();
+/// Appends a record to a list; the list's record now frees it.
+void recAddToRecList(reclist& list, rec* r);
 
 /// Marks the start of a section with the header's keyword index.
 void recBeginSection(int key);
 /// Counts a record that parsed without error, converts it and frees it.
-void recProcessRec(std::unique_ptr<rec> r);
+void recProcessRec(rec* r);
 /// Frees a record without converting it.
-void recRecFree(std::unique_ptr<rec> r);
+void recRecFree(rec* r);
 /// Takes and checks the values of an Options section.
 void recOptions(const MXFOPTIONS& options);
 

@@ -1,0 +1,107 @@
+// The memory of the record being read: its attributes, texts, value lists and
+// nested records are all cut from one arena, which is emptied when the last
+// record that holds parts of it is freed. Nothing in it has a destructor.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <new>
+#include <string_view>
+#include <type_traits>
+
+/// Room for `bytes` bytes aligned to `align`, valid until the arena is emptied.
+void* recAlloc(std::size_t bytes, std::size_t align);
+/// A copy of the text in the arena.
+std::string_view recKeep(std::string_view text);
+/// A record that will hold arena parts begins / ends; with none left the
+/// arena is emptied (its memory is kept for the next, up to a bound).
+void recArenaHold();
+void recArenaRelease();
+/// Empties the arena whatever holds it (the start of a run).
+void recArenaReset();
+
+/// A new object in the arena.
+template <typename T>
+T* recNew() {
+  static_assert(std::is_trivially_destructible_v<T>);
+  return new (recAlloc(sizeof(T), alignof(T))) T();
+}
+
+/// An append-only list in the arena, in chunks that double from `kFirst`
+/// items up to a bound, so that growing it never copies and wastes at most
+/// the last chunk. A chunk's items follow its header.
+template <typename T, std::uint32_t kFirst = 4>
+class RecList {
+  static_assert(std::is_trivially_destructible_v<T>);
+  struct Chunk {
+    Chunk* next;
+    std::uint32_t count, capacity;
+    T* items() { return reinterpret_cast<T*>(reinterpret_cast<unsigned char*>(this) + kItems); }
+  };
+  static constexpr std::size_t kItems = (sizeof(Chunk) + alignof(T) - 1) / alignof(T) * alignof(T);
+  static constexpr std::uint32_t kLargest = 1024;
+
+ public:
+  class iterator {
+   public:
+    using value_type = T;
+    using difference_type = std::ptrdiff_t;
+    iterator() = default;
+    iterator(Chunk* c, std::uint32_t i) : c_(c), i_(i) {}
+    T& operator*() const { return c_->items()[i_]; }
+    T* operator->() const { return &c_->items()[i_]; }
+    iterator& operator++() {
+      if (++i_ == c_->count && c_->next != nullptr) {
+        c_ = c_->next;
+        i_ = 0;
+      }
+      return *this;
+    }
+    iterator operator++(int) {
+      iterator old = *this;
+      ++*this;
+      return old;
+    }
+    bool operator==(const iterator& o) const { return c_ == o.c_ && i_ == o.i_; }
+
+   private:
+    Chunk* c_ = nullptr;
+    std::uint32_t i_ = 0;
+  };
+
+  T& push_back(const T& item) {
+    if (last_ == nullptr || last_->count == last_->capacity) grow();
+    ++size_;
+    return *new (&last_->items()[last_->count++]) T(item);
+  }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  iterator begin() const { return size_ == 0 ? iterator() : iterator(first_, 0); }
+  iterator end() const { return size_ == 0 ? iterator() : iterator(last_, last_->count); }
+  T& front() const { return first_->items()[0]; }
+  T& back() const { return last_->items()[last_->count - 1]; }
+  T& operator[](std::size_t i) const {
+    Chunk* c = first_;
+    while (i >= c->count) {
+      i -= c->count;
+      c = c->next;
+    }
+    return c->items()[i];
+  }
+
+ private:
+  void grow() {
+    const std::uint32_t capacity =
+        last_ == nullptr ? kFirst : (last_->capacity < kLargest ? last_->capacity * 2 : kLargest);
+    constexpr std::size_t align = alignof(T) > alignof(Chunk) ? alignof(T) : alignof(Chunk);
+    auto* c = new (recAlloc(kItems + sizeof(T) * capacity, align)) Chunk{nullptr, 0, capacity};
+    if (last_ != nullptr)
+      last_->next = c;
+    else
+      first_ = c;
+    last_ = c;
+  }
+  Chunk* first_ = nullptr;
+  Chunk* last_ = nullptr;
+  std::size_t size_ = 0;
+};
