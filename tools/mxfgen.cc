@@ -14,7 +14,8 @@ namespace {
 
 struct Shape {
   std::uint64_t seed = 1;
-  int accounts = 7, categories = 20, securities = 2;
+  int accounts = 7, categories = 20, securities = 2, payees = 10, classNames = 8;
+  bool sameName = false;  // every category named alike, so that the names clash
   long long transactions = 1000;
   long long size = 0;  // bytes; when set, transactions are written until it is reached
   double interleave = 0.5, splits = 0.3, classes = 0.2, skips = 0;
@@ -97,7 +98,8 @@ void usage() {
   std::fputs(
       "Usage: tarnwick-mxfgen [--seed N] [--accounts N] [--categories N] [--securities N]\n"
       "         [--transactions N | --size BYTES[K|M|G]] [--interleave P] [--splits P]\n"
-      "         [--classes P] [--skips P] [-o FILE]\n"
+      "         [--classes P] [--skips P] [--payees N] [--class-names N]\n"
+      "         [--same-name 1] [-o FILE]\n"
       "Writes a valid MXF file (to standard output without -o).\n",
       stderr);
   std::exit(2);
@@ -110,6 +112,10 @@ void generate(const Shape& sh, Out& out) {
       "DATEFORMAT = \"mm/dd/yyyy\"\nNAME = \"Generated\"\n\n[CATEGORIES]\n");
   for (int c = 0; c < sh.categories; ++c) {
     const bool income = c % 5 == 0;
+    if (sh.sameName) {
+      out.put("CATNAME = \"Category\"\nCATTYPE = EXPENSE;\n");
+      continue;
+    }
     out.put("CATNAME = \"Category " + std::to_string(c) + "\"\nCATTYPE = " +
             (income ? "INCOME" : "EXPENSE") + (c % 3 == 0 ? "\nISTAX = 1" : "") + ";\n");
     if (c % 4 == 1)
@@ -120,7 +126,7 @@ void generate(const Shape& sh, Out& out) {
   for (int a = 0; a < sh.accounts; ++a)
     out.put("BUTTYPE = ACCOUNTBUTTON\nBUTNAME = \"Account " + std::to_string(a) +
             "\"\nFUNCTION = " + kFunctions[a % 7] + ";\n");
-  for (int p = 0; p < 10; ++p)
+  for (int p = 0; p < sh.payees; ++p)
     out.put("BUTTYPE = PAYEEBUTTON\nBUTNAME = \"Payee " + std::to_string(p) + "\"\nADDRESS = \"" +
             std::to_string(p + 1) + " Main Street`\nSpringfield\";\n");
   out.put("\n[SECURITIES]\n");
@@ -156,7 +162,7 @@ void generate(const Shape& sh, Out& out) {
                          : "DIVIDEND") +
            "\nPRICE = 12.50\nSHARES = " + std::to_string(1 + rng.below(100)) + "\n";
     } else {
-      t += "PAYEE = <PAYEEBUTTON \"Payee " + std::to_string(rng.below(10)) + "\">\n";
+      t += "PAYEE = <PAYEEBUTTON \"Payee " + std::to_string(rng.below(sh.payees)) + "\">\n";
       if (rng.chance(0.3))
         t += "ITYPE = CHECK\nINUMBER = " + std::to_string(1000 + n % 9000) + "\n";
     }
@@ -170,9 +176,11 @@ void generate(const Shape& sh, Out& out) {
         t += " = <ASSET \"Accounts\\Account " + std::to_string((account + 1) % sh.accounts) +
              "\">\n";
       else
-        t += std::string(" = <") + (cat % 5 == 0 ? "INCOME" : "EXPENSE") + " \"Category " +
-             std::to_string(cat) + "\">\n";
-      if (rng.chance(sh.classes)) t += "  CLASS = \"Class " + std::to_string(rng.below(8)) + "\"\n";
+        t += sh.sameName ? std::string(" = <EXPENSE \"Category\">\n")
+                         : std::string(" = <") + (cat % 5 == 0 ? "INCOME" : "EXPENSE") +
+                               " \"Category " + std::to_string(cat) + "\">\n";
+      if (rng.chance(sh.classes))
+        t += "  CLASS = \"Class " + std::to_string(rng.below(sh.classNames)) + "\"\n";
       t += "  DMEMO = \"part " + std::to_string(i) + "\";\n";
     }
     out.put(t + ");\n");
@@ -205,6 +213,12 @@ int main(int argc, char** argv) {
       sh.splits = std::atof(v);
     else if (a == "--skips")
       sh.skips = std::atof(v);
+    else if (a == "--payees")
+      sh.payees = std::atoi(v);
+    else if (a == "--class-names")
+      sh.classNames = std::atoi(v);
+    else if (a == "--same-name")
+      sh.sameName = std::atoi(v) != 0;
     else if (a == "--classes")
       sh.classes = std::atof(v);
     else if (a == "-o")
@@ -212,7 +226,9 @@ int main(int argc, char** argv) {
     else
       usage();
   }
-  if (sh.accounts < 1 || sh.categories < 1 || sh.securities < 0) usage();
+  if (sh.accounts < 1 || sh.categories < 1 || sh.securities < 0 || sh.payees < 1 ||
+      sh.classNames < 1)
+    usage();
   std::FILE* fp = sh.out != nullptr ? std::fopen(sh.out, "wb") : stdout;
   if (fp == nullptr) {
     std::perror(sh.out);
