@@ -131,6 +131,7 @@ void clearCmdLine() {
 void installConverter() {
   recSetConsumer(qifRec);
   recSetSectionHandler(qifSection);
+  recSetSectionOf(pSectionOf);
   mErrSetLineSource(chLineNum);
 }
 

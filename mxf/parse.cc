@@ -277,6 +277,23 @@ void pInit(const std::string& path) {
   tokInit(path);
 }
 
+int pSectionOf(int key) {
+  switch (key) {
+    case kwOPTIONS:
+      return kSecOptions;
+    case kwCATEGORIES:
+      return kSecCategories;
+    case kwBUTTONS:
+      return kSecButtons;
+    case kwSECURITIES:
+      return kSecSecurities;
+    case kwTRANSACTIONS:
+      return kSecTransactions;
+    default:
+      return -1;
+  }
+}
+
 void pFile() {
   while (pSection()) {
   }

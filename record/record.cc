@@ -1,6 +1,5 @@
 #include "record/record.h"
 
-#include "mxf/kw.h"
 #include "platform/convwin.h"
 #include "report/merr.h"
 
@@ -15,6 +14,7 @@ struct RecState {
   int dateOrder = 0;
   void (*consumer)(const rec&) = nullptr;
   void (*sectionHandler)(int key) = nullptr;
+  int (*sectionOf)(int key) = nullptr;
 };
 RecState S;
 
@@ -25,35 +25,8 @@ recattr& addAttr(rec& r, int key, short kind) {
   return r.attrs.push_back(a);
 }
 
-int sectionOf(int key) {
-  switch (key) {
-    case kwOPTIONS:
-      return kSecOptions;
-    case kwCATEGORIES:
-      return kSecCategories;
-    case kwBUTTONS:
-      return kSecButtons;
-    case kwSECURITIES:
-      return kSecSecurities;
-    case kwTRANSACTIONS:
-      return kSecTransactions;
-    default:
-      return -1;
-  }
-}
-
 void showStats(int section, long records) {
   if (convWin != nullptr) convWin->updateStats(section, records, -1, -1);
-}
-
-void dumpList(std::string& out, const NCLIST* list) {
-  if (list == nullptr) return;
-  bool first = true;
-  for (const ncitem& item : list->items) {
-    if (!first) out += ' ';
-    first = false;
-    out += item.text;
-  }
 }
 
 }  // namespace
@@ -112,7 +85,7 @@ void recAddToRecList(reclist& list, rec* r) {
 }
 
 void recBeginSection(int key) {
-  const int section = sectionOf(key);
+  const int section = S.sectionOf != nullptr ? S.sectionOf(key) : -1;
   if (section >= 0) S.curSection = section;
   showStats(S.curSection, 0);
   S.recordCount = 0;
@@ -160,6 +133,7 @@ void recOptions(const MXFOPTIONS& options) {
 
 void recSetConsumer(void (*fn)(const rec&)) { S.consumer = fn; }
 void recSetSectionHandler(void (*fn)(int key)) { S.sectionHandler = fn; }
+void recSetSectionOf(int (*fn)(int key)) { S.sectionOf = fn; }
 
 int recCurSection() { return S.curSection; }
 const MXFOPTIONS& recStoredOptions() { return S.stored; }
@@ -168,50 +142,4 @@ int recDateOrder() { return S.dateOrder; }
 void recReset() {
   recArenaReset();
   S = {};
-}
-
-std::string recDump(const rec& r) {
-  std::string out;
-  for (const recattr& a : r.attrs) {
-    if (!out.empty()) out += ' ';
-    const std::string_view word = kwWord(a.key);
-    out += word.empty() ? std::string_view("0") : word;
-    out += '=';
-    switch (a.kind) {
-      case kValString:
-        out += "s:";
-        out += a.text;
-        break;
-      case kValNumber:
-        out += "n:";
-        out += a.text;
-        break;
-      case kValConst: {
-        const std::string_view c = kwWord(a.constant);
-        out += "c:";
-        out += c.empty() ? std::string_view("0") : c;
-        break;
-      }
-      case kValRecName:
-        out += "r:<";
-        dumpList(out, a.name->words);
-        out += '>';
-        out += a.name->name;
-        break;
-      case kValList:
-        out += "l:(";
-        dumpList(out, a.list);
-        out += ")";
-        break;
-      case kValRecList:
-        out += "L:(";
-        for (const rec* nested : a.records->recs) {
-          if (nested != a.records->recs.front()) out += "; ";
-          out += recDump(*nested);
-        }
-        out += ")";
-        break;
-    }
-  }
-  return out;
 }

@@ -100,6 +100,9 @@ void recSetConsumer(void (*consumer)(const rec&));
 /// Tells `handler` of every section header after the bookkeeping (a run
 /// installs the dispatcher, qifSection; null tells no one).
 void recSetSectionHandler(void (*handler)(int key));
+/// Names the report section a section keyword selects (-1: it keeps the
+/// current one); the grammar knows its keywords, a run installs pSectionOf.
+void recSetSectionOf(int (*sectionOf)(int key));
 
 /// The report section being read.
 int recCurSection();
@@ -107,9 +110,5 @@ int recCurSection();
 const MXFOPTIONS& recStoredOptions();
 int recDateOrder();
 /// Back to the state at program start (current section, options, date order,
-/// no consumer and no section handler).
+/// no consumer, no section handler, no section keywords).
 void recReset();
-
-/// A one-line picture of a record for tests and diagnostics:
-/// "DATE=s:12/31/95 TOTAL=n:12.50 PAYEE=r:<ACCOUNTBUTTON>Checking".
-std::string recDump(const rec& r);

@@ -12,8 +12,9 @@
 #include <sstream>
 
 #include "app/tarnwick.h"
-#include "qif/qiftarget.h"
+#include "mxf/kw.h"
 #include "platform/console.h"
+#include "qif/qiftarget.h"
 #include "record/record.h"
 #include "report/merr.h"
 
@@ -53,6 +54,16 @@ class ScratchHome {
 };
 
 ScratchHome scratchHome;
+
+void dumpList(std::string& out, const NCLIST* list) {
+  if (list == nullptr) return;
+  bool first = true;
+  for (const ncitem& item : list->items) {
+    if (!first) out += ' ';
+    first = false;
+    out += item.text;
+  }
+}
 
 }  // namespace
 
@@ -215,4 +226,50 @@ void convertWithConsole(const std::vector<std::string>& args) {
   for (const auto& a : args) argv.push_back(a.c_str());
   scanCmdLine(static_cast<int>(argv.size()), argv.data());
   mrphConvert(false);
+}
+
+std::string recDump(const rec& r) {
+  std::string out;
+  for (const recattr& a : r.attrs) {
+    if (!out.empty()) out += ' ';
+    const std::string_view word = kwWord(a.key);
+    out += word.empty() ? std::string_view("0") : word;
+    out += '=';
+    switch (a.kind) {
+      case kValString:
+        out += "s:";
+        out += a.text;
+        break;
+      case kValNumber:
+        out += "n:";
+        out += a.text;
+        break;
+      case kValConst: {
+        const std::string_view c = kwWord(a.constant);
+        out += "c:";
+        out += c.empty() ? std::string_view("0") : c;
+        break;
+      }
+      case kValRecName:
+        out += "r:<";
+        dumpList(out, a.name->words);
+        out += '>';
+        out += a.name->name;
+        break;
+      case kValList:
+        out += "l:(";
+        dumpList(out, a.list);
+        out += ")";
+        break;
+      case kValRecList:
+        out += "L:(";
+        for (const rec* nested : a.records->recs) {
+          if (nested != a.records->recs.front()) out += "; ";
+          out += recDump(*nested);
+        }
+        out += ")";
+        break;
+    }
+  }
+  return out;
 }

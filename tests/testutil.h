@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/convwin.h"
+#include "record/record.h"
 
 /// A scratch folder, removed with everything in it at the end of the scope.
 class TempDir {
@@ -78,3 +79,7 @@ std::string reportEntries(const std::string& report, bool lines = false);
 /// For death tests: one run with the console view and these arguments
 /// (after the program name).
 void convertWithConsole(const std::vector<std::string>& args);
+
+/// A one-line picture of a record:
+/// "DATE=s:12/31/95 TOTAL=n:12.50 PAYEE=r:<ACCOUNTBUTTON>Checking".
+std::string recDump(const rec& r);
