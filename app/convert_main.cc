@@ -101,7 +101,7 @@ const char* tarnwickUsage() {
          "Temporary files lie in TMPDIR (else /tmp). The dialog shows the report\n"
          "with the program named by TARNWICK_VIEWER, else xdg-open.\n"
          "\n"
-         "The report and the standard output end with the balance of each account\n"
+         "The report and the console output end with the balance of each account\n"
          "as an importer computes it from the QIF file, to check after the import.\n"
          "\n"
          "Exit codes: 0 the run ended normally; 1 a fatal stop (see the message\n"

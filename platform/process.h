@@ -1,5 +1,5 @@
-// Owns the end of the process (a fuzzing or test harness may take it over)
-// and the start of another program. Per-run state: none.
+// Owns the end of the process (a fuzzing or test harness may take it over) and
+// the start of another program. Per-run state: the stop signals caught and the one that came.
 #pragma once
 
 #include <string>
