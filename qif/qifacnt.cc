@@ -155,7 +155,7 @@ AcntNameType qAcntGetNameType(std::string_view name) {
   const auto it = S.byName.find(name);
   if (it == S.byName.end()) return {};
   const account& a = S.accounts[it->second];
-  return {&a.qifName, a.type};
+  return {&a.qifName, a.type, static_cast<int>(it->second)};
 }
 
 const char* actTypeStr(int code) {

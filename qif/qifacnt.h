@@ -34,6 +34,7 @@ std::optional<std::string> qAcntChkName(std::string_view name);
 struct AcntNameType {
   const std::string* qifName = nullptr;
   int type = kActNotFound;
+  int index = -1;  // the account's place in the list: found again without its name
 };
 /// The first account whose MXF name is `name`; no name and type 0 when there is none.
 AcntNameType qAcntGetNameType(std::string_view name);

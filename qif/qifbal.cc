@@ -7,8 +7,6 @@
 #include "qif/qifacnt.h"
 #include "qif/texthash.h"
 
-namespace {
-
 struct balShare {
   std::string security;
   balDecimal sum;
@@ -25,10 +23,13 @@ struct balEntry {
   std::vector<balShare> shares;  // order of first appearance
 };
 
+namespace {
+
 struct BalState {
   std::vector<std::unique_ptr<balEntry>> accounts;  // account-list order
   TextMap<balEntry*> byName;
-  int moneyScale = 2;  // the most fraction digits of an amount of the run
+  std::vector<balEntry*> byHint;  // what balFind found for each hint
+  int moneyScale = 2;             // the most fraction digits of an amount of the run
   int sharesScale = 0;
   std::string lastTable;
 };
@@ -185,19 +186,43 @@ void balAccount(std::string_view qifName, int type) {
   S.accounts.push_back(std::move(e));
 }
 
-void balCount(std::string_view account) {
-  if (balEntry* e = find(account)) ++e->transactions, e->touched = true;
+// The entries of a name never change within a run, so a hint's entry stays
+// valid for as long as its name matches.
+balEntry* balFind(std::string_view account, int hint) {
+  const auto at = static_cast<std::size_t>(hint);
+  if (hint >= 0 && at < S.byHint.size() && S.byHint[at] != nullptr && S.byHint[at]->name == account)
+    return S.byHint[at];
+  balEntry* e = find(account);
+  if (hint >= 0 && e != nullptr) {
+    if (at >= S.byHint.size()) S.byHint.resize(at + 1);
+    S.byHint[at] = e;
+  }
+  return e;
+}
+
+void balCount(balEntry* e) {
+  if (e != nullptr) ++e->transactions, e->touched = true;
+}
+
+void balCount(std::string_view account) { balCount(find(account)); }
+
+void balAdd(balEntry* e, std::string_view amount, bool negate) {
+  if (e != nullptr) e->touched = true, addTo(e->sum, e->readable, amount, negate, S.moneyScale);
 }
 
 void balAdd(std::string_view account, std::string_view amount, bool negate) {
-  if (balEntry* e = find(account))
-    e->touched = true, addTo(e->sum, e->readable, amount, negate, S.moneyScale);
+  balAdd(find(account), amount, negate);
 }
 
 void balInvestment(std::string_view account, std::string_view action,
                    std::optional<std::string_view> total, std::optional<std::string_view> security,
                    std::optional<std::string_view> shares, std::string_view transfer) {
-  balEntry* e = find(account);
+  balInvestment(find(account), action, total, security, shares, transfer);
+}
+
+void balInvestment(balEntry* e, std::string_view action, std::optional<std::string_view> total,
+                   std::optional<std::string_view> security, std::optional<std::string_view> shares,
+                   std::string_view transfer) {
   if (e == nullptr) return;
   // An X action books its cash in the other account only; a plain action with an L line books
   // it in both, as the action says here and as its transfer there.

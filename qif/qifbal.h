@@ -11,12 +11,22 @@
 void balBegin();
 /// Adds an account of the account list, in its order.
 void balAccount(std::string_view qifName, int type);
+/// An account of the table, or null when it has none of that name. `hint`, the
+/// account's index in the account list (-1 for none), finds it again without a
+/// name lookup.
+struct balEntry;
+balEntry* balFind(std::string_view account, int hint = -1);
 /// One transaction written in the register of `account`.
 void balCount(std::string_view account);
+void balCount(balEntry* account);
 /// Adds an amount as written (negated when `negate`) to an account's balance.
 void balAdd(std::string_view account, std::string_view amount, bool negate);
+void balAdd(balEntry* account, std::string_view amount, bool negate);
 /// The cash and share effects of an investment record: `action` is the word
 /// of its N line, `transfer` the account of its L line (empty for none).
+void balInvestment(balEntry* account, std::string_view action,
+                   std::optional<std::string_view> total, std::optional<std::string_view> security,
+                   std::optional<std::string_view> shares, std::string_view transfer);
 void balInvestment(std::string_view account, std::string_view action,
                    std::optional<std::string_view> total, std::optional<std::string_view> security,
                    std::optional<std::string_view> shares, std::string_view transfer);

@@ -45,6 +45,7 @@ struct OutState {
   qfileref acntRef;
   std::vector<std::unique_ptr<qfileref>> acntRefLst;  // order of first use
   TextMap<qfileref*> byName;                          // the registers by account
+  std::vector<qfileref*> byAccount;                   // by the index of qifOutGetRegister
   qfileref* curRef = nullptr;                         // where the stream writes
   std::size_t stagedTotal = 0;  // the memory the staged lines take, with their spare room
   std::string spillName;
@@ -118,6 +119,10 @@ std::FILE* switchTo(qfileref& ref) {
   return stageStream();
 }
 
+bool isRegister(const qfileref* ref) {
+  return ref != nullptr && ref != &S.catRef && ref != &S.acntRef;
+}
+
 std::FILE* newRegister(std::string_view name, std::string_view type) {
   auto ref = std::make_unique<qfileref>();
   ref->name = name;
@@ -174,17 +179,31 @@ std::FILE* qifOutGetFP(int kind, std::string_view name, std::string_view type) {
       return switchTo(S.catRef);
     case kQifAcntList:
       return switchTo(S.acntRef);
-    case kQifRegister: {
-      if (S.curRef != nullptr && S.curRef->name == name && S.curRef != &S.catRef &&
-          S.curRef != &S.acntRef)
-        return stageStream();
-      const auto it = S.byName.find(name);
-      if (it != S.byName.end()) return switchTo(*it->second);
-      return newRegister(name, type);
-    }
+    case kQifRegister:
+      return qifOutGetRegister(-1, name, type);
     default:
       return S.qifFP;
   }
+}
+
+// A register's name never changes, so the one found for an index stays valid
+// for as long as its name matches.
+std::FILE* qifOutGetRegister(int account, std::string_view name, std::string_view type) {
+  if (isRegister(S.curRef) && S.curRef->name == name) return stageStream();
+  const auto at = static_cast<std::size_t>(account);
+  if (account >= 0 && at < S.byAccount.size() && S.byAccount[at] != nullptr &&
+      S.byAccount[at]->name == name)
+    return switchTo(*S.byAccount[at]);
+  std::FILE* fp = nullptr;
+  if (const auto it = S.byName.find(name); it != S.byName.end())
+    fp = switchTo(*it->second);
+  else
+    fp = newRegister(name, type);
+  if (account >= 0) {
+    if (at >= S.byAccount.size()) S.byAccount.resize(at + 1);
+    S.byAccount[at] = S.curRef;
+  }
+  return fp;
 }
 
 // A writer is done with its block: the limits are checked.
@@ -221,6 +240,7 @@ void qifOutDone() {
   }
   S.acntRefLst.clear();
   S.byName.clear();
+  S.byAccount.clear();
   if (S.spillFP != nullptr) pfClose(S.spillFP);
   S.spillFP = nullptr;
   pfRemove(S.spillName);

@@ -19,6 +19,10 @@ int qifOutInit(const std::string& path);
 /// The stream of a kind; for a register, of the account with this QIF name
 /// and type word (created with its header on first use).
 std::FILE* qifOutGetFP(int kind, std::string_view name = {}, std::string_view type = {});
+/// The register stream of an account as qifOutGetFP(kQifRegister, name, type)
+/// gives it; `account`, the account's index in the account list (-1 for none),
+/// finds the register again without a name lookup.
+std::FILE* qifOutGetRegister(int account, std::string_view name, std::string_view type);
 /// Ends a writer's use of its stream; its block is then held to its memory limits.
 std::FILE* qifOutFreeFP(std::FILE* fp);
 /// Writes QIF text (lines of the file or of the price history) as the run's

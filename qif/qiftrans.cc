@@ -87,6 +87,7 @@ struct split {
   const std::string* cls = nullptr;
   const std::string_view* memo = nullptr;
   std::optional<std::string> amount;
+  int transferIndex = -1;  // the account of a transfer, in the account list
 };
 
 std::string negate(std::string_view amount) {
@@ -119,7 +120,8 @@ std::vector<split> splitList(const reclist& dists, bool outgoing) {
           const auto slash = rn.name.rfind('\\');
           const std::string_view acct =
               slash == std::string_view::npos ? rn.name : rn.name.substr(slash + 1);
-          const std::string* qifName = qAcntGetNameType(acct).qifName;
+          const AcntNameType found = qAcntGetNameType(acct);
+          const std::string* qifName = found.qifName;
           if (qifName == nullptr) {
             // Dropping the split loses its amount: say so.
             err.mRepS(kAlert,
@@ -129,8 +131,10 @@ std::vector<split> splitList(const reclist& dists, bool outgoing) {
             break;
           }
           s.cat = "[" + *qifName + "]";
+          s.transferIndex = found.index;
         } else if (word == kwEQUITY || word == kwEXPENSE || word == kwINCOME) {
           // Each category attribute decides anew: a failed lookup leaves none.
+          s.transferIndex = -1;
           const std::string* name = qifCatMap(rn.name, word);
           s.cat = name != nullptr ? std::optional<std::string>(*name) : std::nullopt;
         } else {
@@ -152,6 +156,7 @@ using Text = std::optional<std::string_view>;
 struct transaction {
   Text account;  // its QIF name
   int type = kActNotFound;
+  int accountIndex = -1;  // in the account list
   bool outgoing = false;
   Text date, total, memo, checkNumber, payee, security, price, shares, commission;
   bool cleared = false;
@@ -164,6 +169,7 @@ struct transaction {
 void setAccount(transaction& t, const recname& rn) {
   const AcntNameType found = qAcntGetNameType(rn.name);
   t.type = found.type;
+  t.accountIndex = found.index;
   if (found.qifName != nullptr)
     t.account = *found.qifName;
   else
@@ -322,17 +328,19 @@ std::string withClass(const std::string& cat, const std::string* cls) {
 // Every side of a transfer that lands in another account, as its importer books it.
 void balanceBank(const transaction& t, const std::string* total) {
   const std::string_view self = *t.account;
-  balCount(self);
-  if (total != nullptr) balAdd(self, *total, false);
+  balEntry* const entry = balFind(self, t.accountIndex);
+  balCount(entry);
+  if (total != nullptr) balAdd(entry, *total, false);
   if (t.splits.size() >= 2) {
     for (const split& s : t.splits) {
       if (!s.cat || !s.amount) continue;
       const std::string_view other = transferAccount(*s.cat);
-      if (!other.empty() && other != self) balAdd(other, *s.amount, true);
+      if (!other.empty() && other != self) balAdd(balFind(other, s.transferIndex), *s.amount, true);
     }
   } else if (const std::string* cat = firstCat(t); cat != nullptr && total != nullptr) {
     const std::string_view other = transferAccount(*cat);
-    if (!other.empty() && other != self) balAdd(other, *total, true);
+    if (!other.empty() && other != self)
+      balAdd(balFind(other, t.splits.front().transferIndex), *total, true);
   }
 }
 
@@ -407,8 +415,9 @@ void writeInvestment(std::string& out, const transaction& t) {
     if (t.total) qifLine(out, "$", *t.total);
   }
   qifLine(out, "^");
-  balCount(self);
-  balInvestment(self, word, t.total, t.security, t.shares,
+  balEntry* const entry = balFind(self, t.accountIndex);
+  balCount(entry);
+  balInvestment(entry, word, t.total, t.security, t.shares,
                 toAccount ? transferAccount(*cat) : std::string_view{});
 }
 
@@ -566,7 +575,7 @@ void qTransAdd(const rec& r) {
     err.mRep(kAlert, kMsgNoDate, kWithPos);
     t.date = "01/01/80";
   }
-  std::FILE* fp = qifOutGetFP(kQifRegister, *t.account, actTypeStr(t.type));
+  std::FILE* fp = qifOutGetRegister(t.accountIndex, *t.account, actTypeStr(t.type));
   const std::string date =
       tgtFourDigitYears() ? tgtFullYear(*t.date, t.dateCentury) : std::string(*t.date);
   if (S.firstDate.empty()) S.firstDate = date;
