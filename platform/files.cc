@@ -237,6 +237,25 @@ long pfRead(std::FILE* fp, char* buffer, std::size_t size) {
   return static_cast<long>(n);
 }
 
+long pfReadAt(std::FILE* fp, std::uint64_t offset, char* buffer, std::size_t size) {
+  if (fault != nullptr && fault(PfOp::kRead, pathOf(fp))) {
+    noteFailure("cannot read", pathOf(fp), EIO);
+    return -1;
+  }
+  std::size_t got = 0;
+  while (got < size) {
+    const ssize_t n = pread(fileno(fp), buffer + got, size - got, static_cast<off_t>(offset + got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      noteFailure("cannot read", pathOf(fp), errno);
+      return -1;
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return static_cast<long>(got);
+}
+
 bool pfWrite(std::FILE* fp, std::string_view text) {
   if (fault != nullptr && fault(PfOp::kWrite, pathOf(fp))) {
     noteFailure("cannot write to", pathOf(fp), EIO);

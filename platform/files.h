@@ -2,6 +2,7 @@
 // stop can close all of them at once. Per-run state: none (the open streams are the process's).
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -19,6 +20,9 @@ std::FILE* pfOpen(const std::string& path, const char* mode);
 /// Reads up to `size` bytes: the count read, 0 at the end of the file, -1 on a
 /// read error.
 long pfRead(std::FILE* fp, char* buffer, std::size_t size);
+/// Reads up to `size` bytes at `offset` of the file, past the stream's buffer
+/// (flush it first) and without moving its position: as pfRead.
+long pfReadAt(std::FILE* fp, std::uint64_t offset, char* buffer, std::size_t size);
 /// Writes the whole text; false on failure.
 bool pfWrite(std::FILE* fp, std::string_view text);
 /// Closes a stream opened by pfOpen; false when its buffered data could not be written

@@ -37,6 +37,12 @@ constexpr std::size_t kStageBlock = 64 * 1024;
 constexpr std::size_t kStageTotal = 8 * 1024 * 1024;
 // The final copy of the spill file's chunks into the QIF file.
 constexpr std::size_t kCopyBlock = 1024 * 1024;
+// The spill file's write buffer: many small chunks go out in few writes, and a
+// block that passed its limit goes out at once. There is one spill file at a
+// time, so one buffer serves every run; it outlives any stream that a stop
+// leaves to be closed later.
+constexpr std::size_t kSpillBuffer = kStageBlock;
+char spillBuffer[kSpillBuffer];
 
 struct OutState {
   std::FILE* qifFP = nullptr;
@@ -84,6 +90,7 @@ void spill(qfileref& ref) {
   if (S.spillFP == nullptr) {
     S.spillFP = pfOpen(S.spillName, "r+");  // made new by pfMakeTemp: nothing to cut
     if (S.spillFP == nullptr) qfOpenErr();
+    std::setvbuf(S.spillFP, spillBuffer, _IOFBF, kSpillBuffer);
   }
   if (!pfWrite(S.spillFP, ref.staged)) qfWriteErr();
   if (!ref.chunks.empty() && ref.chunks.back().first + ref.chunks.back().second == S.spillSize)
@@ -97,12 +104,15 @@ void spill(qfileref& ref) {
 }
 
 void spillLargest() {
-  std::vector<qfileref*> refs{&S.catRef, &S.acntRef};
-  for (auto& ref : S.acntRefLst) refs.push_back(ref.get());
-  std::sort(refs.begin(), refs.end(), [](const qfileref* a, const qfileref* b) {
-    return a->staged.capacity() > b->staged.capacity();
-  });
-  for (qfileref* ref : refs) {
+  // Sizes beside the blocks, so that the sort does not visit each block again.
+  std::vector<std::pair<std::size_t, qfileref*>> refs;
+  refs.reserve(S.acntRefLst.size() + 2);
+  refs.emplace_back(S.catRef.staged.capacity(), &S.catRef);
+  refs.emplace_back(S.acntRef.staged.capacity(), &S.acntRef);
+  for (auto& ref : S.acntRefLst) refs.emplace_back(ref->staged.capacity(), ref.get());
+  std::sort(refs.begin(), refs.end(),
+            [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (const auto& [size, ref] : refs) {
     if (S.stagedTotal <= kStageTotal / 2) break;
     spill(*ref);
   }
@@ -140,23 +150,36 @@ std::FILE* newRegister(std::string_view name, std::string_view type) {
   return fp;
 }
 
+void writeQif(std::string_view text) {
+  if (!pfWrite(S.qifFP, text) || std::ferror(S.qifFP)) qfWriteErr();
+}
+
+// A block's chunks are gathered into one buffer, each read where it lies, and
+// written when the buffer is full: small chunks cost a read each, no more.
 void append(const qfileref& ref) {
   if (!ref.chunks.empty()) {
     if (std::fflush(S.spillFP) != 0) qfWriteErr();
     if (!S.copyBuffer) S.copyBuffer.reset(new char[kCopyBlock]);  // one for every register
     char* const buffer = S.copyBuffer.get();
+    std::size_t filled = 0;
     for (auto [offset, size] : ref.chunks) {
-      if (fseeko(S.spillFP, static_cast<off_t>(offset), SEEK_SET) != 0) qfReadErr();
       while (size > 0) {
-        const long n = pfRead(S.spillFP, buffer, std::min(size, kCopyBlock));
+        if (filled == kCopyBlock) {
+          writeQif(std::string_view(buffer, filled));
+          filled = 0;
+        }
+        const std::size_t want = std::min(size, kCopyBlock - filled);
+        const long n = pfReadAt(S.spillFP, offset, buffer + filled, want);
         if (n <= 0) qfReadErr();  // the spill file lost what was written to it
         const auto got = static_cast<std::size_t>(n);
-        if (!pfWrite(S.qifFP, std::string_view(buffer, got)) || std::ferror(S.qifFP)) qfWriteErr();
+        filled += got;
+        offset += got;
         size -= got;
       }
     }
+    writeQif(std::string_view(buffer, filled));
   }
-  if (!pfWrite(S.qifFP, ref.staged) || std::ferror(S.qifFP)) qfWriteErr();
+  writeQif(ref.staged);
 }
 
 }  // namespace
