@@ -65,6 +65,12 @@ TEST(Grammar, RecordsAndValues) {
        ""},
       {"PAYEE = <ACCOUNTBUTTON X \"Checking\">;", "PAYEE=r:<ACCOUNTBUTTON X>Checking", ""},
       {"PAYEE = <\"Bare\">;", "PAYEE=r:<>Bare", ""},
+      // A name of one keyword shares its word list: a longer name gets its own.
+      {"PAYEE = <ACCOUNTBUTTON \"A\">\nPAYOR = <ACCOUNTBUTTON EXPENSE X \"B\">\n"
+       "PAYEE = <ACCOUNTBUTTON \"C\">\nPAYOR = <X ACCOUNTBUTTON \"D\">\n;",
+       "PAYEE=r:<ACCOUNTBUTTON>A PAYOR=r:<ACCOUNTBUTTON EXPENSE X>B PAYEE=r:<ACCOUNTBUTTON>C "
+       "PAYOR=r:<X ACCOUNTBUTTON>D",
+       ""},
       {"DISTS = (AMOUNT = 1; AMOUNT = 2 DMEMO = \"m\";);",
        "DISTS=L:(AMOUNT=n:1; AMOUNT=n:2 DMEMO=s:m)", ""},
       // Errors that do not fail the record.

@@ -103,6 +103,7 @@ int firstWord(const recname& rn) { return rn.words ? kwIndex(rn.words->items.fro
 std::vector<split> splitList(const reclist& dists, bool outgoing) {
   const int catKey = outgoing ? kwTOCAT : kwFROMCAT;
   std::vector<split> splits;
+  splits.reserve(dists.recs.size());
   for (const auto& dist : dists.recs) {
     split s;
     bool dropped = false;

@@ -27,9 +27,11 @@ T* recNew() {
   return new (recAlloc(sizeof(T), alignof(T))) T();
 }
 
-/// An append-only list in the arena, in chunks that double from `kFirst`
-/// items up to a bound, so that growing it never copies and wastes at most
-/// the last chunk. A chunk's items follow its header.
+/// An append-only list in the arena, in chunks of `kFirst` items and then of
+/// as many items as the list holds, up to a bound, so that growing it never
+/// copies and wastes at most the last chunk: a list of a few items takes little
+/// more than its items. A chunk's items follow its header. A list of one item
+/// can also live outside the arena (placeOne), in memory its owner keeps.
 template <typename T, std::uint32_t kFirst = 4>
 class RecList {
   static_assert(std::is_trivially_destructible_v<T>);
@@ -69,6 +71,16 @@ class RecList {
     std::uint32_t i_ = 0;
   };
 
+  /// Bytes for placeOne.
+  static constexpr std::size_t kOneBytes = kItems + sizeof(T);
+  /// Makes the empty list hold `item` in `memory` of kOneBytes bytes, aligned
+  /// for T and for a pointer; the list must not grow then.
+  void placeOne(void* memory, const T& item) {
+    first_ = last_ = new (memory) Chunk{nullptr, 1, 1};
+    new (&first_->items()[0]) T(item);
+    size_ = 1;
+  }
+
   T& push_back(const T& item) {
     if (last_ == nullptr || last_->count == last_->capacity) grow();
     ++size_;
@@ -92,7 +104,7 @@ class RecList {
  private:
   void grow() {
     const std::uint32_t capacity =
-        last_ == nullptr ? kFirst : (last_->capacity < kLargest ? last_->capacity * 2 : kLargest);
+        last_ == nullptr ? kFirst : static_cast<std::uint32_t>(size_ < kLargest ? size_ : kLargest);
     constexpr std::size_t align = alignof(T) > alignof(Chunk) ? alignof(T) : alignof(Chunk);
     auto* c = new (recAlloc(kItems + sizeof(T) * capacity, align)) Chunk{nullptr, 0, capacity};
     if (last_ != nullptr)

@@ -26,5 +26,9 @@ struct NCLIST {
 NCLIST* ncStartList(short kind, std::int32_t number, std::string_view text);
 /// Appends an item to a list.
 void ncAddList(NCLIST& list, short kind, std::int32_t number, std::string_view text);
+/// The list of the one item (`kind`, `text`) of keyword number `keyword` (1
+/// and up), shared by every record name that has that word alone; it outlives
+/// every arena. It must not grow: a second word starts a list of the record's own.
+NCLIST* ncKeywordList(int keyword, short kind, std::string_view text);
 /// Appends an item to `list`, starting the list when there is none yet.
 void ncAppend(NCLIST*& list, short kind, std::int32_t number, std::string_view text);

@@ -63,7 +63,8 @@ struct recattr {
 static_assert(sizeof(recattr) <= 24, "an attribute stays small: a record may hold millions");
 
 struct rec {
-  RecList<recattr> attrs;  // file order; a key may repeat
+  // File order; a key may repeat. Most nested records hold two attributes.
+  RecList<recattr, 2> attrs;
 };
 
 /// The six texts of an Options section, at most 127 characters each.
