@@ -82,17 +82,50 @@ bool phAddList(std::string_view symbolOrName, const reclist& list) {
 
 // ---- Transactions -----------------------------------------------------------
 
+// A split points into its DIST record and the lists, which outlive the
+// transaction, so that a list of millions of them stays small; its texts are
+// made when they are written.
 struct split {
-  std::optional<std::string> cat;  // category, or "[account]" for a transfer
-  const std::string* cls = nullptr;
-  const std::string_view* memo = nullptr;
-  std::optional<std::string> amount;
-  int transferIndex = -1;  // the account of a transfer, in the account list
+  const rec* dist = nullptr;         // its last AMOUNT, CLASS and DMEMO are the split's
+  const std::string* cat = nullptr;  // a category's QIF name, or the account of a transfer
+  int transferIndex = -1;  // for a transfer (and only then) its account's place in the list
+  bool negated = false;    // the amount is written negated
 };
+static_assert(sizeof(split) <= 24, "a list may hold millions");
 
 std::string negate(std::string_view amount) {
   return !amount.empty() && amount[0] == '-' ? std::string(amount.substr(1))
                                              : "-" + std::string(amount);
+}
+
+const recattr* lastAttr(const rec& r, int key, short kind) {
+  const recattr* last = nullptr;
+  for (const recattr& a : r.attrs)
+    if (a.key == key && a.kind == kind) last = &a;
+  return last;
+}
+
+// The category text: the category, or "[account]" for a transfer.
+std::optional<std::string> catText(const split& s) {
+  if (s.cat == nullptr) return std::nullopt;
+  return s.transferIndex >= 0 ? "[" + *s.cat + "]" : *s.cat;
+}
+
+// The class entry was made when the split was read: this finds it again.
+const std::string* classOf(const split& s) {
+  const recattr* a = lastAttr(*s.dist, kwCLASS, kValString);
+  return a != nullptr ? &classLstAdd(a->text) : nullptr;
+}
+
+std::optional<std::string> amountOf(const split& s) {
+  const recattr* a = lastAttr(*s.dist, kwAMOUNT, kValNumber);
+  if (a == nullptr) return std::nullopt;
+  return s.negated ? negate(a->text) : std::string(a->text);
+}
+
+const std::string_view* memoOf(const split& s) {
+  const recattr* a = lastAttr(*s.dist, kwDMEMO, kValString);
+  return a != nullptr ? &a->text : nullptr;
 }
 
 // The keyword index of a record name's first word (0 when it has none).
@@ -106,14 +139,12 @@ std::vector<split> splitList(const reclist& dists, bool outgoing) {
   splits.reserve(dists.recs.size());
   for (const auto& dist : dists.recs) {
     split s;
+    s.dist = dist;
+    s.negated = outgoing;
     bool dropped = false;
     for (const recattr& a : dist->attrs) {
-      if (a.key == kwAMOUNT && a.kind == kValNumber) {
-        s.amount = outgoing ? negate(a.text) : std::string(a.text);
-      } else if (a.key == kwCLASS && a.kind == kValString) {
-        s.cls = &classLstAdd(a.text);
-      } else if (a.key == kwDMEMO && a.kind == kValString) {
-        s.memo = &a.text;
+      if (a.key == kwCLASS && a.kind == kValString) {
+        classLstAdd(a.text);  // the class list in order of first use
       } else if (a.key == catKey && a.kind == kValRecName) {
         const recname& rn = *a.name;
         const int word = firstWord(rn);
@@ -131,13 +162,12 @@ std::vector<split> splitList(const reclist& dists, bool outgoing) {
             dropped = true;
             break;
           }
-          s.cat = "[" + *qifName + "]";
+          s.cat = qifName;
           s.transferIndex = found.index;
         } else if (word == kwEQUITY || word == kwEXPENSE || word == kwINCOME) {
           // Each category attribute decides anew: a failed lookup leaves none.
           s.transferIndex = -1;
-          const std::string* name = qifCatMap(rn.name, word);
-          s.cat = name != nullptr ? std::optional<std::string>(*name) : std::nullopt;
+          s.cat = qifCatMap(rn.name, word);
         } else {
           err.mRep(kComment, kMsgUnexpectedKeyword, kWithPos);
         }
@@ -305,8 +335,8 @@ void chooseNText(transaction& t) {
   }
 }
 
-const std::string* firstCat(const transaction& t) {
-  return t.splits.empty() || !t.splits.front().cat ? nullptr : &*t.splits.front().cat;
+std::optional<std::string> firstCat(const transaction& t) {
+  return t.splits.empty() ? std::nullopt : catText(t.splits.front());
 }
 
 // The account of a transfer category "[name]"; empty for a category.
@@ -334,18 +364,25 @@ void balanceBank(const transaction& t, const std::string* total) {
   if (total != nullptr) balAdd(entry, *total, false);
   if (t.splits.size() >= 2) {
     for (const split& s : t.splits) {
-      if (!s.cat || !s.amount) continue;
-      const std::string_view other = transferAccount(*s.cat);
-      if (!other.empty() && other != self) balAdd(balFind(other, s.transferIndex), *s.amount, true);
+      const std::optional<std::string> cat = catText(s);
+      if (!cat) continue;
+      const std::optional<std::string> amount = amountOf(s);
+      if (!amount) continue;
+      const std::string_view other = transferAccount(*cat);
+      if (!other.empty() && other != self) balAdd(balFind(other, s.transferIndex), *amount, true);
     }
-  } else if (const std::string* cat = firstCat(t); cat != nullptr && total != nullptr) {
+  } else if (const std::optional<std::string> cat = firstCat(t); cat && total != nullptr) {
     const std::string_view other = transferAccount(*cat);
     if (!other.empty() && other != self)
       balAdd(balFind(other, t.splits.front().transferIndex), *total, true);
   }
 }
 
-void writeBank(std::string& out, const transaction& t) {
+// A transaction of very many splits goes out in pieces of about this size,
+// each held to the register's limits, so that its text is never held whole.
+constexpr std::size_t kRecordPiece = 64 * 1024;
+
+void writeBank(std::string& out, const transaction& t, std::FILE* fp) {
   std::optional<std::string> total;
   if (t.total) {
     // An outgoing total is negated like the split amounts: never "--".
@@ -356,15 +393,21 @@ void writeBank(std::string& out, const transaction& t) {
   if (t.action) qifLine(out, "N", *t.action);
   if (t.payee) qifLine(out, "P", *t.payee);
   if (t.memo) qifLine(out, "M", *t.memo);
-  if (const std::string* cat = firstCat(t))
-    qifLine(out, "L", withClass(*cat, t.splits.front().cls));
+  if (const std::optional<std::string> cat = firstCat(t))
+    qifLine(out, "L", withClass(*cat, classOf(t.splits.front())));
   if (t.payee)
     if (const std::string* lines = adrsGet(*t.payee)) out += *lines;  // ready A lines
   if (t.splits.size() >= 2) {
     for (const split& s : t.splits) {
-      if (s.cat) qifLine(out, "S", withClass(*s.cat, s.cls));
-      if (s.memo != nullptr) qifLine(out, "E", *s.memo);
-      if (s.amount) qifLine(out, "$", *s.amount);
+      if (const std::optional<std::string> cat = catText(s))
+        qifLine(out, "S", withClass(*cat, classOf(s)));
+      if (const std::string_view* memo = memoOf(s)) qifLine(out, "E", *memo);
+      if (const std::optional<std::string> amount = amountOf(s)) qifLine(out, "$", *amount);
+      if (out.size() >= kRecordPiece) {
+        qifPut(fp, out);
+        out.clear();
+        qifOutFreeFP(fp);  // the register stays current: the next piece follows
+      }
     }
   }
   qifLine(out, "^");
@@ -384,7 +427,8 @@ std::string xAction(const std::string& action) {
 
 void writeInvestment(std::string& out, const transaction& t) {
   const std::string action(t.action.value_or("XIn"));
-  const std::string* cat = firstCat(t);
+  const std::optional<std::string> firstText = firstCat(t);
+  const std::string* cat = firstText ? &*firstText : nullptr;
   const std::string_view self = *t.account;
   // Only the whole "[name]" is this very account, not a longer name it begins.
   const bool toSelf = cat != nullptr && transferAccount(*cat) == self;
@@ -587,7 +631,7 @@ void qTransAdd(const rec& r) {
   if (t.type == kActInvst)
     writeInvestment(out, t);
   else
-    writeBank(out, t);
+    writeBank(out, t, fp);
   qifPut(fp, out);
   qifOutFreeFP(fp);
 }
