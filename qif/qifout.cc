@@ -155,7 +155,8 @@ void writeQif(std::string_view text) {
 }
 
 // A block's chunks are gathered into one buffer, each read where it lies, and
-// written when the buffer is full: small chunks cost a read each, no more.
+// written once they fill 64 KiB (so that small chunks touch little of the
+// buffer) or the whole buffer: small chunks cost a read each, no more.
 void append(const qfileref& ref) {
   if (!ref.chunks.empty()) {
     if (std::fflush(S.spillFP) != 0) qfWriteErr();
@@ -175,6 +176,10 @@ void append(const qfileref& ref) {
         filled += got;
         offset += got;
         size -= got;
+      }
+      if (filled >= kStageBlock) {
+        writeQif(std::string_view(buffer, filled));
+        filled = 0;
       }
     }
     writeQif(std::string_view(buffer, filled));
