@@ -125,3 +125,37 @@ TEST(Balances, TheConsoleShowsTheTable) {
 }
 
 }  // namespace
+
+namespace {
+
+// A hint that names another account, or none yet, must not hide the entry of the name.
+TEST(Balances, AHintFindsTheEntryOfItsNameOnly) {
+  balBegin();
+  balAccount("A", 1);
+  balAccount("B", 1);
+  struct Step {
+    const char* name;
+    int hint;
+    bool found;
+  };
+  const Step steps[] = {
+      {"A", 0, true}, {"A", 0, true},  {"B", 0, true},    // hint 0 was A's: B is found by name
+      {"B", 1, true}, {"C", 1, false}, {"C", -1, false},  // no entry of that name
+      {"A", 7, true}, {"B", 7, true},                     // a hint past the list
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(std::string(s.name) + " " + std::to_string(s.hint));
+    balEntry* e = balFind(s.name, s.hint);
+    EXPECT_EQ(s.found, e != nullptr);
+    EXPECT_EQ(balFind(s.name), e);
+    balCount(e);
+  }
+  const std::string table = balTable();
+  // Three transactions each: the columns are 17, 7 and 12 wide.
+  const std::string three = std::string(3 + 11, ' ') + "3";
+  EXPECT_NE(table.find("\nA" + std::string(16, ' ') + "Bank" + three), std::string::npos) << table;
+  EXPECT_NE(table.find("\nB" + std::string(16, ' ') + "Bank" + three), std::string::npos) << table;
+  balBegin();
+}
+
+}  // namespace
