@@ -86,6 +86,14 @@ class RecList {
     ++size_;
     return *new (&last_->items()[last_->count++]) T(item);
   }
+  /// Appends `n` items (n > 0) in one chunk of exactly that many, for a list
+  /// whose items were gathered aside.
+  void append(const T* items, std::uint32_t n) {
+    Chunk* c = newChunk(n);
+    for (std::uint32_t i = 0; i < n; ++i) new (&c->items()[i]) T(items[i]);
+    c->count = n;
+    size_ += n;
+  }
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
   iterator begin() const { return size_ == 0 ? iterator() : iterator(first_, 0); }
@@ -103,8 +111,10 @@ class RecList {
 
  private:
   void grow() {
-    const std::uint32_t capacity =
-        last_ == nullptr ? kFirst : static_cast<std::uint32_t>(size_ < kLargest ? size_ : kLargest);
+    newChunk(last_ == nullptr ? kFirst
+                              : static_cast<std::uint32_t>(size_ < kLargest ? size_ : kLargest));
+  }
+  Chunk* newChunk(std::uint32_t capacity) {
     constexpr std::size_t align = alignof(T) > alignof(Chunk) ? alignof(T) : alignof(Chunk);
     auto* c = new (recAlloc(kItems + sizeof(T) * capacity, align)) Chunk{nullptr, 0, capacity};
     if (last_ != nullptr)
@@ -112,6 +122,7 @@ class RecList {
     else
       first_ = c;
     last_ = c;
+    return c;
   }
   Chunk* first_ = nullptr;
   Chunk* last_ = nullptr;

@@ -1,9 +1,22 @@
 #include "record/record.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/convwin.h"
 #include "report/merr.h"
 
 namespace {
+
+// A nested record's attributes gather here while it is read and move into the
+// arena in chunks of exactly their number, up to this many at a time, so that
+// the many small records of a long list waste no slots.
+constexpr std::size_t kGatherMax = 1024;
+
+struct Gathering {
+  rec* r = nullptr;
+  std::vector<recattr> attrs;
+};
 
 // The record model's state. The current section, the stored options and the
 // date order last from one run to the next; recReset is the program start.
@@ -15,14 +28,53 @@ struct RecState {
   void (*consumer)(const rec&) = nullptr;
   void (*sectionHandler)(int key) = nullptr;
   int (*sectionOf)(int key) = nullptr;
+  // The nested records being read, innermost last; the first `open` are in use
+  // (the others keep their room for the next).
+  std::vector<Gathering> gathering;
+  std::size_t open = 0;
 };
 RecState S;
+
+Gathering* gatheringOf(const rec& r) {
+  for (std::size_t i = S.open; i-- > 0;)
+    if (S.gathering[i].r == &r) return &S.gathering[i];
+  return nullptr;
+}
+
+void flush(Gathering& g) {
+  if (g.attrs.empty()) return;
+  g.r->attrs.append(g.attrs.data(), static_cast<std::uint32_t>(g.attrs.size()));
+  g.attrs.clear();
+}
 
 recattr& addAttr(rec& r, int key, short kind) {
   recattr a;
   a.key = static_cast<short>(key);
   a.kind = kind;
-  return r.attrs.push_back(a);
+  Gathering* g = S.open > 0 ? gatheringOf(r) : nullptr;
+  if (g == nullptr) return r.attrs.push_back(a);
+  if (g->attrs.size() == kGatherMax) flush(*g);
+  g->attrs.push_back(a);
+  return g->attrs.back();
+}
+
+// Ends the gathering of `r`, if it has one: its attributes move to the arena.
+void endGathering(rec& r) {
+  Gathering* g = S.open > 0 ? gatheringOf(r) : nullptr;
+  if (g == nullptr) return;
+  flush(*g);
+  g->r = nullptr;
+  // Keep the used ones first; this one's room goes to the next nested record.
+  Gathering& last = S.gathering[--S.open];
+  if (g != &last) std::swap(*g, last);
+}
+
+void endAllGathering() {
+  for (std::size_t i = 0; i < S.open; ++i) {
+    S.gathering[i].r = nullptr;
+    S.gathering[i].attrs.clear();
+  }
+  S.open = 0;
 }
 
 void showStats(int section, long records) {
@@ -77,9 +129,17 @@ void recAddRecListAttr(rec& r, int key, reclist* list) {
   addAttr(r, key, kValRecList).records = list;
 }
 
+rec* recCreateNestedRec() {
+  rec* r = recCreateRec();
+  if (S.open == S.gathering.size()) S.gathering.emplace_back();
+  S.gathering[S.open++].r = r;
+  return r;
+}
+
 reclist* recCreateRecList() { return recNew<reclist>(); }
 
 void recAddToRecList(reclist& list, rec* r) {
+  endGathering(*r);
   list.recs.push_back(r);
   recArenaRelease();  // held by the record the list belongs to
 }
@@ -101,7 +161,9 @@ void recProcessRec(rec* r) {
 }
 
 void recRecFree(rec* r) {
-  if (r != nullptr) recArenaRelease();
+  if (r == nullptr) return;
+  endAllGathering();  // nested records still being read go with it
+  recArenaRelease();
 }
 
 void recOptions(const MXFOPTIONS& options) {

@@ -116,3 +116,54 @@ TEST_F(RecordTest, FreeingANestedRecordFreesAllOfIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// Nested records read aside keep their attributes in order, however many,
+// also when a record list sits inside a nested record or reading stops early.
+TEST_F(RecordTest, NestedRecordsKeepTheirAttributesInOrder) {
+  struct Case {
+    int count;  // attributes of each nested record
+    int records;
+  };
+  const Case cases[] = {{1, 1}, {2, 3}, {3, 2}, {4, 1}, {1024, 1}, {1025, 2}, {2500, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.count);
+    auto r = recCreateRec();
+    auto list = recCreateRecList();
+    std::string want = "DISTS=L:(";
+    for (int n = 0; n < c.records; ++n) {
+      auto nested = recCreateNestedRec();
+      for (int i = 0; i < c.count; ++i) {
+        if (i == 1) {  // a list of its own, read between its attributes
+          auto inner = recCreateRecList();
+          auto deep = recCreateNestedRec();
+          recAddConstAttr(*deep, kwOPER, 0);
+          recAddToRecList(*inner, deep);
+          recAddRecListAttr(*nested, kwDISTS, inner);
+          want += "DISTS=L:(OPER=c:0) ";
+        }
+        recAddNumAttr(*nested, kwAMOUNT, i, std::to_string(i));
+        want += "AMOUNT=n:" + std::to_string(i) + (i + 1 < c.count ? " " : "");
+      }
+      recAddToRecList(*list, nested);
+      want += n + 1 < c.records ? "; " : ")";
+    }
+    recAddRecListAttr(*r, kwDISTS, list);
+    recAddConstAttr(*r, kwOPER, 0);
+    EXPECT_EQ(want + " OPER=c:0", recDump(*r));
+    recRecFree(r);
+  }
+  // A record freed while a nested one is still being read takes it along.
+  auto r = recCreateRec();
+  auto nested = recCreateNestedRec();
+  recAddConstAttr(*nested, kwOPER, 0);
+  recRecFree(r);
+  r = recCreateRec();
+  recAddConstAttr(*r, kwOPER, 0);
+  EXPECT_EQ("OPER=c:0", recDump(*r));
+  recRecFree(r);
+  recReset();  // the nested record never reached a list: its hold on the arena goes too
+}
+
+}  // namespace
