@@ -1,6 +1,7 @@
 #include "record/record.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "platform/convwin.h"
@@ -15,7 +16,8 @@ constexpr std::size_t kGatherMax = 1024;
 
 struct Gathering {
   rec* r = nullptr;
-  std::vector<recattr> attrs;
+  std::uint32_t count = 0;
+  std::unique_ptr<recattr[]> attrs{new recattr[kGatherMax]};
 };
 
 // The record model's state. The current section, the stored options and the
@@ -32,49 +34,61 @@ struct RecState {
   // (the others keep their room for the next).
   std::vector<Gathering> gathering;
   std::size_t open = 0;
+  Gathering* top = nullptr;  // the innermost, none when `open` is 0
 };
 RecState S;
 
-Gathering* gatheringOf(const rec& r) {
+[[gnu::noinline]] Gathering* findGathering(const rec& r) {
   for (std::size_t i = S.open; i-- > 0;)
     if (S.gathering[i].r == &r) return &S.gathering[i];
   return nullptr;
 }
 
+// The gathering of `r`; attributes nearly always go to the innermost record.
+Gathering* gatheringOf(const rec& r) {
+  if (S.top == nullptr) return nullptr;
+  return S.top->r == &r ? S.top : findGathering(r);
+}
+
+void setTop() { S.top = S.open > 0 ? &S.gathering[S.open - 1] : nullptr; }
+
 void flush(Gathering& g) {
-  if (g.attrs.empty()) return;
-  g.r->attrs.append(g.attrs.data(), static_cast<std::uint32_t>(g.attrs.size()));
-  g.attrs.clear();
+  if (g.count == 0) return;
+  g.r->attrs.append(g.attrs.get(), g.count);
+  g.count = 0;
 }
 
 recattr& addAttr(rec& r, int key, short kind) {
   recattr a;
   a.key = static_cast<short>(key);
   a.kind = kind;
-  Gathering* g = S.open > 0 ? gatheringOf(r) : nullptr;
+  Gathering* g = gatheringOf(r);
   if (g == nullptr) return r.attrs.push_back(a);
-  if (g->attrs.size() == kGatherMax) flush(*g);
-  g->attrs.push_back(a);
-  return g->attrs.back();
+  if (g->count == kGatherMax) flush(*g);
+  recattr& at = g->attrs[g->count++];
+  at = a;
+  return at;
 }
 
 // Ends the gathering of `r`, if it has one: its attributes move to the arena.
 void endGathering(rec& r) {
-  Gathering* g = S.open > 0 ? gatheringOf(r) : nullptr;
+  Gathering* g = gatheringOf(r);
   if (g == nullptr) return;
   flush(*g);
   g->r = nullptr;
   // Keep the used ones first; this one's room goes to the next nested record.
   Gathering& last = S.gathering[--S.open];
   if (g != &last) std::swap(*g, last);
+  setTop();
 }
 
 void endAllGathering() {
   for (std::size_t i = 0; i < S.open; ++i) {
     S.gathering[i].r = nullptr;
-    S.gathering[i].attrs.clear();
+    S.gathering[i].count = 0;
   }
   S.open = 0;
+  S.top = nullptr;
 }
 
 void showStats(int section, long records) {
@@ -133,6 +147,7 @@ rec* recCreateNestedRec() {
   rec* r = recCreateRec();
   if (S.open == S.gathering.size()) S.gathering.emplace_back();
   S.gathering[S.open++].r = r;
+  setTop();
   return r;
 }
 
