@@ -25,6 +25,8 @@ struct balEntry {
 
 namespace {
 
+constexpr std::size_t kBalDigitsMax = 64;
+
 struct BalState {
   std::vector<std::unique_ptr<balEntry>> accounts;  // account-list order
   TextMap<balEntry*> byName;
@@ -143,7 +145,8 @@ std::optional<balDecimal> balParse(std::string_view text) {
       return std::nullopt;
     }
   }
-  if (!any) return std::nullopt;
+  // No money has more digits; a crafted one would make every later sum as long.
+  if (!any || digits.size() > kBalDigitsMax) return std::nullopt;
   const auto first = digits.find_first_not_of('0');
   d.digits = first == std::string::npos ? "0" : digits.substr(first);
   if (d.digits == "0") d.negative = false;

@@ -42,6 +42,9 @@ TEST(Balances, ExactDecimalSums) {
   }
   for (const char* bad : {"", "-", ".", "1.2.3", "1-2", "1,000.00", "$5", "--5", "1e5"})
     EXPECT_FALSE(balParse(bad)) << bad;
+  // 64 digits are the most an amount may have; more would make every later sum as long.
+  EXPECT_TRUE(balParse("0." + std::string(62, '0') + "1"));
+  EXPECT_FALSE(balParse("0." + std::string(63, '0') + "1"));
 }
 
 const char* kCategories = "CATNAME = \"Groceries\" CATTYPE = EXPENSE;\n";

@@ -20,7 +20,7 @@ constexpr std::array<TargetRow, kTargetCount> kTargets = {{
 
 struct TargetState {
   QifTarget target = kForQuicken;
-  std::array<long, 5> counts{};
+  std::array<long, kCntCount> counts{};
 };
 TargetState S;
 

@@ -44,6 +44,7 @@ enum TargetCount : int {
   kCntTransferClass = 2,
   kCntSecurity = 3,
   kCntOpening = 4,
+  kCntCount = 5,
 };
 void tgtCount(TargetCount what);
 

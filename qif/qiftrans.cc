@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "mxf/kw.h"
@@ -36,9 +37,10 @@ struct TransState {
   std::FILE* phFP = nullptr;
   std::string phPath;
   bool phGotData = false;
-  std::vector<security> securities;  // of the Securities section, in order
-  std::string firstDate;             // the D text of the run's first transaction
-  std::string recordOut;             // the lines of one transaction, reused from record to record
+  std::vector<security> securities;               // of the Securities section, in order
+  std::unordered_set<std::string> securityNames;  // each named once
+  std::string firstDate;                          // the D text of the run's first transaction
+  std::string recordOut;  // the lines of one transaction, reused from record to record
 };
 TransState S;
 
@@ -506,6 +508,7 @@ void phInit(const std::string& path) {
   S.phPath = path;
   S.phGotData = false;
   S.securities.clear();
+  S.securityNames.clear();
   S.firstDate.clear();
 }
 
@@ -541,9 +544,7 @@ void phAddData(const rec& r) {
     }
   }
   // The security list of the targets that read one names each security once.
-  if (name == nullptr) return;
-  for (const security& sec : S.securities)
-    if (sec.name == *name) return;
+  if (name == nullptr || !S.securityNames.emplace(*name).second) return;
   S.securities.push_back(
       {std::string(*name), symbol != nullptr ? std::string(*symbol) : std::string()});
 }
