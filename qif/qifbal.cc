@@ -8,10 +8,10 @@
 #include "qif/texthash.h"
 
 struct balShare {
-  std::string security;
   balDecimal sum;
   bool readable = true;
 };
+using balShares = TextMap<balShare>;
 
 struct balEntry {
   std::string name;
@@ -20,7 +20,8 @@ struct balEntry {
   balDecimal sum;
   bool readable = true;          // false once an amount was no plain decimal
   bool touched = false;          // some line of the file names the account
-  std::vector<balShare> shares;  // order of first appearance
+  balShares sharesByName;                       // the totals per security
+  std::vector<balShares::value_type*> shares;  // in order of first appearance
 };
 
 namespace {
@@ -239,11 +240,12 @@ void balInvestment(balEntry* e, std::string_view action, std::optional<std::stri
     balAdd(transfer, *total, cashMove ? sign > 0 : sign < 0);
   const int shareDir = shareSign(base);
   if (security && shares && shareDir != 0) {
-    auto it = std::find_if(e->shares.begin(), e->shares.end(),
-                           [&](const balShare& s) { return s.security == *security; });
-    if (it == e->shares.end())
-      it = e->shares.insert(e->shares.end(), balShare{std::string(*security), {}});
-    addTo(it->sum, it->readable, *shares, shareDir < 0, S.sharesScale);
+    auto it = e->sharesByName.find(*security);
+    if (it == e->sharesByName.end()) {
+      it = e->sharesByName.emplace(*security, balShare{}).first;
+      e->shares.push_back(&*it);  // a map's entries stay where they are
+    }
+    addTo(it->second.sum, it->second.readable, *shares, shareDir < 0, S.sharesScale);
   }
 }
 
@@ -262,9 +264,9 @@ std::string balTable() {
     t += pad(e->name, 17, false) + pad(actTypeStr(e->type), 7, false) +
          pad(std::to_string(e->transactions), 12, true) +
          pad(e->readable ? balFormat(e->sum, S.moneyScale) : "unreadable", 17, true) + "\n";
-    for (const balShare& s : e->shares)
-      t += "  shares of " + s.security + ": " +
-           (s.readable ? balFormat(s.sum, S.sharesScale) : "unreadable") + "\n";
+    for (const auto* const s : e->shares)
+      t += "  shares of " + s->first + ": " +
+           (s->second.readable ? balFormat(s->second.sum, S.sharesScale) : "unreadable") + "\n";
   }
   t += "\nThese figures assume that the export held each account's whole history.\n\n";
   S.lastTable = t;
