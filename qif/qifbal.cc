@@ -1,15 +1,18 @@
 #include "qif/qifbal.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <unordered_map>
 
 #include "qif/qifacnt.h"
+#include "qif/qifline.h"
 #include "qif/texthash.h"
+#include "report/merr.h"
 
 struct balShare {
   balDecimal sum;
-  bool readable = true;
+  bool readable = true;  // false once a share amount was no plain decimal
 };
 using balShares = TextMap<balShare>;
 
@@ -18,15 +21,34 @@ struct balEntry {
   int type = 0;
   long transactions = 0;
   balDecimal sum;
-  bool readable = true;          // false once an amount was no plain decimal
-  bool touched = false;          // some line of the file names the account
-  balShares sharesByName;                       // the totals per security
+  bool readable = true;                        // false once an amount was no plain decimal
+  bool touched = false;                        // some line of the file names the account
+  unsigned marks = 0;                          // a bit for each BalMark that applies
+  balShares sharesByName;                      // the totals per security
   std::vector<balShares::value_type*> shares;  // in order of first appearance
 };
 
 namespace {
 
+// Why a program may show another figure for an account than the table.
+// ORDER MARKS: a mark's number in the table is its position + 1.
+enum BalMark : unsigned {
+  kMarkSplits = 0,      // splits that do not add up to their total
+  kMarkDecimals = 1,    // an amount with more than two decimals
+  kMarkUnreadable = 2,  // an amount that is no plain decimal
+  kMarkCount = 3,
+};
+constexpr std::array<std::string_view, kMarkCount> kMarkNotes = {
+    "Splits do not add up to their transaction's total: GnuCash takes the splits,\n"
+    "    Skrooge adds a split for the difference.\n",
+    "Amounts have more than two decimals: the programs round each amount, and not alike.\n",
+    "An amount is no plain decimal number: no program can be relied on to read it.\n",
+};
+
 constexpr std::size_t kBalDigitsMax = 64;
+constexpr int kMoneyDecimals = 2;  // what every program keeps of an amount
+// A name this long or longer stands on a line of its own above its figures.
+constexpr std::size_t kNameColumn = 17;
 
 struct BalState {
   std::vector<std::unique_ptr<balEntry>> accounts;  // account-list order
@@ -35,6 +57,10 @@ struct BalState {
   int moneyScale = 2;             // the most fraction digits of an amount of the run
   int sharesScale = 0;
   std::string lastTable;
+  // The transaction being balanced, from its balCount on.
+  bool decimalsNoted = false;  // its COMMENT on decimals is written
+  balDecimal splitSum;         // of its splits' amounts
+  bool splitsReadable = true;
 };
 BalState S;
 
@@ -91,15 +117,55 @@ void rescale(balDecimal& d, int scale) {
   d.scale = scale;
 }
 
+void mark(balEntry& e, BalMark why) { e.marks |= 1u << why; }
+
+// Digits beyond the cents that are not all zero: each program rounds them its own way.
+bool beyondCents(const balDecimal& v) {
+  if (v.scale <= kMoneyDecimals) return false;
+  const auto extra = static_cast<std::size_t>(v.scale - kMoneyDecimals);
+  return v.digits.size() <= extra
+             ? v.digits != "0"
+             : v.digits.find_first_not_of('0', v.digits.size() - extra) != std::string::npos;
+}
+
+// Marks the account; the first such amount of a transaction is also named at its position.
+void noteDecimals(balEntry& e, std::string_view text, const balDecimal& v) {
+  if (!beyondCents(v)) return;
+  mark(e, kMarkDecimals);
+  if (S.decimalsNoted) return;
+  S.decimalsNoted = true;
+  err.mRepLine(kComment, "Amount " + std::string(text) +
+                             " has more than two decimals. Programs round it, and not alike.\n\n");
+}
+
+void negateValue(balDecimal& v) {
+  if (v.digits != "0") v.negative = !v.negative;
+}
+
 void addTo(balDecimal& sum, bool& readable, std::string_view text, bool negate, int& runScale) {
   std::optional<balDecimal> v = balParse(text);
   if (!v) {
     readable = false;
     return;
   }
-  if (negate && v->digits != "0") v->negative = !v->negative;
+  if (negate) negateValue(*v);
   runScale = std::max(runScale, v->scale);
   balSum(sum, *v);
+}
+
+// A money amount of an account's own figure.
+void addMoney(balEntry& e, std::string_view text, bool negate) {
+  e.touched = true;
+  std::optional<balDecimal> v = balParse(text);
+  if (!v) {
+    e.readable = false;
+    mark(e, kMarkUnreadable);
+    return;
+  }
+  noteDecimals(e, text, *v);
+  if (negate) negateValue(*v);
+  S.moneyScale = std::max(S.moneyScale, v->scale);
+  balSum(e.sum, *v);
 }
 
 // The sign of an action's cash effect in its own account.
@@ -124,6 +190,27 @@ std::string pad(std::string text, std::size_t width, bool right) {
   if (text.size() >= width) return text;
   const std::string fill(width - text.size(), ' ');
   return right ? fill + text : text + fill;
+}
+
+// A right-aligned column keeps a blank before it however wide its text.
+std::string padRight(const std::string& text, std::size_t width) {
+  return pad(" " + text, width, true);
+}
+
+// A name as its QIF line holds it: on one line.
+std::string oneLine(std::string_view text) {
+  std::string line;
+  qifLine(line, "", text);
+  line.pop_back();
+  return line;
+}
+
+// " (1,3)" for the marks 1 and 3; empty for none.
+std::string markText(unsigned marks) {
+  std::string text;
+  for (unsigned m = 0; m < kMarkCount; ++m)
+    if ((marks & (1u << m)) != 0) text += (text.empty() ? " (" : ",") + std::to_string(m + 1);
+  return text.empty() ? text : text + ")";
 }
 
 }  // namespace
@@ -205,17 +292,56 @@ balEntry* balFind(std::string_view account, int hint) {
 }
 
 void balCount(balEntry* e) {
+  S.decimalsNoted = false;
+  S.splitSum = {};
+  S.splitsReadable = true;
   if (e != nullptr) ++e->transactions, e->touched = true;
 }
 
 void balCount(std::string_view account) { balCount(find(account)); }
 
 void balAdd(balEntry* e, std::string_view amount, bool negate) {
-  if (e != nullptr) e->touched = true, addTo(e->sum, e->readable, amount, negate, S.moneyScale);
+  if (e != nullptr) addMoney(*e, amount, negate);
 }
 
 void balAdd(std::string_view account, std::string_view amount, bool negate) {
   balAdd(find(account), amount, negate);
+}
+
+void balSplit(balEntry* e, std::string_view amount) {
+  const std::optional<balDecimal> v = balParse(amount);
+  if (!v) {
+    S.splitsReadable = false;
+    if (e != nullptr) mark(*e, kMarkUnreadable);  // a program that takes the splits cannot
+    return;
+  }
+  if (e != nullptr) noteDecimals(*e, amount, *v);
+  balSum(S.splitSum, *v);
+}
+
+void balSplitsEnd(balEntry* e, const std::string* total) {
+  if (e == nullptr) return;
+  if (total == nullptr) {
+    // Every program books the splits' sum.
+    if (!S.splitsReadable) {
+      e->readable = false;
+      mark(*e, kMarkUnreadable);
+      return;
+    }
+    S.moneyScale = std::max(S.moneyScale, S.splitSum.scale);
+    balSum(e->sum, S.splitSum);
+    return;
+  }
+  std::optional<balDecimal> t = balParse(*total);
+  if (!t || !S.splitsReadable) return;
+  negateValue(*t);
+  balDecimal difference = S.splitSum;
+  balSum(difference, *t);
+  if (difference.digits == "0") return;
+  mark(*e, kMarkSplits);
+  err.mRepLine(kComment, "Splits add up to " + balFormat(S.splitSum, kMoneyDecimals) +
+                             ", not to the total of " + *total +
+                             ". Programs differ in which of the two they book.\n\n");
 }
 
 void balInvestment(std::string_view account, std::string_view action,
@@ -228,14 +354,15 @@ void balInvestment(balEntry* e, std::string_view action, std::optional<std::stri
                    std::optional<std::string_view> security, std::optional<std::string_view> shares,
                    std::string_view transfer) {
   if (e == nullptr) return;
-  // An X action books its cash in the other account only; a plain action with an L line books
-  // it in both, as the action says here and as its transfer there.
+  // An action whose cash moves through another account (its L line) books that cash there only,
+  // in its X form or not; XIn and XOut move cash between the two.
   const bool xForm =
       action.size() > 1 && action.back() == 'X' && action != "XIn" && action != "XOut";
   const std::string_view base = xForm ? action.substr(0, action.size() - 1) : action;
   const int sign = cashSign(base);
   const bool cashMove = base == "XIn" || base == "XOut";
-  if (total && sign != 0 && !xForm) addTo(e->sum, e->readable, *total, sign < 0, S.moneyScale);
+  const bool throughOther = !transfer.empty() && !cashMove;
+  if (total && sign != 0 && !xForm && !throughOther) addMoney(*e, *total, sign < 0);
   if (total && sign != 0 && !transfer.empty())
     balAdd(transfer, *total, cashMove ? sign > 0 : sign < 0);
   const int shareDir = shareSign(base);
@@ -260,13 +387,30 @@ std::string balTable() {
   std::string t =
       "Balances that an importer computes from this QIF file:\n\n"
       "Account          Type   Transactions          Balance\n";
+  unsigned marks = 0;
   for (const auto& e : S.accounts) {
-    t += pad(e->name, 17, false) + pad(actTypeStr(e->type), 7, false) +
-         pad(std::to_string(e->transactions), 12, true) +
-         pad(e->readable ? balFormat(e->sum, S.moneyScale) : "unreadable", 17, true) + "\n";
-    for (const auto* const s : e->shares)
-      t += "  shares of " + s->first + ": " +
-           (s->second.readable ? balFormat(s->second.sum, S.sharesScale) : "unreadable") + "\n";
+    std::string name = oneLine(e->name);
+    if (name.size() >= kNameColumn) t += name + "\n", name.clear();
+    t += pad(name, kNameColumn, false) + pad(actTypeStr(e->type), 7, false) +
+         padRight(std::to_string(e->transactions), 12) +
+         padRight(e->readable ? balFormat(e->sum, S.moneyScale) : "unreadable", 17) +
+         markText(e->marks) + "\n";
+    marks |= e->marks;
+    for (const auto* const s : e->shares) {
+      t += "  shares of " + oneLine(s->first) + ": ";
+      if (s->second.readable) {
+        t += balFormat(s->second.sum, S.sharesScale) + "\n";
+      } else {
+        t += "unreadable" + markText(1u << kMarkUnreadable) + "\n";
+        marks |= 1u << kMarkUnreadable;
+      }
+    }
+  }
+  if (marks != 0) {
+    t += "\nA program may show another figure for an account marked so:\n";
+    for (unsigned m = 0; m < kMarkCount; ++m)
+      if ((marks & (1u << m)) != 0)
+        t += "(" + std::to_string(m + 1) + ") " + std::string(kMarkNotes[m]);
   }
   t += "\nThese figures assume that the export held each account's whole history.\n\n";
   S.lastTable = t;
