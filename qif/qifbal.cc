@@ -82,33 +82,30 @@ int magCompare(const std::string& a, const std::string& b) {
   return a.compare(b) < 0 ? -1 : a == b ? 0 : 1;
 }
 
-std::string magAdd(const std::string& a, const std::string& b) {
-  std::string out;
+// a += b, in place.
+void magAddTo(std::string& a, const std::string& b) {
+  if (a.size() < b.size()) a.insert(0, b.size() - a.size(), '0');
+  std::size_t ia = a.size(), ib = b.size();
   int carry = 0;
-  for (std::size_t i = 0; i < std::max(a.size(), b.size()) || carry != 0; ++i) {
-    const int da = i < a.size() ? a[a.size() - 1 - i] - '0' : 0;
-    const int db = i < b.size() ? b[b.size() - 1 - i] - '0' : 0;
-    const int d = da + db + carry;
-    out += static_cast<char>('0' + d % 10);
-    carry = d / 10;
+  while (ib > 0 || (carry != 0 && ia > 0)) {
+    int d = a[--ia] - '0' + carry + (ib > 0 ? b[--ib] - '0' : 0);
+    carry = d >= 10 ? 1 : 0;
+    a[ia] = static_cast<char>('0' + d - 10 * carry);
   }
-  std::reverse(out.begin(), out.end());
-  return out;
+  if (carry != 0) a.insert(0, 1, '1');
 }
 
-// a - b for a >= b.
-std::string magSub(const std::string& a, const std::string& b) {
-  std::string out;
+// a -= b for a >= b, in place.
+void magSubFrom(std::string& a, const std::string& b) {
+  std::size_t ia = a.size(), ib = b.size();
   int borrow = 0;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    int d = (a[a.size() - 1 - i] - '0') - borrow - (i < b.size() ? b[b.size() - 1 - i] - '0' : 0);
+  while (ib > 0 || borrow != 0) {
+    int d = a[--ia] - '0' - borrow - (ib > 0 ? b[--ib] - '0' : 0);
     borrow = d < 0 ? 1 : 0;
-    if (d < 0) d += 10;
-    out += static_cast<char>('0' + d);
+    a[ia] = static_cast<char>('0' + d + 10 * borrow);
   }
-  while (out.size() > 1 && out.back() == '0') out.pop_back();
-  std::reverse(out.begin(), out.end());
-  return out;
+  const auto first = a.find_first_not_of('0');
+  a.erase(0, first == std::string::npos ? a.size() - 1 : first);
 }
 
 void rescale(balDecimal& d, int scale) {
@@ -242,17 +239,24 @@ std::optional<balDecimal> balParse(std::string_view text) {
 }
 
 void balSum(balDecimal& sum, const balDecimal& value) {
-  balDecimal v = value;
-  const int scale = std::max(sum.scale, v.scale);
-  rescale(sum, scale);
-  rescale(v, scale);
-  if (sum.negative == v.negative) {
-    sum.digits = magAdd(sum.digits, v.digits);
-  } else if (magCompare(sum.digits, v.digits) >= 0) {
-    sum.digits = magSub(sum.digits, v.digits);
+  // Most amounts have the sum's scale: only a value of fewer decimals is copied to widen it.
+  rescale(sum, value.scale);
+  balDecimal widened;
+  const balDecimal* v = &value;
+  if (value.scale < sum.scale) {
+    widened = value;
+    rescale(widened, sum.scale);
+    v = &widened;
+  }
+  if (sum.negative == v->negative) {
+    magAddTo(sum.digits, v->digits);
+  } else if (magCompare(sum.digits, v->digits) >= 0) {
+    magSubFrom(sum.digits, v->digits);
   } else {
-    sum.digits = magSub(v.digits, sum.digits);
-    sum.negative = v.negative;
+    std::string rest = std::move(sum.digits);
+    sum.digits = v->digits;
+    magSubFrom(sum.digits, rest);
+    sum.negative = v->negative;
   }
   if (sum.digits == "0") sum.negative = false;
 }
