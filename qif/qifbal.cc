@@ -365,8 +365,8 @@ void balInvestment(balEntry* e, std::string_view action, std::optional<std::stri
   const std::string_view base = xForm ? action.substr(0, action.size() - 1) : action;
   const int sign = cashSign(base);
   const bool cashMove = base == "XIn" || base == "XOut";
-  const bool throughOther = !transfer.empty() && !cashMove;
-  if (total && sign != 0 && !xForm && !throughOther) addMoney(*e, *total, sign < 0);
+  const bool throughOther = xForm || (!transfer.empty() && !cashMove);
+  if (total && sign != 0 && !throughOther) addMoney(*e, *total, sign < 0);
   if (total && sign != 0 && !transfer.empty())
     balAdd(transfer, *total, cashMove ? sign > 0 : sign < 0);
   const int shareDir = shareSign(base);
