@@ -1,31 +1,54 @@
 #include "qif/qifbal.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <unordered_map>
 
 #include "qif/qifacnt.h"
+#include "qif/qifline.h"
 #include "qif/texthash.h"
+#include "report/merr.h"
 
 struct balShare {
-  std::string security;
   balDecimal sum;
-  bool readable = true;
+  bool readable = true;  // false once a share amount was no plain decimal
 };
+using balShares = TextMap<balShare>;
 
 struct balEntry {
   std::string name;
   int type = 0;
   long transactions = 0;
   balDecimal sum;
-  bool readable = true;          // false once an amount was no plain decimal
-  bool touched = false;          // some line of the file names the account
-  std::vector<balShare> shares;  // order of first appearance
+  bool readable = true;                        // false once an amount was no plain decimal
+  bool touched = false;                        // some line of the file names the account
+  unsigned marks = 0;                          // a bit for each BalMark that applies
+  balShares sharesByName;                      // the totals per security
+  std::vector<balShares::value_type*> shares;  // in order of first appearance
 };
 
 namespace {
 
+// Why a program may show another figure for an account than the table.
+// ORDER MARKS: a mark's number in the table is its position + 1.
+enum BalMark : unsigned {
+  kMarkSplits = 0,      // splits that do not add up to their total
+  kMarkDecimals = 1,    // an amount with more than two decimals
+  kMarkUnreadable = 2,  // an amount that is no plain decimal
+  kMarkCount = 3,
+};
+constexpr std::array<std::string_view, kMarkCount> kMarkNotes = {
+    "Splits do not add up to their transaction's total: GnuCash takes the splits,\n"
+    "    Skrooge adds a split for the difference.\n",
+    "Amounts have more than two decimals: the programs round each amount, and not alike.\n",
+    "An amount is no plain decimal number: no program can be relied on to read it.\n",
+};
+
 constexpr std::size_t kBalDigitsMax = 64;
+constexpr int kMoneyDecimals = 2;  // what every program keeps of an amount
+// A name this long or longer stands on a line of its own above its figures.
+constexpr std::size_t kNameColumn = 17;
 
 struct BalState {
   std::vector<std::unique_ptr<balEntry>> accounts;  // account-list order
@@ -34,6 +57,10 @@ struct BalState {
   int moneyScale = 2;             // the most fraction digits of an amount of the run
   int sharesScale = 0;
   std::string lastTable;
+  // The transaction being balanced, from its balCount on.
+  bool decimalsNoted = false;  // its COMMENT on decimals is written
+  balDecimal splitSum;         // of its splits' amounts
+  bool splitsReadable = true;
 };
 BalState S;
 
@@ -55,33 +82,30 @@ int magCompare(const std::string& a, const std::string& b) {
   return a.compare(b) < 0 ? -1 : a == b ? 0 : 1;
 }
 
-std::string magAdd(const std::string& a, const std::string& b) {
-  std::string out;
+// a += b, in place.
+void magAddTo(std::string& a, const std::string& b) {
+  if (a.size() < b.size()) a.insert(0, b.size() - a.size(), '0');
+  std::size_t ia = a.size(), ib = b.size();
   int carry = 0;
-  for (std::size_t i = 0; i < std::max(a.size(), b.size()) || carry != 0; ++i) {
-    const int da = i < a.size() ? a[a.size() - 1 - i] - '0' : 0;
-    const int db = i < b.size() ? b[b.size() - 1 - i] - '0' : 0;
-    const int d = da + db + carry;
-    out += static_cast<char>('0' + d % 10);
-    carry = d / 10;
+  while (ib > 0 || (carry != 0 && ia > 0)) {
+    int d = a[--ia] - '0' + carry + (ib > 0 ? b[--ib] - '0' : 0);
+    carry = d >= 10 ? 1 : 0;
+    a[ia] = static_cast<char>('0' + d - 10 * carry);
   }
-  std::reverse(out.begin(), out.end());
-  return out;
+  if (carry != 0) a.insert(0, 1, '1');
 }
 
-// a - b for a >= b.
-std::string magSub(const std::string& a, const std::string& b) {
-  std::string out;
+// a -= b for a >= b, in place.
+void magSubFrom(std::string& a, const std::string& b) {
+  std::size_t ia = a.size(), ib = b.size();
   int borrow = 0;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    int d = (a[a.size() - 1 - i] - '0') - borrow - (i < b.size() ? b[b.size() - 1 - i] - '0' : 0);
+  while (ib > 0 || borrow != 0) {
+    int d = a[--ia] - '0' - borrow - (ib > 0 ? b[--ib] - '0' : 0);
     borrow = d < 0 ? 1 : 0;
-    if (d < 0) d += 10;
-    out += static_cast<char>('0' + d);
+    a[ia] = static_cast<char>('0' + d + 10 * borrow);
   }
-  while (out.size() > 1 && out.back() == '0') out.pop_back();
-  std::reverse(out.begin(), out.end());
-  return out;
+  const auto first = a.find_first_not_of('0');
+  a.erase(0, first == std::string::npos ? a.size() - 1 : first);
 }
 
 void rescale(balDecimal& d, int scale) {
@@ -90,15 +114,55 @@ void rescale(balDecimal& d, int scale) {
   d.scale = scale;
 }
 
+void mark(balEntry& e, BalMark why) { e.marks |= 1u << why; }
+
+// Digits beyond the cents that are not all zero: each program rounds them its own way.
+bool beyondCents(const balDecimal& v) {
+  if (v.scale <= kMoneyDecimals) return false;
+  const auto extra = static_cast<std::size_t>(v.scale - kMoneyDecimals);
+  return v.digits.size() <= extra
+             ? v.digits != "0"
+             : v.digits.find_first_not_of('0', v.digits.size() - extra) != std::string::npos;
+}
+
+// Marks the account; the first such amount of a transaction is also named at its position.
+void noteDecimals(balEntry& e, std::string_view text, const balDecimal& v) {
+  if (!beyondCents(v)) return;
+  mark(e, kMarkDecimals);
+  if (S.decimalsNoted) return;
+  S.decimalsNoted = true;
+  err.mRepLine(kComment, "Amount " + std::string(text) +
+                             " has more than two decimals. Programs round it, and not alike.\n\n");
+}
+
+void negateValue(balDecimal& v) {
+  if (v.digits != "0") v.negative = !v.negative;
+}
+
 void addTo(balDecimal& sum, bool& readable, std::string_view text, bool negate, int& runScale) {
   std::optional<balDecimal> v = balParse(text);
   if (!v) {
     readable = false;
     return;
   }
-  if (negate && v->digits != "0") v->negative = !v->negative;
+  if (negate) negateValue(*v);
   runScale = std::max(runScale, v->scale);
   balSum(sum, *v);
+}
+
+// A money amount of an account's own figure.
+void addMoney(balEntry& e, std::string_view text, bool negate) {
+  e.touched = true;
+  std::optional<balDecimal> v = balParse(text);
+  if (!v) {
+    e.readable = false;
+    mark(e, kMarkUnreadable);
+    return;
+  }
+  noteDecimals(e, text, *v);
+  if (negate) negateValue(*v);
+  S.moneyScale = std::max(S.moneyScale, v->scale);
+  balSum(e.sum, *v);
 }
 
 // The sign of an action's cash effect in its own account.
@@ -123,6 +187,27 @@ std::string pad(std::string text, std::size_t width, bool right) {
   if (text.size() >= width) return text;
   const std::string fill(width - text.size(), ' ');
   return right ? fill + text : text + fill;
+}
+
+// A right-aligned column keeps a blank before it however wide its text.
+std::string padRight(const std::string& text, std::size_t width) {
+  return pad(" " + text, width, true);
+}
+
+// A name as its QIF line holds it: on one line.
+std::string oneLine(std::string_view text) {
+  std::string line;
+  qifLine(line, "", text);
+  line.pop_back();
+  return line;
+}
+
+// " (1,3)" for the marks 1 and 3; empty for none.
+std::string markText(unsigned marks) {
+  std::string text;
+  for (unsigned m = 0; m < kMarkCount; ++m)
+    if ((marks & (1u << m)) != 0) text += (text.empty() ? " (" : ",") + std::to_string(m + 1);
+  return text.empty() ? text : text + ")";
 }
 
 }  // namespace
@@ -154,17 +239,24 @@ std::optional<balDecimal> balParse(std::string_view text) {
 }
 
 void balSum(balDecimal& sum, const balDecimal& value) {
-  balDecimal v = value;
-  const int scale = std::max(sum.scale, v.scale);
-  rescale(sum, scale);
-  rescale(v, scale);
-  if (sum.negative == v.negative) {
-    sum.digits = magAdd(sum.digits, v.digits);
-  } else if (magCompare(sum.digits, v.digits) >= 0) {
-    sum.digits = magSub(sum.digits, v.digits);
+  // Most amounts have the sum's scale: only a value of fewer decimals is copied to widen it.
+  rescale(sum, value.scale);
+  balDecimal widened;
+  const balDecimal* v = &value;
+  if (value.scale < sum.scale) {
+    widened = value;
+    rescale(widened, sum.scale);
+    v = &widened;
+  }
+  if (sum.negative == v->negative) {
+    magAddTo(sum.digits, v->digits);
+  } else if (magCompare(sum.digits, v->digits) >= 0) {
+    magSubFrom(sum.digits, v->digits);
   } else {
-    sum.digits = magSub(v.digits, sum.digits);
-    sum.negative = v.negative;
+    std::string rest = std::move(sum.digits);
+    sum.digits = v->digits;
+    magSubFrom(sum.digits, rest);
+    sum.negative = v->negative;
   }
   if (sum.digits == "0") sum.negative = false;
 }
@@ -204,17 +296,56 @@ balEntry* balFind(std::string_view account, int hint) {
 }
 
 void balCount(balEntry* e) {
+  S.decimalsNoted = false;
+  S.splitSum = {};
+  S.splitsReadable = true;
   if (e != nullptr) ++e->transactions, e->touched = true;
 }
 
 void balCount(std::string_view account) { balCount(find(account)); }
 
 void balAdd(balEntry* e, std::string_view amount, bool negate) {
-  if (e != nullptr) e->touched = true, addTo(e->sum, e->readable, amount, negate, S.moneyScale);
+  if (e != nullptr) addMoney(*e, amount, negate);
 }
 
 void balAdd(std::string_view account, std::string_view amount, bool negate) {
   balAdd(find(account), amount, negate);
+}
+
+void balSplit(balEntry* e, std::string_view amount) {
+  const std::optional<balDecimal> v = balParse(amount);
+  if (!v) {
+    S.splitsReadable = false;
+    if (e != nullptr) mark(*e, kMarkUnreadable);  // a program that takes the splits cannot
+    return;
+  }
+  if (e != nullptr) noteDecimals(*e, amount, *v);
+  balSum(S.splitSum, *v);
+}
+
+void balSplitsEnd(balEntry* e, const std::string* total) {
+  if (e == nullptr) return;
+  if (total == nullptr) {
+    // Every program books the splits' sum.
+    if (!S.splitsReadable) {
+      e->readable = false;
+      mark(*e, kMarkUnreadable);
+      return;
+    }
+    S.moneyScale = std::max(S.moneyScale, S.splitSum.scale);
+    balSum(e->sum, S.splitSum);
+    return;
+  }
+  std::optional<balDecimal> t = balParse(*total);
+  if (!t || !S.splitsReadable) return;
+  negateValue(*t);
+  balDecimal difference = S.splitSum;
+  balSum(difference, *t);
+  if (difference.digits == "0") return;
+  mark(*e, kMarkSplits);
+  err.mRepLine(kComment, "Splits add up to " + balFormat(S.splitSum, kMoneyDecimals) +
+                             ", not to the total of " + *total +
+                             ". Programs differ in which of the two they book.\n\n");
 }
 
 void balInvestment(std::string_view account, std::string_view action,
@@ -227,23 +358,25 @@ void balInvestment(balEntry* e, std::string_view action, std::optional<std::stri
                    std::optional<std::string_view> security, std::optional<std::string_view> shares,
                    std::string_view transfer) {
   if (e == nullptr) return;
-  // An X action books its cash in the other account only; a plain action with an L line books
-  // it in both, as the action says here and as its transfer there.
+  // An action whose cash moves through another account (its L line) books that cash there only,
+  // in its X form or not; XIn and XOut move cash between the two.
   const bool xForm =
       action.size() > 1 && action.back() == 'X' && action != "XIn" && action != "XOut";
   const std::string_view base = xForm ? action.substr(0, action.size() - 1) : action;
   const int sign = cashSign(base);
   const bool cashMove = base == "XIn" || base == "XOut";
-  if (total && sign != 0 && !xForm) addTo(e->sum, e->readable, *total, sign < 0, S.moneyScale);
+  const bool throughOther = xForm || (!transfer.empty() && !cashMove);
+  if (total && sign != 0 && !throughOther) addMoney(*e, *total, sign < 0);
   if (total && sign != 0 && !transfer.empty())
     balAdd(transfer, *total, cashMove ? sign > 0 : sign < 0);
   const int shareDir = shareSign(base);
   if (security && shares && shareDir != 0) {
-    auto it = std::find_if(e->shares.begin(), e->shares.end(),
-                           [&](const balShare& s) { return s.security == *security; });
-    if (it == e->shares.end())
-      it = e->shares.insert(e->shares.end(), balShare{std::string(*security), {}});
-    addTo(it->sum, it->readable, *shares, shareDir < 0, S.sharesScale);
+    auto it = e->sharesByName.find(*security);
+    if (it == e->sharesByName.end()) {
+      it = e->sharesByName.emplace(*security, balShare{}).first;
+      e->shares.push_back(&*it);  // a map's entries stay where they are
+    }
+    addTo(it->second.sum, it->second.readable, *shares, shareDir < 0, S.sharesScale);
   }
 }
 
@@ -258,13 +391,30 @@ std::string balTable() {
   std::string t =
       "Balances that an importer computes from this QIF file:\n\n"
       "Account          Type   Transactions          Balance\n";
+  unsigned marks = 0;
   for (const auto& e : S.accounts) {
-    t += pad(e->name, 17, false) + pad(actTypeStr(e->type), 7, false) +
-         pad(std::to_string(e->transactions), 12, true) +
-         pad(e->readable ? balFormat(e->sum, S.moneyScale) : "unreadable", 17, true) + "\n";
-    for (const balShare& s : e->shares)
-      t += "  shares of " + s.security + ": " +
-           (s.readable ? balFormat(s.sum, S.sharesScale) : "unreadable") + "\n";
+    std::string name = oneLine(e->name);
+    if (name.size() >= kNameColumn) t += name + "\n", name.clear();
+    t += pad(name, kNameColumn, false) + pad(actTypeStr(e->type), 7, false) +
+         padRight(std::to_string(e->transactions), 12) +
+         padRight(e->readable ? balFormat(e->sum, S.moneyScale) : "unreadable", 17) +
+         markText(e->marks) + "\n";
+    marks |= e->marks;
+    for (const auto* const s : e->shares) {
+      t += "  shares of " + oneLine(s->first) + ": ";
+      if (s->second.readable) {
+        t += balFormat(s->second.sum, S.sharesScale) + "\n";
+      } else {
+        t += "unreadable" + markText(1u << kMarkUnreadable) + "\n";
+        marks |= 1u << kMarkUnreadable;
+      }
+    }
+  }
+  if (marks != 0) {
+    t += "\nA program may show another figure for an account marked so:\n";
+    for (unsigned m = 0; m < kMarkCount; ++m)
+      if ((marks & (1u << m)) != 0)
+        t += "(" + std::to_string(m + 1) + ") " + std::string(kMarkNotes[m]);
   }
   t += "\nThese figures assume that the export held each account's whole history.\n\n";
   S.lastTable = t;

@@ -16,12 +16,18 @@ void balAccount(std::string_view qifName, int type);
 /// name lookup.
 struct balEntry;
 balEntry* balFind(std::string_view account, int hint = -1);
-/// One transaction written in the register of `account`.
+/// One transaction written in the register of `account`: the amounts and
+/// splits that follow, until the next, are its own.
 void balCount(std::string_view account);
 void balCount(balEntry* account);
 /// Adds an amount as written (negated when `negate`) to an account's balance.
 void balAdd(std::string_view account, std::string_view amount, bool negate);
 void balAdd(balEntry* account, std::string_view amount, bool negate);
+/// A split's amount as written, of the transaction of `account` (which may be null).
+void balSplit(balEntry* account, std::string_view amount);
+/// After the splits: with no total the account takes their sum; a total that
+/// they do not add up to marks the account and is named in a COMMENT.
+void balSplitsEnd(balEntry* account, const std::string* total);
 /// The cash and share effects of an investment record: `action` is the word
 /// of its N line, `transfer` the account of its L line (empty for none).
 void balInvestment(balEntry* account, std::string_view action,

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "qif/qifacnt.h"
 #include "tests/testutil.h"
 
 namespace {
@@ -82,18 +83,13 @@ std::string table(const std::string& report) {
 
 TEST(Balances, TheTableOfEveryTarget) {
   // Checking: -4.50 -100 -30, the purchase's -55 and the XIn's -7. Savings: +100 +10 +0.10 and
-  // the XOut's +3. Broker (as the actions say): Buy -55, XIn +7, Sell +30, XOut -3; as BuyX the
-  // purchase's cash stays out of it.
+  // the XOut's +3. Broker: XIn +7, Sell +30, XOut -3; the purchase's cash moves through
+  // Checking, as a plain Buy with its L line as much as a BuyX.
   struct Case {
     const char* arg;
-    const char* broker;
     const char* house;
   };
-  const Case cases[] = {
-      {"", "Broker           Invst             4           -21.00\n", "0"},
-      {"--for=kmymoney", "Broker           Invst             4            34.00\n", "0"},
-      {"--for=gnucash", "Broker           Invst             4            34.00\n", "1"},
-  };
+  const Case cases[] = {{"", "0"}, {"--for=kmymoney", "0"}, {"--for=gnucash", "1"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arg);
     TempDir dir;
@@ -101,11 +97,11 @@ TEST(Balances, TheTableOfEveryTarget) {
         convertText(dir, mxfFileText(kCategories, kButtons, "", kTransactions), c.arg);
     EXPECT_EQ(std::string("Balances that an importer computes from this QIF file:\n\n"
                           "Account          Type   Transactions          Balance\n"
-                          "Checking         Bank              3          -196.50\n") +
-                  c.broker +
-                  "  shares of Acme Fund: 3.5\n"
-                  "Savings          Bank              1           113.10\n"
-                  "House            Oth A             " +
+                          "Checking         Bank              3          -196.50\n"
+                          "Broker           Invst             4            34.00\n"
+                          "  shares of Acme Fund: 3.5\n"
+                          "Savings          Bank              1           113.10\n"
+                          "House            Oth A             ") +
                   c.house +
                   "             0.00\n"
                   "\nThese figures assume that the export held each account's whole history.\n\n",
@@ -158,6 +154,138 @@ TEST(Balances, AHintFindsTheEntryOfItsNameOnly) {
   const std::string three = std::string(3 + 11, ' ') + "3";
   EXPECT_NE(table.find("\nA" + std::string(16, ' ') + "Bank" + three), std::string::npos) << table;
   EXPECT_NE(table.find("\nB" + std::string(16, ' ') + "Bank" + three), std::string::npos) << table;
+  balBegin();
+}
+
+}  // namespace
+
+namespace {
+
+// The COMMENTs of a report that the balances wrote, each "line. text" without its blank line.
+std::string balanceComments(const std::string& report) {
+  std::string out;
+  const std::string head = "COMMENT: File home.mxf, near line ";
+  for (auto at = report.find(head); at != std::string::npos; at = report.find(head, at + 1)) {
+    const auto start = at + head.size();
+    const std::string entry = report.substr(start, report.find("\n\n", start) - start);
+    if (entry.find(". Splits") == std::string::npos && entry.find(". Amount") == std::string::npos)
+      continue;
+    out += (out.empty() ? "" : " | ") + entry;
+  }
+  return out;
+}
+
+// Figures that a program may read otherwise are marked, and the reasons follow the table.
+TEST(Balances, MarkedFiguresAndTheirReasons) {
+  const char* buttons =
+      "BUTTYPE = ACCOUNTBUTTON BUTNAME = \"Checking\" FUNCTION = SAVINGSBTN;\n"
+      "BUTTYPE = ACCOUNTBUTTON BUTNAME = \"Savings\" FUNCTION = SAVINGSBTN;\n"
+      "BUTTYPE = ACCOUNTBUTTON BUTNAME = \"Broker\" FUNCTION = INVESTACCTBTN;\n";
+  const std::string paid = "DATE = 01/05/95 PAYOR = <ACCOUNTBUTTON \"Checking\"> ";
+  const std::string split = "AMOUNT = 10.00 TOCAT = <ASSET \"Savings\">; ";
+  struct Case {
+    const char* what;
+    std::string transactions;
+    const char* checking;  // the figure and marks of Checking's row
+    const char* savings;
+    const char* comment;    // after the line number
+    const char* notes;      // the reasons' numbers below the table
+    const char* line = "";  // a further line of the table
+  };
+  const Case cases[] = {
+      {"splits and no total",
+       paid + "DISTS = (" + split + "AMOUNT = 4.00 TOCAT = <EXPENSE \"Groceries\">;);", "-14.00",
+       "10.00", "", ""},
+      {"splits that do not add up", paid + "TOTAL = 30.00 DISTS = (" + split + split + ");",
+       "-30.00 (1)", "20.00",
+       "16. Splits add up to -20.00, not to the total of -30.00. Programs differ in which of the "
+       "two they book.",
+       "1"},
+      {"splits that add up, decimals written otherwise",
+       paid + "TOTAL = 20 DISTS = (" + split + split + ");", "-20.00", "20.00", "", ""},
+      {"three decimals, in both accounts",
+       paid + "TOTAL = 1.005 DISTS = (AMOUNT = 1.005 TOCAT = <ASSET \"Savings\">;);", "-1.005 (2)",
+       "1.005 (2)",
+       "15. Amount -1.005 has more than two decimals. Programs round it, and not alike.", "2"},
+      {"a split of three decimals",
+       paid + "TOTAL = 20.00 DISTS = (AMOUNT = 9.995 TOCAT = <ASSET \"Savings\">; AMOUNT = 10.005 "
+              "TOCAT = <EXPENSE \"Groceries\">;);",
+       "-20.000 (2)", "9.995 (2)",
+       "16. Amount -9.995 has more than two decimals. Programs round it, and not alike.", "2"},
+      {"zeros past the cents", paid + "TOTAL = 2.500;", "-2.500", "0.000", "", ""},
+      {"an unreadable total", paid + "TOTAL = 1-2;", "unreadable (3)", "0.00", "", "3"},
+      {"an unreadable split amount",
+       paid + "TOTAL = 5.00 DISTS = (AMOUNT = 1-2 TOCAT = <EXPENSE \"Groceries\">; " + split + ");",
+       "-5.00 (3)", "10.00", "", "3"},
+      {"unreadable splits and no total",
+       paid + "DISTS = (AMOUNT = 1-2 TOCAT = <EXPENSE \"Groceries\">; " + split + ");",
+       "unreadable (3)", "10.00", "", "3"},
+      {"unreadable shares",
+       "DATE = 01/05/95 PAYEE = <ACCOUNTBUTTON \"Broker\"> PAYOR = <SECURITY \"Acme Fund\"> "
+       "OPER = ADDSHARES SHARES = 1-2;",
+       "0.00", "0.00", "", "3",
+       "\nBroker           Invst             1             0.00\n"
+       "  shares of Acme Fund: unreadable (3)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const RunResult r =
+        convertText(dir, mxfFileText(kCategories, buttons, "", c.transactions + "\n"));
+    const std::string t = table(r.report);
+    const auto row = [&](const std::string& name) {
+      const auto at = t.find("\n" + name + " ");
+      if (at == std::string::npos) return std::string("(no row)");
+      const std::string line = t.substr(at + 1, t.find('\n', at + 1) - at - 1);
+      // After the name, type and transactions columns.
+      return line.size() > 36 ? line.substr(line.find_first_not_of(' ', 36)) : "(short row)";
+    };
+    EXPECT_EQ(c.checking, row("Checking"));
+    EXPECT_EQ(c.savings, row("Savings"));
+    const std::string comments = balanceComments(r.report);
+    EXPECT_EQ(c.comment, comments);
+    std::string notes;
+    for (const char* n : {"1", "2", "3"})
+      if (t.find(std::string("\n(") + n + ") ") != std::string::npos) notes += n;
+    EXPECT_EQ(c.notes, notes);
+    EXPECT_NE(std::string::npos, t.find(c.line)) << t;
+    EXPECT_EQ(notes.empty(), t.find("A program may show another figure") == std::string::npos);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Every row keeps to its columns: a name on one line as the QIF file writes it, a long one
+// above its figures, a wide balance apart from the count.
+TEST(Balances, RowsKeepToTheirColumns) {
+  balBegin();
+  balAccount("Joint\nA\rB", kActBank);
+  balAccount("Brokerage Account 1", kActInvst);
+  balCount(balFind("Joint\nA\rB"));
+  balAdd(balFind("Joint\nA\rB"), "-12345678901234567890.25", false);
+  // Each security's shares, in the order the securities first appear.
+  const struct {
+    const char* action;
+    const char* security;
+    const char* shares;
+  } moves[] = {
+      {"ShrsIn", "Acme\r\nFund", "3"}, {"Buy", "Beta", "2"}, {"Sell", "Acme\r\nFund", "1.5"}};
+  for (const auto& m : moves) {
+    balCount(balFind("Brokerage Account 1"));
+    balInvestment(balFind("Brokerage Account 1"), m.action, std::nullopt, m.security, m.shares, {});
+  }
+  EXPECT_EQ(
+      "Balances that an importer computes from this QIF file:\n\n"
+      "Account          Type   Transactions          Balance\n"
+      "Joint A B        Bank              1 -12345678901234567890.25\n"
+      "Brokerage Account 1\n"
+      "                 Invst             3             0.00\n"
+      "  shares of Acme  Fund: 1.5\n"
+      "  shares of Beta: 2.0\n"
+      "\nThese figures assume that the export held each account's whole history.\n\n",
+      balTable());
   balBegin();
 }
 

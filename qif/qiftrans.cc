@@ -366,13 +366,15 @@ void balanceBank(const transaction& t, const std::string* total) {
   if (total != nullptr) balAdd(entry, *total, false);
   if (t.splits.size() >= 2) {
     for (const split& s : t.splits) {
-      const std::optional<std::string> cat = catText(s);
-      if (!cat) continue;
       const std::optional<std::string> amount = amountOf(s);
       if (!amount) continue;
+      balSplit(entry, *amount);
+      const std::optional<std::string> cat = catText(s);
+      if (!cat) continue;
       const std::string_view other = transferAccount(*cat);
       if (!other.empty() && other != self) balAdd(balFind(other, s.transferIndex), *amount, true);
     }
+    balSplitsEnd(entry, total);
   } else if (const std::optional<std::string> cat = firstCat(t); cat && total != nullptr) {
     const std::string_view other = transferAccount(*cat);
     if (!other.empty() && other != self)

@@ -167,6 +167,10 @@ void mErr::mRepS(int severity, std::string_view text, int withPos) {
   entry(severity, ", near record ", text, withPos);
 }
 
+void mErr::mRepLine(int severity, std::string_view text) {
+  entry(severity, ", near line ", text, kWithPos);
+}
+
 void mErr::write(std::string_view text) {
   if (repFP_ != nullptr) qfPut(repFP_, text);
 }

@@ -74,6 +74,8 @@ class mErr {
   void mRep(int severity, unsigned code, int withPos);
   /// Writes a caller's text verbatim, with the "near record" position when `withPos`.
   void mRepS(int severity, std::string_view text, int withPos);
+  /// Writes a caller's text with the "near line" position of the catalogue's entries.
+  void mRepLine(int severity, std::string_view text);
   /// Remembers where the opening messages end.
   void markTitleEnd();
   /// Inserts an entry without position where the opening messages end.

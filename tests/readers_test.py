@@ -50,16 +50,22 @@ def table(report):
     """{account: balance in cents} from the report's balance table."""
     start = report.index("Balances that an importer computes")
     balances = {}
+    name = None  # a long name stands above its figures
     for line in report[start:].splitlines()[3:]:
         if not line.strip():
             break
         if line.startswith("  shares of "):
             continue
-        m = re.match(r"^(.{15}) +(\S+(?: [AL])?) +(\d+) +(-?\d+(?:\.\d+)?)$", line)
+        # The figure may carry the numbers of the reasons a program may differ: " (1,2)".
+        m = re.match(r"^(.{16}) (\S+(?: [AL])?) +(\d+) +(-?\d+(?:\.\d+)?)(?: \([\d,]+\))?$", line)
+        if not m and name is None and not line.startswith(" "):
+            name = line
+            continue
         if not m:
             failures.append("unreadable table line: %r" % line)
             continue
-        balances[m.group(1).rstrip()] = round(float(m.group(4)) * 100)
+        balances[name if name is not None else m.group(1).rstrip()] = round(float(m.group(4)) * 100)
+        name = None
     return balances
 
 

@@ -73,6 +73,12 @@ options() {
   head -c 1000000 /dev/zero | tr '\0' 'S'; printf '"\nPRICES = ('
   yes 'PHDATE = 01/31/95 PHPRICE = 10;' | head -n 200000; printf ');\n[TRANSACTIONS]\n'
 } > "$dir/longsymbol.mxf"; check longsymbol 40000000
+# 160,000 securities, each bought once in one investment account.
+{ options; printf '[CATEGORIES]\n[BUTTONS]\nBUTTYPE = ACCOUNTBUTTON\nBUTNAME = "Broker"\n'
+  printf 'FUNCTION = INVESTACCTBTN;\n[SECURITIES]\n[TRANSACTIONS]\n'
+  seq 1 160000 | awk '{ printf "DATE = 01/02/95\nPAYEE = <ACCOUNTBUTTON \"Broker\">\n" \
+    "PAYOR = <SECURITY \"S%d\">\nOPER = BUYSHARES\nSHARES = 1\nTOTAL = 1;\n", $1 }'
+} > "$dir/securities.mxf"; check securities
 
 # The example cut off at every byte offset: a normal end with at most one
 # "Unexpected end" alert, or one of the stops.
