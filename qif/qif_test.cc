@@ -192,7 +192,8 @@ TEST(Categories, LookupsByMxfNameAndType) {
                                    "AMOUNT = 3 FROMCAT = <EXPENSE \"Salary\">;"
                                    "AMOUNT = 4 FROMCAT = <INCOME \"salary\">;"
                                    "AMOUNT = 5 FROMCAT = <INCOME \"Salary\">;);\n"));
-  EXPECT_NE(std::string::npos, r.qif.find("LTax\nSTax\n$1\nSCar\n$2\n$3\n$4\nSSalary\n$5\n^\n"));
+  EXPECT_NE(std::string::npos,
+            r.qif.find("LTax\nSTax\n$1\nSCar\n$2\nS\n$3\nS\n$4\nSSalary\n$5\n^\n"));
   EXPECT_NE(std::string::npos, r.report.find("Unknown category ignored. 'Salary'."));
   EXPECT_NE(std::string::npos, r.report.find("Unknown category ignored. 'salary'."));
 }

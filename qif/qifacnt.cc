@@ -20,6 +20,7 @@ struct account {
   int type = kActNotFound;
   std::string number;
   std::string limit;
+  bool cut = false;  // BUTNAME was longer than kAcntFieldMax
 };
 
 struct adrsEntry {
@@ -110,7 +111,10 @@ void qAcntAdd(const rec& r) {
         if (at.kind == kValString) address = &at.text;
         break;
       case kwBUTNAME:
-        if (at.kind == kValString) a.name = at.text.substr(0, kAcntFieldMax);
+        if (at.kind == kValString) {
+          a.name = at.text.substr(0, kAcntFieldMax);
+          a.cut = at.text.size() > kAcntFieldMax;
+        }
         break;
       case kwBUTTYPE:
         if (at.kind != kValConst) break;
@@ -136,7 +140,15 @@ void qAcntAdd(const rec& r) {
   } else if (what == kAccount) {
     makeQifName(a);
     S.qifNames.insert(a.qifName);
-    S.byName.emplace(a.name, S.accounts.size());
+    const auto [earlier, added] = S.byName.emplace(a.name, S.accounts.size());
+    // Lookups go by the stored name: a longer name that agrees with an earlier
+    // one that far sends its transactions there.
+    if (!added && (a.cut || S.accounts[earlier->second].cut))
+      err.mRepS(kAlert,
+                "Account name repeats an earlier account's first 127 characters. Its "
+                "transactions go to that account. '" +
+                    a.name + "'.\n\n",
+                kWithPos);
     S.accounts.push_back(std::move(a));
   }
 }

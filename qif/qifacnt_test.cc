@@ -67,6 +67,19 @@ TEST(Accounts, NamesTypesAndComments) {
        "111111111111111111111111111111111111111111111111111111111111111\n"
        "L9999999999999999999999999999999\n^\n",
        "C:Account name shortened to 'xxxxxxxxxxxxxxx'."},
+      // Lookups keep 127 characters of a name: a longer one that agrees that far
+      // with an earlier one is told, a name only equal to an earlier one is not.
+      {button(std::string(127, 'y')) + button(std::string(127, 'y') + "B") +
+           button(std::string(127, 'y') + "C"),
+       "Nyyyyyyyyyyyyyyy\nTNOTFOUND\n^\nNyyyyyyyyyyyy1\nTNOTFOUND\n^\n"
+       "Nyyyyyyyyyyyy2\nTNOTFOUND\n^\n",
+       "C:Account name shortened to 'yyyyyyyyyyyyyyy'. " + changed + "'yyyyyyyyyyyy1'. " +
+           "A:Account name repeats an earlier account's first 127 characters. Its transactions "
+           "go to that account. '" +
+           std::string(127, 'y') + "'. " + changed +
+           "'yyyyyyyyyyyy2'. A:Account name repeats an earlier account's first 127 characters. "
+           "Its transactions go to that account. '" +
+           std::string(127, 'y') + "'."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.buttons);
