@@ -231,4 +231,51 @@ TEST(Targets, EveryListAndThePriceHistoryInTheTargetsEncoding) {
   }
 }
 
+// The texts that speak of importing name the chosen program; the report's
+// entries are in the encoding of the QIF file.
+TEST(Targets, TheReportAndTheBoxesNameTheChosenProgram) {
+  const std::string securities =
+      "BUTTYPE = SECURITY BUTNAME = \"Fonds\" PRICES = (PHDATE = 01/31/95 PHPRICE = 1;);\n";
+  const std::string transactions =
+      "DATE = 01/02/95 PAYEE = <ACCOUNTBUTTON \"Caisse\"> DISTS = (AMOUNT = 1 FROMCAT = "
+      "<EXPENSE \"Caf\xE9\">;);\n";
+  struct Case {
+    const char* arg;
+    const char* program;
+    const char* cafe;
+  };
+  const Case cases[] = {
+      {"", "Quicken", "Caf\xE9"},
+      {"--for=gnucash", "GnuCash", "Caf\xC3\xA9"},
+      {"--for=kmymoney", "KMyMoney", "Caf\xC3\xA9"},
+      {"--for=skrooge", "Skrooge", "Caf\xC3\xA9"},
+      {"--for=homebank", "HomeBank", "Caf\xC3\xA9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arg);
+    TempDir dir;
+    const RunResult r = convertText(
+        dir,
+        mxfFileText(kCategories,
+                    "BUTTYPE = ACCOUNTBUTTON BUTNAME = \"Caisse\" FUNCTION = SAVINGSBTN;\n",
+                    securities, transactions),
+        c.arg);
+    const std::string program = c.program;
+    EXPECT_NE(
+        std::string::npos,
+        r.report.find("again before attempting to import price history into " + program + ".\n\n"));
+    EXPECT_NE(std::string::npos,
+              r.report.find("Unknown category ignored. '" + std::string(c.cafe) + "'.\n\n"));
+    EXPECT_NE(std::string::npos,
+              r.report.find("but we recommend that after you import your QIF file into " + program +
+                            ", you\nshould examine"));
+    EXPECT_EQ(std::string::npos, r.report.find(program == "Quicken" ? "GnuCash" : "into Quicken"));
+    EXPECT_EQ((std::vector<std::string>{"Conversion completed.|Security price history data "
+                                        "exported to 'pricehst.qkn'.\n\nPlease read "
+                                        "'report.txt' before importing prices into " +
+                                        program + ".|48"}),
+              r.boxes);
+  }
+}
+
 }  // namespace

@@ -540,7 +540,8 @@ void phAddData(const rec& r) {
                     "Price data exported for '" + std::string(*name) +
                         "'.\nNo symbol available. Please add the symbol in Simply "
                         "Money and export\nagain before attempting to import price "
-                        "history into Quicken.\n\n",
+                        "history into " +
+                        tgtProgram() + ".\n\n",
                     kWithPos);
         }
       }
@@ -563,10 +564,10 @@ int phClose() {
   if (S.phGotData && !pfPlaceOutput(S.phPath)) qfWriteErr();
   if (S.phGotData) {
     if (convWin != nullptr)
-      convWin->MBox(
-          "Security price history data exported to 'pricehst.qkn'.\n\n"
-          "Please read 'report.txt' before importing prices into Quicken.",
-          "Conversion completed.", kMbIconExclamation);
+      convWin->MBox(std::string("Security price history data exported to 'pricehst.qkn'.\n\n"
+                                "Please read 'report.txt' before importing prices into ") +
+                        tgtProgram() + ".",
+                    "Conversion completed.", kMbIconExclamation);
   } else if (pfDiscardOutput(S.phPath)) {
     pfRemove(S.phPath);  // an earlier price history would belong to another run
   }
