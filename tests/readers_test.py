@@ -55,7 +55,9 @@ def table(report):
             break
         if line.startswith("  shares of "):
             continue
-        m = re.match(r"^(.{15}) +(\S+(?: [AL])?) +(\d+) +(-?\d+(?:\.\d+)?)$", line)
+        # A name longer than its column runs up to the type word.
+        m = re.match(r"^(.*?) *(NOTFOUND|Bank|Cash|CCard|Oth A|Oth L|Invst) +(\d+) +"
+                     r"(-?\d+(?:\.\d+)?)$", line)
         if not m:
             failures.append("unreadable table line: %r" % line)
             continue
@@ -108,7 +110,7 @@ def main():
                                         # Skrooge's investment import (its own documented
                                         # limits: shares = T/I, no cash side of a purchase)
                                         # books the purchases' cash in the investment account.
-                                        ("skrooge", "skrooge", ("Checking", "Brokerage Accou"))):
+                                        ("skrooge", "skrooge", ("Checking", "Brokerage Account"))):
             qif, report = convert(prog, household, target, work)
             expected = table(report)
             result = harness(readers, qif, reader)
@@ -125,7 +127,9 @@ def main():
                         plain_balances[reader] = harness(readers, default_qif,
                                                          reader)["balances"][reader]
                     plain = plain_balances[reader]
-                    check(seen.get(account) == cents(plain.get(account)) != balance,
+                    # The default output cuts the name at 15 characters.
+                    before = cents(plain.get(account, plain.get(account[:15])))
+                    check(seen.get(account) == before != balance,
                           "%s: %s %s (table %s; the same as from the default output)"
                           % (reader, account, money(seen.get(account)), money(balance)))
                     continue
