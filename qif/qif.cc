@@ -13,6 +13,7 @@
 #include "qif/qifacnt.h"
 #include "qif/qifline.h"
 #include "qif/qifout.h"
+#include "qif/qiftarget.h"
 #include "qif/qiftrans.h"
 #include "report/merr.h"
 
@@ -200,6 +201,11 @@ bool startsWithNoCase(std::string_view name, std::string_view prefix) {
 }
 
 void stdRename(category& c) {
+  // The standard names are Quicken's own: other programs keep the user's.
+  if (!tgtQuickenNames()) {
+    c.qifName = c.mxfName;
+    return;
+  }
   for (const StdRename& row : stdMap) {
     if (startsWithNoCase(c.mxfName, row.prefix)) {
       c.qifName = std::string(row.replacement) + c.mxfName.substr(row.prefix.size());
@@ -292,18 +298,27 @@ void catRep(const std::string& oldName, const std::string& newName) {
             kNoPos);
 }
 
-// Writes `counter` over the end of the name.
-void writeCounter(std::string& name, int counter) {
+// The longest name and level of the target.
+std::size_t nameMax() { return tgtQuickenNames() ? kCatNameMax : kCatNameMaxLong; }
+std::size_t levelMax() { return tgtQuickenNames() ? kCatLevelMax : kCatNameMaxLong; }
+
+// Writes `counter` over the end of the name (Quicken's names), or after
+// `base` (the name before its first counter) within the longest name.
+void writeCounter(std::string& name, const std::string& base, int counter) {
   const std::string digits = std::to_string(counter);
-  if (name.size() <= digits.size())
+  if (!tgtQuickenNames()) {
+    name = base.substr(0, nameMax() - std::min(nameMax(), digits.size())) + digits;
+  } else if (name.size() <= digits.size()) {
     name = digits;
-  else
+  } else {
     name.replace(name.size() - digits.size(), digits.size(), digits);
+  }
 }
 
-// The names of the siblings named so far, and for each name a node started
-// from, the state its clash search ended in: a later node that starts from
-// the same name clashes in every round up to there, so it resumes there.
+// The names of the siblings named so far (as the target's program tells them
+// apart), and for each name a node started from, the state its clash search
+// ended in: a later node that starts from the same name clashes in every
+// round up to there, so it resumes there.
 struct SiblingNames {
   std::unordered_set<std::string> taken;
   std::unordered_map<std::string, std::pair<std::string, int>> resume;
@@ -330,11 +345,11 @@ bool catNameChk(const category* parent, category& node, SiblingNames& siblings) 
         changed = true;
       }
     }
-    if (siblings.taken.count(node.fullName) == 0) {
+    if (siblings.taken.count(tgtNameKey(node.fullName)) == 0) {
       siblings.resume[start] = {before, beforeCounter};
       break;
     }
-    writeCounter(node.fullName, ++counter);
+    writeCounter(node.fullName, start, ++counter);
     changed = true;
   }
   return changed;
@@ -345,7 +360,7 @@ bool catQifName(const category* parent, category& node, SiblingNames& siblings, 
   std::string_view leaf = node.qifName;
   if (parent != nullptr) {
     node.fullName = parent->fullName;
-    if (node.isButton || parent->fullName.size() > kCatNameMax - 3) {
+    if (node.isButton || parent->fullName.size() > nameMax() - 3) {
       catRep(node.mxfName, node.fullName);
       return true;
     }
@@ -356,7 +371,11 @@ bool catQifName(const category* parent, category& node, SiblingNames& siblings, 
     node.fullName.clear();
     if (node.isButton) return changed;
   }
-  const std::size_t n = std::min(kCatLevelMax, kCatNameMax - node.fullName.size());
+  // Each level as the user knew it, without the blanks around it.
+  const std::string trimmed = tgtTrimName(leaf);
+  if (trimmed.size() != leaf.size()) changed = true;
+  leaf = trimmed;
+  const std::size_t n = std::min(levelMax(), nameMax() - node.fullName.size());
   if (leaf.size() > n) changed = true;
   const std::size_t start = node.fullName.size();
   node.fullName += leaf.substr(0, n);
@@ -372,7 +391,7 @@ void nameTree(CatList& top) {
   walkTree(top, [&](const category* parent, CatList& siblings, std::size_t i, bool inherited) {
     SiblingNames& names = levels[&siblings];
     const bool changed = catQifName(parent, *siblings[i], names, inherited);
-    names.taken.insert(siblings[i]->fullName);
+    names.taken.insert(tgtNameKey(siblings[i]->fullName));
     return Step{false, true, changed || inherited};
   });
 }
@@ -451,8 +470,10 @@ bool qifSafeChars(std::string& name, std::size_t from) {
 
 void qCatInit() {
   qCatDeleteAll();
+  const bool quicken = tgtQuickenNames();  // Quicken's own name for the second one
   for (auto [mxf, qif, mapped] :
-       {std::tuple{"Medical", "Medical", false}, std::tuple{"Paycheck Expense", "Tax", true}}) {
+       {std::tuple{"Medical", "Medical", false},
+        std::tuple{"Paycheck Expense", quicken ? "Tax" : "Paycheck Expense", quicken}}) {
     auto c = std::make_unique<category>();
     c->mxfName = mxf;
     c->qifName = qif;

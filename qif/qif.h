@@ -24,9 +24,11 @@ void qifResetSection();
 bool qifSafeChars(std::string& name, std::size_t from = 0);
 
 // Categories.
-/// Maximum length of one level of a category name, and of the whole name.
+/// Maximum length of one level of a category name, and of the whole name, in Quicken.
 constexpr std::size_t kCatLevelMax = 15;
 constexpr std::size_t kCatNameMax = 31;
+/// The same for every other program: the length of a stored name.
+constexpr std::size_t kCatNameMaxLong = 127;
 
 /// Creates the two built-in categories.
 void qCatInit();

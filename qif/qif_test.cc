@@ -160,6 +160,59 @@ TEST(Categories, Naming) {
   }
 }
 
+// Every program but Quicken gets the user's names: whole up to 127
+// characters, no standard renames, no blanks around a level, and a counter only
+// for names its program takes for one.
+TEST(Categories, NamesAsTheUserKnewThemForOtherPrograms) {
+  struct Case {
+    const char* arg;
+    std::string records;
+    std::string list;
+    std::string entries;
+  };
+  const std::string changed = "C:Category name changed.";
+  const std::string level40(40, 'l');
+  const Case cases[] = {
+      {"--for=gnucash",
+       "CATNAME = \"Paycheck Expense\\Federal Withholding\";\nCATNAME = \"Rentals\";\n"
+       "CATNAME = \"Groceries and Household\\" +
+           level40 + "\";\n",
+       "NPaycheck Expense:Federal Withholding\nE\n^\nNRentals\nE\n^\n"
+       "NGroceries and Household\\" +
+           level40 + "\nE\n^\n",
+       ""},
+      {"--for=skrooge",
+       "CATNAME = \"Home\";\nCATNAME = \"Home\\" + level40 + "\";\nCATNAME = \"Home\\" +
+           std::string(130, 'm') + "\";\n",
+       "NHome\nE\n^\nNHome:" + level40 + "\nE\n^\nNHome:" + std::string(122, 'm') + "\nE\n^\n",
+       changed},
+      {"--for=gnucash", "CATNAME = \" Food \";\nCATNAME = \"Food\";\nCATNAME = \"FOOD\";\n",
+       "NFood\nE\n^\nNFood1\nE\n^\nNFOOD\nE\n^\n", changed + " " + changed},
+      {"--for=homebank", "CATNAME = \"Food\";\nCATNAME = \"FOOD\";\nCATNAME = \"food\";\n",
+       "NFood\nE\n^\nNFOOD1\nE\n^\nNfood2\nE\n^\n", changed + " " + changed},
+      {"--for=homebank",
+       "CATNAME = \"Car\";\nCATNAME = \"Car\\Fuel \";\nCATNAME = \"Car\\fuel\";\n"
+       "CATNAME = \"SAVINGS\";\n",
+       "NCar\nE\n^\nNCar:Fuel\nE\n^\nNCar:fuel1\nE\n^\nNSAVINGS1\nE\n^\n",
+       changed + " " + changed + " " + changed},
+      {"--for=kmymoney", "CATNAME = \"SAVINGS\";\nCATNAME = \"Savings\";\n",
+       "NSAVINGS\nE\n^\nNSavings1\nE\n^\n", changed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arg + (" " + c.records));
+    TempDir dir;
+    const RunResult r = convertText(
+        dir,
+        mxfFileText(c.records,
+                    "BUTTYPE = ACCOUNTBUTTON BUTNAME = \"Savings\" FUNCTION = SAVINGSBTN;\n", "",
+                    ""),
+        c.arg);
+    EXPECT_EQ("!Type:Cat\nNMedical\nT\nE\n^\nNPaycheck Expense\nT\nE\n^\n" + c.list,
+              catList(r.qif));
+    EXPECT_EQ(c.entries, entriesAfterTargetComment(r.report));
+  }
+}
+
 TEST(Categories, BudgetAndTaxLines) {
   std::string twelve;
   for (int i = 0; i < 12; ++i) twelve += "B 100.00\n";
@@ -192,7 +245,8 @@ TEST(Categories, LookupsByMxfNameAndType) {
                                    "AMOUNT = 3 FROMCAT = <EXPENSE \"Salary\">;"
                                    "AMOUNT = 4 FROMCAT = <INCOME \"salary\">;"
                                    "AMOUNT = 5 FROMCAT = <INCOME \"Salary\">;);\n"));
-  EXPECT_NE(std::string::npos, r.qif.find("LTax\nSTax\n$1\nSCar\n$2\n$3\n$4\nSSalary\n$5\n^\n"));
+  EXPECT_NE(std::string::npos,
+            r.qif.find("LTax\nSTax\n$1\nSCar\n$2\nS\n$3\nS\n$4\nSSalary\n$5\n^\n"));
   EXPECT_NE(std::string::npos, r.report.find("Unknown category ignored. 'Salary'."));
   EXPECT_NE(std::string::npos, r.report.find("Unknown category ignored. 'salary'."));
 }

@@ -9,6 +9,7 @@
 #include "qif/qifbal.h"
 #include "qif/qifline.h"
 #include "qif/qifout.h"
+#include "qif/qiftarget.h"
 #include "qif/texthash.h"
 #include "report/merr.h"
 
@@ -20,6 +21,7 @@ struct account {
   int type = kActNotFound;
   std::string number;
   std::string limit;
+  bool cut = false;  // BUTNAME was longer than kAcntFieldMax
 };
 
 struct adrsEntry {
@@ -62,19 +64,36 @@ int typeOfFunction(int function) {
   }
 }
 
-bool taken(const std::string& name) { return S.qifNames.count(name) != 0; }
+// Names the target's program takes for one count as one.
+bool taken(const std::string& name) { return S.qifNames.count(tgtNameKey(name)) != 0; }
 
-// The name with counter `count` written over its end: past the first 12
-// characters (room for three digits within the 15 of a name), cut further as
-// the counter grows.
+// The name with counter `count`. Quicken's: written over its end past the
+// first 12 characters (room for three digits within the 15 of a name), cut
+// further as the counter grows. Else appended, within the stored length.
 std::string numbered(std::string_view name, int count) {
-  const std::size_t pos = std::min(name.size(), std::size_t{12});
   const std::string digits = std::to_string(count);
+  if (!tgtQuickenNames())
+    return std::string(name.substr(0, kAcntFieldMax - std::min(kAcntFieldMax, digits.size()))) +
+           digits;
+  const std::size_t pos = std::min(name.size(), std::size_t{12});
   const std::size_t at = std::min(pos, kAcntNameMax - digits.size());
   return std::string(name.substr(0, at)) + digits;
 }
 
 void makeQifName(account& a) {
+  if (!tgtQuickenNames()) {
+    // The name as the user knew it; only a clash changes it.
+    a.qifName = tgtTrimName(a.name);
+    qifSafeChars(a.qifName);
+    if (auto other = qAcntChkName(a.qifName)) {
+      err.mRepS(kComment,
+                "Account name changed to '" + *other + "'.\n" + tgtProgram() +
+                    " accounts must have unique names.\n\n",
+                kWithPos);
+      a.qifName = *other;
+    }
+    return;
+  }
   a.qifName = a.name.substr(0, kAcntNameMax);
   qifSafeChars(a.qifName);
   if (auto other = qAcntChkName(a.qifName)) {
@@ -90,6 +109,32 @@ void makeQifName(account& a) {
                   "'.\nQuicken limits account names to 15 characters.\n\n",
               kWithPos);
   }
+}
+
+// A limit that the program reads as an amount: digits with at most one
+// decimal point, a sign in front.
+bool plainDecimal(std::string_view text) {
+  if (!text.empty() && (text[0] == '-' || text[0] == '+')) text.remove_prefix(1);
+  bool digit = false, point = false;
+  for (const char c : text) {
+    if (c >= '0' && c <= '9')
+      digit = true;
+    else if (c == '.' && !point)
+      point = true;
+    else
+      return false;
+  }
+  return digit;
+}
+
+// Where a limit that is no number would make the program refuse the file, it is left out.
+void checkLimit(account& a) {
+  if (a.limit.empty() || !tgtPlainLimits() || plainDecimal(a.limit)) return;
+  err.mRepS(kComment,
+            "Account limit left out: " + std::string(tgtProgram()) +
+                " reads only a plain number. '" + a.name + "' '" + a.limit + "'.\n\n",
+            kWithPos);
+  a.limit.clear();
 }
 
 }  // namespace
@@ -110,7 +155,10 @@ void qAcntAdd(const rec& r) {
         if (at.kind == kValString) address = &at.text;
         break;
       case kwBUTNAME:
-        if (at.kind == kValString) a.name = at.text.substr(0, kAcntFieldMax);
+        if (at.kind == kValString) {
+          a.name = at.text.substr(0, kAcntFieldMax);
+          a.cut = at.text.size() > kAcntFieldMax;
+        }
         break;
       case kwBUTTYPE:
         if (at.kind != kValConst) break;
@@ -135,8 +183,17 @@ void qAcntAdd(const rec& r) {
     if (address != nullptr && !a.name.empty()) adrsAdd(a.name, *address);
   } else if (what == kAccount) {
     makeQifName(a);
-    S.qifNames.insert(a.qifName);
-    S.byName.emplace(a.name, S.accounts.size());
+    checkLimit(a);
+    S.qifNames.insert(tgtNameKey(a.qifName));
+    const auto [earlier, added] = S.byName.emplace(a.name, S.accounts.size());
+    // Lookups go by the stored name: a longer name that agrees with an earlier
+    // one that far sends its transactions there.
+    if (!added && (a.cut || S.accounts[earlier->second].cut))
+      err.mRepS(kAlert,
+                "Account name repeats an earlier account's first 127 characters. Its "
+                "transactions go to that account. '" +
+                    a.name + "'.\n\n",
+                kWithPos);
     S.accounts.push_back(std::move(a));
   }
 }
@@ -144,7 +201,7 @@ void qAcntAdd(const rec& r) {
 std::optional<std::string> qAcntChkName(std::string_view name) {
   std::string test(name);
   if (!taken(test)) return std::nullopt;
-  int& count = S.firstFree.try_emplace(test, 1).first->second;
+  int& count = S.firstFree.try_emplace(tgtNameKey(test), 1).first->second;
   for (test = numbered(name, count); taken(test); test = numbered(name, ++count)) {
   }
   return test;

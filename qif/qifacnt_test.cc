@@ -67,6 +67,19 @@ TEST(Accounts, NamesTypesAndComments) {
        "111111111111111111111111111111111111111111111111111111111111111\n"
        "L9999999999999999999999999999999\n^\n",
        "C:Account name shortened to 'xxxxxxxxxxxxxxx'."},
+      // Lookups keep 127 characters of a name: a longer one that agrees that far
+      // with an earlier one is told, a name only equal to an earlier one is not.
+      {button(std::string(127, 'y')) + button(std::string(127, 'y') + "B") +
+           button(std::string(127, 'y') + "C"),
+       "Nyyyyyyyyyyyyyyy\nTNOTFOUND\n^\nNyyyyyyyyyyyy1\nTNOTFOUND\n^\n"
+       "Nyyyyyyyyyyyy2\nTNOTFOUND\n^\n",
+       "C:Account name shortened to 'yyyyyyyyyyyyyyy'. " + changed + "'yyyyyyyyyyyy1'. " +
+           "A:Account name repeats an earlier account's first 127 characters. Its transactions "
+           "go to that account. '" +
+           std::string(127, 'y') + "'. " + changed +
+           "'yyyyyyyyyyyy2'. A:Account name repeats an earlier account's first 127 characters. "
+           "Its transactions go to that account. '" +
+           std::string(127, 'y') + "'."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.buttons);
@@ -76,6 +89,74 @@ TEST(Accounts, NamesTypesAndComments) {
     EXPECT_EQ((c.entries.empty() ? "" : c.entries + " ") + "C:Category name changed.",
               reportEntries(r.report));
   }
+}
+
+// Every program but Quicken gets the user's names: whole up to 127
+// characters, no blanks around them, and a counter only for names its
+// program takes for one (HomeBank's in any ASCII letter case).
+TEST(Accounts, NamesAsTheUserKnewThemForOtherPrograms) {
+  struct Case {
+    const char* arg;
+    std::string buttons;
+    std::string list;
+    std::string entries;
+  };
+  const std::string long127(127, 'z');
+  const Case cases[] = {
+      {"--for=gnucash",
+       button("Investment Account 1") + button("Investment Account 2") +
+           button(" First National ") + button(long127 + "xyz"),
+       "NInvestment Account 1\nTNOTFOUND\n^\nNInvestment Account 2\nTNOTFOUND\n^\n"
+       "NFirst National\nTNOTFOUND\n^\nN" +
+           long127 + "\nTNOTFOUND\n^\n",
+       ""},
+      {"--for=skrooge", button("Savings") + button("Savings ") + button(" Savings"),
+       "NSavings\nTNOTFOUND\n^\nNSavings1\nTNOTFOUND\n^\nNSavings2\nTNOTFOUND\n^\n",
+       "C:Account name changed to 'Savings1'. C:Account name changed to 'Savings2'."},
+      {"--for=gnucash", button("Savings") + button("SAVINGS") + button("Sav:ings"),
+       "NSavings\nTNOTFOUND\n^\nNSAVINGS\nTNOTFOUND\n^\nNSav-ings\nTNOTFOUND\n^\n", ""},
+      {"--for=homebank", button("Savings") + button("SAVINGS") + button("savings"),
+       "NSavings\nTNOTFOUND\n^\nNSAVINGS1\nTNOTFOUND\n^\nNsavings2\nTNOTFOUND\n^\n",
+       "C:Account name changed to 'SAVINGS1'. C:Account name changed to 'savings2'."},
+      {"--for=kmymoney", button(long127) + button(long127),
+       "N" + long127 + "\nTNOTFOUND\n^\nN" + long127.substr(0, 126) + "1\nTNOTFOUND\n^\n",
+       "C:Account name changed to '" + long127.substr(0, 126) + "1'."},
+      // GnuCash refuses a whole file for a limit that is no number.
+      {"--for=gnucash",
+       button("Visa", "LIMIT = \"none\"") + button("Card", "LIMIT = 5000.50") +
+           button("Amex", "LIMIT = \"5,000\""),
+       "NVisa\nTNOTFOUND\n^\nNCard\nTNOTFOUND\nL5000.50\n^\nNAmex\nTNOTFOUND\n^\n",
+       "C:Account limit left out: GnuCash reads only a plain number. 'Visa' 'none'. "
+       "C:Account limit left out: GnuCash reads only a plain number. 'Amex' '5,000'."},
+      {"--for=kmymoney", button("Visa", "LIMIT = \"none\""), "NVisa\nTNOTFOUND\nLnone\n^\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arg + (" " + c.buttons));
+    TempDir dir;
+    const RunResult r = convertText(dir, mxfFileText("", c.buttons, "", ""), c.arg);
+    EXPECT_EQ("!Option:AutoSwitch\n!Account\n" + c.list + "!Clear:AutoSwitch\n", acntList(r.qif));
+    EXPECT_EQ(c.entries, entriesAfterTargetComment(r.report));
+  }
+}
+
+// The trimmed name is the account's in every reference: its register, a
+// transfer to it, the balance table.
+TEST(Accounts, ATrimmedNameIsTheOneEveryReferenceUses) {
+  TempDir dir;
+  const RunResult r = convertText(
+      dir,
+      mxfFileText("",
+                  button(" First National ", "FUNCTION = SAVINGSBTN") +
+                      button("Cash", "FUNCTION = CASHPAYMENTBTN"),
+                  "",
+                  "DATE = 01/02/95 PAYOR = <ACCOUNTBUTTON \"Cash\"> TOTAL = 5 DISTS = (AMOUNT = 5 "
+                  "TOCAT = <ASSET \"Banks\\ First National \">;);\n"
+                  "DATE = 01/03/95 PAYEE = <ACCOUNTBUTTON \" First National \"> TOTAL = 1;\n"),
+      "--for=skrooge");
+  EXPECT_NE(std::string::npos, r.qif.find("T-5\nL[First National]\n^\n"));
+  EXPECT_NE(std::string::npos, r.qif.find("!Account\nNFirst National\nTBank\n^\n!Type:Bank\n"));
+  EXPECT_EQ(std::string::npos, r.qif.find("First National "));
+  EXPECT_NE(std::string::npos, r.report.find("\nFirst National "));  // the balance table's row
 }
 
 TEST(Accounts, ManyClashesStayWithinFifteenCharacters) {

@@ -4,8 +4,9 @@ void qifLine(std::string& out, std::string_view tag, std::string_view text) {
   out += tag;
   const std::size_t start = out.size();
   out += text;
-  // A line break inside a name or memo would start a forged QIF line.
+  // A line break would start a forged QIF line, and readers split lines at a
+  // NUL or stop at other controls: each becomes a blank.
   for (std::size_t i = start; i < out.size(); ++i)
-    if (out[i] == '\n' || out[i] == '\r') out[i] = ' ';
+    if (qifBlanked(out[i])) out[i] = ' ';
   out += '\n';
 }

@@ -5,6 +5,11 @@
 #include <string>
 #include <string_view>
 
-/// Appends `tag`, then `text` with every line feed and carriage return as a
-/// blank, then a line feed, to `out`.
+/// Appends `tag`, then `text` with every control character but TAB (line
+/// breaks, NUL, ESC, DEL, ...) as a blank, then a line feed, to `out`.
 void qifLine(std::string& out, std::string_view tag, std::string_view text = {});
+/// True for a byte that qifLine writes as a blank.
+constexpr bool qifBlanked(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  return (b < 0x20 && b != '\t') || b == 0x7F;
+}

@@ -2,20 +2,27 @@
 
 #include <array>
 
+#include "qif/qifline.h"
+#include "report/merr.h"
+
 namespace {
 
 // What each program needs of the file. ORDER TARGETS: rows follow QifTarget.
+// Only GnuCash refuses a whole file for an L line that is no number; the
+// others read it without harm.
 struct TargetRow {
   const char* word;
   const char* name;
   bool utf8, fourDigitYears, xActions, upperCleared, noTransferClass, securityList, openingRecords;
+  bool quickenNames, foldsCase, plainLimits;
 };
 constexpr std::array<TargetRow, kTargetCount> kTargets = {{
-    {"quicken", "Quicken", false, false, false, false, false, false, false},
-    {"gnucash", "GnuCash", true, true, true, true, false, true, true},
-    {"kmymoney", "KMyMoney", true, true, true, true, false, true, false},
-    {"skrooge", "Skrooge", true, true, true, true, true, false, false},
-    {"homebank", "HomeBank", true, true, true, true, true, false, false},
+    {"quicken", "Quicken", false, false, false, false, false, false, false, true, false, false},
+    {"gnucash", "GnuCash", true, true, true, true, false, true, true, false, false, true},
+    {"kmymoney", "KMyMoney", true, true, true, true, false, true, false, false, false, false},
+    {"skrooge", "Skrooge", true, true, true, true, true, false, false, false, false, false},
+    // HomeBank finds an account or a category by its name in any ASCII letter case.
+    {"homebank", "HomeBank", true, true, true, true, true, false, false, false, true, false},
 }};
 
 struct TargetState {
@@ -70,6 +77,7 @@ const char* tgtName(QifTarget target) { return kTargets[target].name; }
 void tgtBegin(QifTarget target) {
   S = {};
   S.target = target;
+  err.setProgram(row().name, row().utf8 ? tgtUtf8From1252 : nullptr);
 }
 
 QifTarget tgtCurrent() { return S.target; }
@@ -81,6 +89,29 @@ bool tgtUpperCleared() { return row().upperCleared; }
 bool tgtNoTransferClass() { return row().noTransferClass; }
 bool tgtSecurityList() { return row().securityList; }
 bool tgtOpeningRecords() { return row().openingRecords; }
+bool tgtQuickenNames() { return row().quickenNames; }
+bool tgtFoldsCase() { return row().foldsCase; }
+bool tgtPlainLimits() { return row().plainLimits; }
+const char* tgtProgram() { return row().name; }
+
+std::string tgtTrimName(std::string_view name) {
+  if (row().quickenNames) return std::string(name);
+  // A control character is written as a blank, so it counts as one.
+  auto blank = [](char c) { return c == ' ' || c == '\t' || qifBlanked(c); };
+  std::size_t begin = 0, end = name.size();
+  while (begin < end && blank(name[begin])) ++begin;
+  while (end > begin && blank(name[end - 1])) --end;
+  if (begin == end) return std::string(name);
+  return std::string(name.substr(begin, end - begin));
+}
+
+std::string tgtNameKey(std::string_view name) {
+  std::string key(name);
+  if (row().foldsCase)
+    for (char& c : key)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return key;
+}
 
 void tgtCount(TargetCount what) { ++S.counts[what]; }
 

@@ -36,6 +36,21 @@ bool tgtUpperCleared();
 bool tgtNoTransferClass();
 bool tgtSecurityList();
 bool tgtOpeningRecords();
+/// Quicken's names: accounts cut at 15 characters, category levels at 15 and
+/// whole names at 31, the standard categories renamed, its limits reported.
+bool tgtQuickenNames();
+/// The program takes two names that differ only in ASCII letter case for one.
+bool tgtFoldsCase();
+/// An account list's L line only when the limit is a plain decimal number.
+bool tgtPlainLimits();
+/// The chosen program's name, for the texts that speak of importing.
+const char* tgtProgram();
+/// A name as it is made: without leading and trailing blanks (and the controls
+/// that the file writes as blanks), except for Quicken's names; a name of
+/// blanks alone stays as it is.
+std::string tgtTrimName(std::string_view name);
+/// The key under which the program tells names apart.
+std::string tgtNameKey(std::string_view name);
 
 /// Counts of the changes made, for the report's comment.
 enum TargetCount : int {

@@ -193,4 +193,89 @@ TEST(Targets, OpeningRecordsOnlyForAccountsThatNothingNames) {
   EXPECT_NE(std::string::npos, r.report.find("; 2 opening records for accounts without"));
 }
 
+// The class list, the security list and the price history are text like the
+// registers: 8-bit text becomes UTF-8 for the targets that read UTF-8.
+TEST(Targets, EveryListAndThePriceHistoryInTheTargetsEncoding) {
+  const std::string buttons =
+      "BUTTYPE = ACCOUNTBUTTON BUTNAME = \"Caisse\" FUNCTION = SAVINGSBTN;\n";
+  const std::string securities =
+      "BUTTYPE = SECURITY BUTNAME = \"Cr\xE8me Fonds\" PRICES = (PHDATE = 01/31/95 "
+      "PHPRICE = 1;);\n"
+      "BUTTYPE = SECURITY BUTNAME = \"Pr\xEAt\" SYMBOL = \"\xC9T\" PRICES = (PHDATE = "
+      "01/31/95 PHPRICE = 2;);\n";
+  const std::string transactions =
+      "DATE = 01/02/95 PAYEE = <ACCOUNTBUTTON \"Caisse\"> DISTS = (AMOUNT = 1 CLASS = "
+      "\"F\xEAte\";);\n";
+  struct Case {
+    const char* arg;
+    std::string classes, security, prices;
+  };
+  const Case cases[] = {
+      {"", "!Type:Class\nNF\xEAte\n^\n", "",
+       "\"Cr\xE8me Fonds\", 1, \"01/31/95\"\n\"\xC9T\", 2, \"01/31/95\"\n"},
+      {"--for=gnucash", "!Type:Class\nNF\xC3\xAAte\n^\n",
+       "!Type:Security\nNCr\xC3\xA8me Fonds\n^\nNPr\xC3\xAAt\nS\xC3\x89T\n^\n",
+       "\"Cr\xC3\xA8me Fonds\", 1, \"01/31/95\"\n\"\xC3\x89T\", 2, \"01/31/95\"\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arg);
+    TempDir dir;
+    const RunResult r =
+        convertText(dir, mxfFileText(kCategories, buttons, securities, transactions), c.arg);
+    EXPECT_EQ(0u, r.qif.find(c.classes + "!Type:Cat\n"));
+    EXPECT_EQ(c.security.empty(), r.qif.find("!Type:Security") == std::string::npos);
+    if (!c.security.empty()) {
+      EXPECT_NE(std::string::npos, r.qif.find(c.security));
+    }
+    EXPECT_EQ(c.prices, r.prices);
+  }
+}
+
+// The texts that speak of importing name the chosen program; the report's
+// entries are in the encoding of the QIF file.
+TEST(Targets, TheReportAndTheBoxesNameTheChosenProgram) {
+  const std::string securities =
+      "BUTTYPE = SECURITY BUTNAME = \"Fonds\" PRICES = (PHDATE = 01/31/95 PHPRICE = 1;);\n";
+  const std::string transactions =
+      "DATE = 01/02/95 PAYEE = <ACCOUNTBUTTON \"Caisse\"> DISTS = (AMOUNT = 1 FROMCAT = "
+      "<EXPENSE \"Caf\xE9\">;);\n";
+  struct Case {
+    const char* arg;
+    const char* program;
+    const char* cafe;
+  };
+  const Case cases[] = {
+      {"", "Quicken", "Caf\xE9"},
+      {"--for=gnucash", "GnuCash", "Caf\xC3\xA9"},
+      {"--for=kmymoney", "KMyMoney", "Caf\xC3\xA9"},
+      {"--for=skrooge", "Skrooge", "Caf\xC3\xA9"},
+      {"--for=homebank", "HomeBank", "Caf\xC3\xA9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arg);
+    TempDir dir;
+    const RunResult r = convertText(
+        dir,
+        mxfFileText(kCategories,
+                    "BUTTYPE = ACCOUNTBUTTON BUTNAME = \"Caisse\" FUNCTION = SAVINGSBTN;\n",
+                    securities, transactions),
+        c.arg);
+    const std::string program = c.program;
+    EXPECT_NE(
+        std::string::npos,
+        r.report.find("again before attempting to import price history into " + program + ".\n\n"));
+    EXPECT_NE(std::string::npos,
+              r.report.find("Unknown category ignored. '" + std::string(c.cafe) + "'.\n\n"));
+    EXPECT_NE(std::string::npos,
+              r.report.find("but we recommend that after you import your QIF file into " + program +
+                            ", you\nshould examine"));
+    EXPECT_EQ(std::string::npos, r.report.find(program == "Quicken" ? "GnuCash" : "into Quicken"));
+    EXPECT_EQ((std::vector<std::string>{"Conversion completed.|Security price history data "
+                                        "exported to 'pricehst.qkn'.\n\nPlease read "
+                                        "'report.txt' before importing prices into " +
+                                        program + ".|48"}),
+              r.boxes);
+  }
+}
+
 }  // namespace

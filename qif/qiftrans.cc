@@ -95,9 +95,12 @@ struct split {
 };
 static_assert(sizeof(split) <= 24, "a list may hold millions");
 
+// A leading '-' goes, a leading '+' becomes '-' (never "-+12.50", which
+// readers refuse), any other text gets '-' in front.
 std::string negate(std::string_view amount) {
-  return !amount.empty() && amount[0] == '-' ? std::string(amount.substr(1))
-                                             : "-" + std::string(amount);
+  if (!amount.empty() && amount[0] == '-') return std::string(amount.substr(1));
+  if (!amount.empty() && amount[0] == '+') amount.remove_prefix(1);
+  return "-" + std::string(amount);
 }
 
 const recattr* lastAttr(const rec& r, int key, short kind) {
@@ -403,8 +406,8 @@ void writeBank(std::string& out, const transaction& t, std::FILE* fp) {
     if (const std::string* lines = adrsGet(*t.payee)) out += *lines;  // ready A lines
   if (t.splits.size() >= 2) {
     for (const split& s : t.splits) {
-      if (const std::optional<std::string> cat = catText(s))
-        qifLine(out, "S", withClass(*cat, classOf(s)));
+      // Every split opens with its S line, so that none runs into the one before.
+      qifLine(out, "S", withClass(catText(s).value_or(""), classOf(s)));
       if (const std::string_view* memo = memoOf(s)) qifLine(out, "E", *memo);
       if (const std::optional<std::string> amount = amountOf(s)) qifLine(out, "$", *amount);
       if (out.size() >= kRecordPiece) {
@@ -539,7 +542,8 @@ void phAddData(const rec& r) {
                     "Price data exported for '" + std::string(*name) +
                         "'.\nNo symbol available. Please add the symbol in Simply "
                         "Money and export\nagain before attempting to import price "
-                        "history into Quicken.\n\n",
+                        "history into " +
+                        tgtProgram() + ".\n\n",
                     kWithPos);
         }
       }
@@ -562,10 +566,10 @@ int phClose() {
   if (S.phGotData && !pfPlaceOutput(S.phPath)) qfWriteErr();
   if (S.phGotData) {
     if (convWin != nullptr)
-      convWin->MBox(
-          "Security price history data exported to 'pricehst.qkn'.\n\n"
-          "Please read 'report.txt' before importing prices into Quicken.",
-          "Conversion completed.", kMbIconExclamation);
+      convWin->MBox(std::string("Security price history data exported to 'pricehst.qkn'.\n\n"
+                                "Please read 'report.txt' before importing prices into ") +
+                        tgtProgram() + ".",
+                    "Conversion completed.", kMbIconExclamation);
   } else if (pfDiscardOutput(S.phPath)) {
     pfRemove(S.phPath);  // an earlier price history would belong to another run
   }

@@ -68,7 +68,7 @@ TEST(BankTransactions, AmountsAndDirection) {
       {out + "TOTAL = -7;\n", "D01/02/95\nT7\n^\n", ""},
       {out + "TOTAL = 3 DISTS = (AMOUNT = 1 CLASS = \"Trip\";AMOUNT = 2 TOCAT = <EXPENSE "
              "\"Groceries\"> CLASS = \"Home\";);\n",
-       "D01/02/95\nT-3\n$-1\nSGroceries/Home\n$-2\n^\n", ""},
+       "D01/02/95\nT-3\nS/Trip\n$-1\nSGroceries/Home\n$-2\n^\n", ""},
       {out + "MEMO = \"weekly\" PAYEE = <PAYEEBUTTON \"Ann\"> DISTS = (AMOUNT = 1 TOCAT = "
              "<EXPENSE \"Groceries\"> CLASS = \"Home\";);\n",
        "D01/02/95\nPAnn\nMweekly\nLGroceries/Home\nA1 Main St\n^\n", ""},
@@ -79,7 +79,15 @@ TEST(BankTransactions, AmountsAndDirection) {
        "A:Unknown transfer account ignored. 'Other Assets\\Boat'."},
       {out + "DISTS = (AMOUNT = 1 TOCAT = <EXPENSE \"Nope\">; AMOUNT = 2 TOCAT = <PAYEEBUTTON "
              "\"Ann\">; AMOUNT = 3 TOCAT = <\"bare\">; AMOUNT = 4 TOCAT = \"text\";);\n",
-       "D01/02/95\n$-1\n$-2\n$-3\n$-4\n^\n", "A:Unknown category ignored. 'Nope'. C26 C26"},
+       "D01/02/95\nS\n$-1\nS\n$-2\nS\n$-3\nS\n$-4\n^\n",
+       "A:Unknown category ignored. 'Nope'. C26 C26"},
+      // A sign change of a '+' amount replaces the '+'; an incoming one stands.
+      {out + "TOTAL = +12.50 DISTS = (AMOUNT = +12.50 TOCAT = <EXPENSE \"Fun\">;"
+             "AMOUNT = -0.50 TOCAT = <EXPENSE \"Fun\">;AMOUNT = +.5 TOCAT = <EXPENSE \"Fun\">;);\n",
+       "D01/02/95\nT-12.50\nLFun\nSFun\n$-12.50\nSFun\n$0.50\nSFun\n$-.5\n^\n", ""},
+      {in + "TOTAL = +12.50 DISTS = (AMOUNT = +12.50 FROMCAT = <INCOME \"Salary\">;"
+            "AMOUNT = 0 FROMCAT = <INCOME \"Salary\">;);\n",
+       "D01/02/95\nT+12.50\nLSalary\nSSalary\n$+12.50\nSSalary\n$0\n^\n", ""},
   };
   for (const Case& c : cases) check(c);
 }
@@ -180,8 +188,9 @@ TEST(Classes, ListedOnceInOrderOfFirstUse) {
                            "AMOUNT = 1 CLASS = \"Trip\";);\n"));
   EXPECT_EQ(0u, r.qif.find("!Type:Class\nNTrip\n^\nN" + longName.substr(0, 15) + "\n^\nN" +
                            longName.substr(0, 15) + "\n^\nNtrip\n^\n!Type:Cat\n"));
-  EXPECT_NE(std::string::npos, r.qif.find("D01/02/95\n$-1\n$-2\n^\n"));  // no category, no S
-  EXPECT_NE(std::string::npos, r.qif.find("LFun/trip\nSFun/trip\n$-1\n$-1\n^\n"));
+  EXPECT_NE(std::string::npos, r.qif.find("D01/02/95\nS/Trip\n$-1\nS/" + longName.substr(0, 15) +
+                                          "\n$-2\n^\n"));  // no category: S and the class
+  EXPECT_NE(std::string::npos, r.qif.find("LFun/trip\nSFun/trip\n$-1\nS/Trip\n$-1\n^\n"));
 }
 
 TEST(PriceHistory, LinesCommentsAndTheBox) {
@@ -223,6 +232,43 @@ TEST(PriceHistory, LinesCommentsAndTheBox) {
                                        "'report.txt' before importing prices into Quicken.|48"},
         r.boxes);
   }
+}
+
+// Readers split a line at a NUL, or stop at other controls: every text of a
+// QIF line, of an A line and of the price history holds blanks instead; TAB stays.
+TEST(Text, ControlCharactersBecomeBlanks) {
+  using namespace std::string_literals;
+  const std::string controls = "\x01\x08\x0B\x0C\x0E\x1B\x1F\x7F"s;
+  const std::string nul = "\0"s;
+  const std::string buttons = "BUTTYPE = ACCOUNTBUTTON BUTNAME = \"Joint" + nul +
+                              "A\" FUNCTION = SAVINGSBTN;\n"
+                              "BUTTYPE = ACCOUNTBUTTON BUTNAME = \"Joint" +
+                              nul +
+                              "B\" FUNCTION = SAVINGSBTN;\n"
+                              "BUTTYPE = PAYEEBUTTON BUTNAME = \"Ann\" ADDRESS = \"1" +
+                              nul + "Main\x1B St\";\n";
+  const std::string securities = "BUTTYPE = SECURITY BUTNAME = \"Fund\" SYMBOL = \"F" + nul +
+                                 "\x1B\" PRICES = (PHDATE = 01/31/95 PHPRICE = 1;);\n";
+  const std::string transactions = "DATE = 01/02/95 PAYEE = <ACCOUNTBUTTON \"Joint" + nul +
+                                   "B\"> PAYOR = <PAYEEBUTTON "
+                                   "\"Ann\"> MEMO = \"a" +
+                                   nul + "^" + nul + "D25/02/1995" + nul +
+                                   "T-999.00\" DISTS = "
+                                   "(AMOUNT = 1 FROMCAT = <INCOME \"Salary\"> DMEMO = \"x" +
+                                   controls +
+                                   "\ty\";"
+                                   "AMOUNT = 2 FROMCAT = <INCOME \"Salary\">;);\n";
+  TempDir dir;
+  const RunResult r = convertText(dir, mxfFileText(kCategories, buttons, securities, transactions));
+  EXPECT_NE(std::string::npos, r.qif.find("NJoint A\nTBank\n^\nNJoint B\nTBank\n^\n"));
+  EXPECT_NE(std::string::npos,
+            r.qif.find("!Account\nNJoint B\nTBank\n^\n!Type:Bank\nD01/02/95\nPAnn\n"
+                       "Ma ^ D25/02/1995 T-999.00\nLSalary\nA1 Main  St\nSSalary\n"
+                       "Ex        \ty\n$1\nSSalary\n$2\n^\n"));
+  EXPECT_EQ("\"F  \", 1, \"01/31/95\"\n", r.prices);
+  for (const std::string* text : {&r.qif, &r.prices})
+    for (const char c : *text)
+      EXPECT_TRUE(c == '\n' || c == '\t' || static_cast<unsigned char>(c) >= 0x20) << int(c);
 }
 
 }  // namespace

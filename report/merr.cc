@@ -153,6 +153,11 @@ void mErr::mErrFiles(std::string_view inputName, std::string_view reportPath, in
   }
 }
 
+void mErr::setProgram(std::string_view program, std::string (*encode)(std::string_view)) {
+  program_ = program;
+  encode_ = encode;
+}
+
 void mErr::setSection(int section) {
   repSection_ = section;
   secComments_ = secAlerts_ = 0;
@@ -191,7 +196,11 @@ void mErr::entry(int severity, const char* nearWhat, std::string_view text, int 
     const long line = lineSource != nullptr ? lineSource() : 0L;
     write(std::string("File ") + inName_ + nearWhat + std::to_string(line) + ". ");
   }
-  write(text);
+  // The entries carry the export's text; the file names of the position do not.
+  if (encode_ != nullptr)
+    write(encode_(text));
+  else
+    write(text);
   // A full disk must show at the entry that did not fit, not at the close.
   if (repFP_ != nullptr && !pfFlush(repFP_)) qfWriteErr();
   if (totAlerts_ > kAlertLimit) {
@@ -218,22 +227,32 @@ void mErr::insertAfterTitle(int severity, std::string_view text) {
     write("ALERT: ");
     ++totAlerts_;
   }
-  write(text);
+  write(encode_ != nullptr ? encode_(text) : std::string(text));
   write(rest);
   if (std::fflush(repFP_) != 0) qfWriteErr();
 }
 
 void mErr::mErrEndReport(std::string_view beforeNotices) {
+  // The summary's advice names the program that imports the file.
+  auto summary = [this](unsigned code) {
+    std::string text(mErrText(code));
+    constexpr std::string_view kDefault = "Quicken";
+    if (program_ != kDefault)
+      for (auto at = text.find(kDefault); at != std::string::npos;
+           at = text.find(kDefault, at + program_.size()))
+        text.replace(at, kDefault.size(), program_);
+    mRepS(kPlain, text, kNoPos);
+  };
   if (totAlerts_ > 0) {
-    mRep(kPlain, kMsgImportant1, kNoPos);
-    mRep(kPlain, kMsgImportant2, kNoPos);
+    summary(kMsgImportant1);
+    summary(kMsgImportant2);
   } else if (totComments_ > 0) {
-    mRep(kPlain, kMsgChanged1, kNoPos);
-    mRep(kPlain, kMsgChanged2, kNoPos);
-    mRep(kPlain, kMsgChanged3, kNoPos);
+    summary(kMsgChanged1);
+    summary(kMsgChanged2);
+    summary(kMsgChanged3);
   } else {
-    mRep(kPlain, kMsgNoProblems1, kNoPos);
-    mRep(kPlain, kMsgNoProblems2, kNoPos);
+    summary(kMsgNoProblems1);
+    summary(kMsgNoProblems2);
   }
   if (!beforeNotices.empty()) mRepS(kPlain, beforeNotices, kNoPos);
   mRep(kPlain, kMsgTrademarkSimplyMoney, kNoPos);

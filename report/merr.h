@@ -68,6 +68,10 @@ class mErr {
   /// Closes a report still open, unfinished (it goes in place as far as it
   /// got), and forgets every count.
   void mErrReset();
+  /// Names the program the QIF file is written for, in the texts that speak of
+  /// importing; `encode` (or none) turns the entries' 8-bit text into the
+  /// report's encoding.
+  void setProgram(std::string_view program, std::string (*encode)(std::string_view));
   /// Moves the per-section counters to a new section.
   void setSection(int section);
   /// Writes catalogue message `code`, with the position when `withPos`.
@@ -94,6 +98,8 @@ class mErr {
   void entry(int severity, const char* nearWhat, std::string_view text, int withPos);
   void write(std::string_view text);
 
+  std::string program_ = "Quicken";
+  std::string (*encode_)(std::string_view) = nullptr;
   std::string inName_;
   std::string repName_;
   short debugLevel_ = 0;  // the -D value: stored, consulted by nothing

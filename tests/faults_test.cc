@@ -102,8 +102,8 @@ TEST(Faults, LineBreaksInTextsNeverStartAQifLine) {
               "\"Food\"> CLASS = \"Home`\nTown\"\nDMEMO = \"half`\nof it\"\n;AMOUNT = 2 DMEMO = "
               "\"rest\";);\n",
        kRegisters,
-       kHeadChecking +
-           "D01/02/95\nPAnn Lee\nLFood/Home Town\nSFood/Home Town\nEhalf of it\n$1\nErest\n$2\n^\n",
+       kHeadChecking + "D01/02/95\nPAnn Lee\nLFood/Home Town\nSFood/Home Town\nEhalf of "
+                       "it\n$1\nS\nErest\n$2\n^\n",
        ""},
       {"an account name with a line break, in the list, its register and a transfer", kCats1,
        kChecking + "BUTTYPE = ACCOUNTBUTTON BUTNAME = \"Joint`\nCash\" FUNCTION = SAVINGSBTN;\n",

@@ -184,6 +184,15 @@ int runCommand(const std::string& command, std::string* errText) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+std::string entriesAfterTargetComment(const std::string& report) {
+  std::string e = reportEntries(report);
+  const std::string end = "years with four digits.";  // the last change the comment names
+  const auto at = e.find(end);
+  if (at != std::string::npos) e.erase(0, at + end.size());
+  if (!e.empty() && e.front() == ' ') e.erase(0, 1);
+  return e;
+}
+
 std::string reportEntries(const std::string& report, bool lines) {
   std::string out;
   std::size_t pos = 0;

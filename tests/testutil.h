@@ -67,6 +67,10 @@ std::string mxfFileText(const std::string& categories, const std::string& button
 /// The report entries between the opening messages and "Conversion finished.".
 std::string reportBody(const std::string& report);
 
+/// reportEntries without the first entry of a target other than the default,
+/// the comment that names the target and its changes.
+std::string entriesAfterTargetComment(const std::string& report);
+
 /// Runs `command` through the shell; returns its exit code, stderr in `errText`.
 int runCommand(const std::string& command, std::string* errText = nullptr);
 
