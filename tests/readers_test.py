@@ -114,7 +114,7 @@ def main():
                                         # Skrooge's investment import (its own documented
                                         # limits: shares = T/I, no cash side of a purchase)
                                         # books the purchases' cash in the investment account.
-                                        ("skrooge", "skrooge", ("Checking", "Brokerage Accou"))):
+                                        ("skrooge", "skrooge", ("Checking", "Brokerage Account"))):
             qif, report = convert(prog, household, target, work)
             expected = table(report)
             result = harness(readers, qif, reader)
