@@ -131,7 +131,8 @@ def main():
                         plain_balances[reader] = harness(readers, default_qif,
                                                          reader)["balances"][reader]
                     plain = plain_balances[reader]
-                    check(seen.get(account) == cents(plain.get(account)) != balance,
+                    check(seen.get(account) == cents(plain.get(account, plain.get(account[:15])))
+                          != balance,
                           "%s: %s %s (table %s; the same as from the default output)"
                           % (reader, account, money(seen.get(account)), money(balance)))
                     continue
