@@ -88,10 +88,13 @@ TEST(Balances, TheTableOfEveryTarget) {
     const char* arg;
     const char* broker;
     const char* house;
+    const char* cash = "";  // the row of the investment's cash account
   };
   const Case cases[] = {
       {"", "Broker           Invst             4           -21.00\n", "0"},
-      {"--for=kmymoney", "Broker           Invst             4            34.00\n", "0"},
+      // KMyMoney keeps the investment's cash in an account of its own.
+      {"--for=kmymoney", "Broker           Invst             4             0.00\n", "0",
+       "Broker (Brokerage)Bank              0            34.00\n"},
       {"--for=gnucash", "Broker           Invst             4            34.00\n", "1"},
   };
   for (const Case& c : cases) {
@@ -103,7 +106,7 @@ TEST(Balances, TheTableOfEveryTarget) {
                           "Account          Type   Transactions          Balance\n"
                           "Checking         Bank              3          -196.50\n") +
                   c.broker +
-                  "  shares of Acme Fund: 3.5\n"
+                  "  shares of Acme Fund: 3.5\n" + c.cash +
                   "Savings          Bank              1           113.10\n"
                   "House            Oth A             " +
                   c.house +
