@@ -145,12 +145,13 @@ void skgWrite(std::string& out, std::string_view date, const IvfRecord& r, const
 // named after it (ivfCashAccount) and asks for one ("Account selection") when
 // that account does not exist. It keeps trades, share moves, dividends,
 // interest and other income that name a security, and XIn/XOut to an account;
-// it drops income that names no security, books a MiscExp with the same sign
-// in the cash and in the category, and ignores MargInt. Those records go to the
-// cash account's own register as bank records, which it reads in full.
+// it drops income that names no security, turns the sign of MiscInc, books a
+// MiscExp with the same sign in the cash and in the category, and ignores
+// MargInt. Those records go to the cash account's own register as bank
+// records, which it reads in full.
 
 bool kmyKeeps(const IvfRecord& r, std::string_view base) {
-  if (base == "MiscExp" || base == "MargInt") return false;
+  if (base == "MiscExp" || base == "MargInt" || base == "MiscInc") return false;
   if (base == "XIn" || base == "XOut") return !r.transfer.empty();
   return r.security.has_value();
 }
@@ -292,8 +293,10 @@ std::string ivfOpening(std::string_view name, std::string_view typeWord) {
 }
 
 std::string ivfNegate(std::string_view amount) {
-  if (!amount.empty() && amount[0] == '+') amount.remove_prefix(1);
-  if (amount.find_first_not_of("0.") == std::string_view::npos) return std::string(amount);
-  if (!amount.empty() && amount[0] == '-') return std::string(amount.substr(1));
+  const bool negative = !amount.empty() && amount[0] == '-';
+  if (!amount.empty() && (amount[0] == '-' || amount[0] == '+')) amount.remove_prefix(1);
+  // Zero has no sign to turn.
+  if (negative || amount.find_first_not_of("0.") == std::string_view::npos)
+    return std::string(amount);
   return "-" + std::string(amount);
 }

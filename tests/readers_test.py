@@ -55,7 +55,9 @@ def table(report):
             break
         if line.startswith("  shares of "):
             continue
-        m = re.match(r"^(.{15}) +(\S+(?: [AL])?) +(\d+) +(-?\d+(?:\.\d+)?)$", line)
+        # A name as wide as its column or wider meets the type word.
+        m = re.match(r"^(.*?) *(Bank|Cash|CCard|Oth A|Oth L|Invst) +(\d+) +(-?\d+(?:\.\d+)?)$",
+                     line)
         if not m:
             failures.append("unreadable table line: %r" % line)
             continue
@@ -104,20 +106,36 @@ def main():
         household = os.path.join(source, "examples", "household.mxf")
         default_qif, _ = convert(prog, household, "default", work)
         plain_balances = {}
-        for target, reader, differs in (("gnucash", "gnucash", ()),
-                                        # Skrooge's investment import (its own documented
-                                        # limits: shares = T/I, no cash side of a purchase)
-                                        # books the purchases' cash in the investment account.
-                                        ("skrooge", "skrooge", ("Checking", "Brokerage Accou"))):
+        pairs = [("gnucash", "gnucash", ()), ("skrooge", "skrooge", ())]
+        if rd.have_kmymoney():
+            pairs.append(("kmymoney", "kmymoney", ()))
+        else:
+            print("note  KMyMoney not installed: its import was not checked")
+        for target, reader, differs in pairs:
             qif, report = convert(prog, household, target, work)
             expected = table(report)
             result = harness(readers, qif, reader)
             check(result["accepted"].get(reader) is True, "%s reads the %s output" % (reader, target))
             errors = [f["message"] for f in result["findings"]
                       if f["level"] == "error" and f["reader"] in (reader, "file")]
+            if reader == "kmymoney":
+                # The harness books an investment's cash in the investment account; KMyMoney
+                # books it in the account of the investment's cash, and so does the table.
+                errors = [e for e in errors if "(Brokerage)" not in e]
+                prompts = {p["title"] for p in result["gui"][reader]["prompts"]}
+                check(prompts <= {"Statement import statistics", "Consistency check result"},
+                      "KMyMoney asks only what the README lists (asked: %s)"
+                      % ", ".join(sorted(prompts)))
+                shares = {a["name"]: a["shares"] for a in result["gui"][reader]["accounts"]}
+                check(shares.get("Brokerage Accou") == {
+                    "Acme Growth Fund": "238.0000", "Blue Chip Index Fund": "-10.0000",
+                    "Riverside Municipal Bond": "5.0000"},
+                    "KMyMoney: the shares of each security (%s)" % shares.get("Brokerage Accou"))
             check(not errors, "no ERROR for %s in the %s output%s" % (
                 reader, target, "".join("\n      " + e for e in errors[:10])))
             seen = {a: cents(b) for a, b in result["balances"].get(reader, {}).items()}
+            check(set(seen) == set(expected), "%s has the accounts of the table (%s)"
+                  % (reader, ", ".join(sorted(set(seen) ^ set(expected))) or "all"))
             for account, balance in expected.items():
                 if account in differs:
                     # The same figure as from the default output: the target made it no worse.
