@@ -105,8 +105,7 @@ TEST(Balances, TheTableOfEveryTarget) {
     EXPECT_EQ(std::string("Balances that an importer computes from this QIF file:\n\n"
                           "Account          Type   Transactions          Balance\n"
                           "Checking         Bank              3          -196.50\n") +
-                  c.broker +
-                  "  shares of Acme Fund: 3.5\n" + c.cash +
+                  c.broker + "  shares of Acme Fund: 3.5\n" + c.cash +
                   "Savings          Bank              1           113.10\n"
                   "House            Oth A             " +
                   c.house +

@@ -17,7 +17,7 @@ struct Listed {
 };
 
 struct IvfState {
-  int earliest = 0;             // yyyymmdd of the earliest transaction, 0 before the first
+  int earliest = 0;            // yyyymmdd of the earliest transaction, 0 before the first
   std::vector<Listed> listed;  // the bank-like accounts of the account list
 };
 IvfState S;

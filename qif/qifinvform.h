@@ -1,6 +1,6 @@
 // Investment records in the forms that KMyMoney's and Skrooge's importers read
 // right, and the account KMyMoney keeps an investment's cash in.
-// Per-run state: the earliest transaction date (ivfBegin).
+// Per-run state: the earliest transaction date and the accounts that open on it (ivfBegin).
 #pragma once
 
 #include <optional>

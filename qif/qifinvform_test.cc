@@ -92,8 +92,7 @@ TEST(InvestmentForms, KMyMoney) {
        "D02/01/2001\nNXOut\nT50.00\nL[Checking]\n$50.00\n^\n", ""},
       // Income without a security, MiscInc (whose sign it turns) and MiscExp (which it books
       // twice) are bank records of the cash account; a missing category is KMyMoney's own.
-      {broker("OPER = TAXINTEREST TOTAL = 4.00;"), "",
-       "D02/01/2001\nT4.00\nLInterest\n^\n"},
+      {broker("OPER = TAXINTEREST TOTAL = 4.00;"), "", "D02/01/2001\nT4.00\nLInterest\n^\n"},
       {broker(std::string(kAcme) + "OPER = MISCINCOME TOTAL = 4.00 MEMO = \"gift\" "
                                    "DISTS = (AMOUNT = 4.00 FROMCAT = <INCOME \"Gifts\">;);"),
        "", "D02/01/2001\nT4.00\nMgift\nLGifts\n^\n"},
@@ -122,7 +121,8 @@ TEST(InvestmentForms, Negate) {
     const char* out;
   };
   const Case cases[] = {
-      {"1.50", "-1.50"}, {"-1.50", "1.50"}, {"+1.50", "-1.50"}, {"0.00", "0.00"}, {"-0.00", "0.00"}, {"", ""},
+      {"1.50", "-1.50"}, {"-1.50", "1.50"}, {"+1.50", "-1.50"},
+      {"0.00", "0.00"},  {"-0.00", "0.00"}, {"", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.in);

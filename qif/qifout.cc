@@ -28,7 +28,7 @@ namespace {
 struct qfileref {
   std::string name;                                           // the account of a register
   std::string type;                                           // its type word
-  std::string header;  // a register's first lines, written when the file is assembled
+  std::string header;                                         // written at assembly
   std::string staged;                                         // lines not yet in the spill file
   std::vector<std::pair<std::uint64_t, std::size_t>> chunks;  // in the spill file, in order
 };

@@ -155,8 +155,7 @@ TEST(Targets, WhatEachTargetWrites) {
        "1 cleared investment record marked CX; a security list of 2 securities; 1 opening "
        "record for accounts without transactions; years with four digits."},
       {"--for=kmymoney",
-       kSecurityList +
-           reg("Checking", "Bank", kmyOpening("Checking") + kCheckingNoTransferClass) +
+       kSecurityList + reg("Checking", "Bank", kmyOpening("Checking") + kCheckingNoTransferClass) +
            reg("Broker", "Invst", kBrokerX) +
            reg("Broker (Brokerage)", "Bank", kmyOpening("Broker (Brokerage)")) +
            reg("Savings", "Bank", kmyOpening("Savings")) +
