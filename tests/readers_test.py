@@ -5,7 +5,10 @@ Converts examples/household.mxf for each target that a reader of the harness
 stands for and checks, with that reader:
   * the harness finds no ERROR of that reader;
   * every account's balance that the reader computes matches the report's
-    balance table to the cent (GnuCash: -7041.29 for Checking);
+    balance table to the cent (GnuCash: -7041.29 for Checking), and the
+    reader has the table's accounts;
+  * KMyMoney (when installed) asks nothing but what the README lists and
+    holds the shares of each security;
 and that text in Windows-1252 ("Café", "Müller", "£") reaches GnuCash and
 Skrooge intact when written for them, but not in the default output.
 
