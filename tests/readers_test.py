@@ -77,6 +77,15 @@ def harness(readers, qif, reader):
         sys.exit("check_qif.py gave no result: %s" % out.stderr.decode(errors="replace")[-2000:])
 
 
+def skrooge_shares(rd, qif, account):
+    """{security: shares} of an investment account as Skrooge holds them."""
+    held = {}
+    for e in rd.skrooge_dump(qif)["ledgers"].get(account, []):
+        if e["security"]:
+            held[e["security"]] = round(held.get(e["security"], 0) + e["shares"], 4)
+    return held
+
+
 def cents(x):
     return None if x is None else round(x * 100)
 
@@ -134,6 +143,11 @@ def main():
                     "Acme Growth Fund": "238.0000", "Blue Chip Index Fund": "-10.0000",
                     "Riverside Municipal Bond": "5.0000"},
                     "KMyMoney: the shares of each security (%s)" % shares.get("Brokerage Accou"))
+            if reader == "skrooge":
+                held = skrooge_shares(rd, qif, "Brokerage Accou")
+                check(held == {"Acme Growth Fund": 238, "Blue Chip Index Fund": -10,
+                               "Riverside Municipal Bond": 5},
+                      "Skrooge: the shares of each security (%s)" % held)
             check(not errors, "no ERROR for %s in the %s output%s" % (
                 reader, target, "".join("\n      " + e for e in errors[:10])))
             seen = {a: cents(b) for a, b in result["balances"].get(reader, {}).items()}
@@ -154,6 +168,32 @@ def main():
                       % (reader, account, money(seen.get(account)), money(balance)))
             if reader == "gnucash":
                 check(seen.get("Checking") == -704129, "GnuCash: Checking -7041.29")
+
+        # Every investment action, with and without a security, paid through an account, with
+        # a category or with neither: the forms of the targets that rewrite them.
+        investments = os.path.join(source, "tests", "data", "investments.mxf")
+        for target, reader in [p[:2] for p in pairs if p[0] in ("skrooge", "kmymoney")]:
+            qif, report = convert(prog, investments, target, os.path.join(work, "investments"))
+            expected = table(report)
+            result = harness(readers, qif, reader)
+            seen = {a: cents(b) for a, b in result["balances"].get(reader, {}).items()}
+            check(seen == expected, "%s: every investment action as the table says (%s)" % (
+                reader, ", ".join("%s %s, table %s" % (a, money(seen.get(a)), money(b))
+                                  for a, b in expected.items())))
+            if reader == "kmymoney":
+                prompts = {p["title"] for p in result["gui"][reader]["prompts"]}
+                check(prompts <= {"Statement import statistics", "Consistency check result"},
+                      "KMyMoney asks nothing more for them (asked: %s)" % ", ".join(sorted(prompts)))
+                shares = {a["name"]: a["shares"] for a in result["gui"][reader]["accounts"]}
+                check(shares.get("Broker") == {"Acme": "9.0000"},
+                      "KMyMoney: 9 shares of Acme (%s)" % shares.get("Broker"))
+            else:
+                errors = [f["message"] for f in result["findings"]
+                          if f["level"] == "error" and f["reader"] in (reader, "file")]
+                check(not errors, "no ERROR for %s in its investment forms%s" % (
+                    reader, "".join("\n      " + e for e in errors[:10])))
+                held = skrooge_shares(rd, qif, "Broker")
+                check(held == {"Acme": 9}, "Skrooge: 9 shares of Acme (%s)" % held)
 
         accents = os.path.join(source, "tests", "data", "accents.mxf")
         names = ["Café", "Cafè", "Müller", "£ 12 for two"]
