@@ -12,6 +12,7 @@
 #include "qif/qif.h"
 #include "qif/qifacnt.h"
 #include "qif/qifbal.h"
+#include "qif/qifinvform.h"
 #include "qif/qifout.h"
 #include "qif/qiftrans.h"
 #include "record/record.h"
@@ -144,6 +145,7 @@ void startLists() {
   setGotFlags();
   qifResetSection();
   balBegin();
+  ivfBegin();
 }
 
 }  // namespace

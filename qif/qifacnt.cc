@@ -7,6 +7,7 @@
 #include "mxf/kw.h"
 #include "qif/qif.h"
 #include "qif/qifbal.h"
+#include "qif/qifinvform.h"
 #include "qif/qifline.h"
 #include "qif/qifout.h"
 #include "qif/qiftarget.h"
@@ -235,6 +236,7 @@ void qAcntCompleteList() {
     if (!a.number.empty()) qifLine(out, "D", a.number);
     if (!a.limit.empty()) qifLine(out, "L", a.limit);
     qifLine(out, "^");
+    ivfListAccount(out, a.qifName, a.type);
     qifPut(fp, out);
   }
   out.clear();

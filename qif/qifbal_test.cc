@@ -87,9 +87,17 @@ TEST(Balances, TheTableOfEveryTarget) {
   // Checking, as a plain Buy with its L line as much as a BuyX.
   struct Case {
     const char* arg;
+    const char* broker;
     const char* house;
+    const char* cash = "";  // the row of the investment's cash account
   };
-  const Case cases[] = {{"", "0"}, {"--for=kmymoney", "0"}, {"--for=gnucash", "1"}};
+  const Case cases[] = {
+      {"", "Broker           Invst             4            34.00\n", "0"},
+      // KMyMoney keeps the investment's cash in an account of its own.
+      {"--for=kmymoney", "Broker           Invst             4             0.00\n", "0",
+       "Broker (Brokerage)\n                 Bank              0            34.00\n"},
+      {"--for=gnucash", "Broker           Invst             4            34.00\n", "1"},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arg);
     TempDir dir;
@@ -97,11 +105,10 @@ TEST(Balances, TheTableOfEveryTarget) {
         convertText(dir, mxfFileText(kCategories, kButtons, "", kTransactions), c.arg);
     EXPECT_EQ(std::string("Balances that an importer computes from this QIF file:\n\n"
                           "Account          Type   Transactions          Balance\n"
-                          "Checking         Bank              3          -196.50\n"
-                          "Broker           Invst             4            34.00\n"
-                          "  shares of Acme Fund: 3.5\n"
-                          "Savings          Bank              1           113.10\n"
-                          "House            Oth A             ") +
+                          "Checking         Bank              3          -196.50\n") +
+                  c.broker + "  shares of Acme Fund: 3.5\n" + c.cash +
+                  "Savings          Bank              1           113.10\n"
+                  "House            Oth A             " +
                   c.house +
                   "             0.00\n"
                   "\nThese figures assume that the export held each account's whole history.\n\n",

@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "qif/qif.h"
 #include "qif/qifacnt.h"
+#include "qif/qifinvform.h"
 #include "qif/qifline.h"
 #include "qif/qiftarget.h"
 #include "qif/qiftrans.h"
@@ -26,6 +27,8 @@ namespace {
 // without truncation (it was made new) at the first chunk and stays open.
 struct qfileref {
   std::string name;                                           // the account of a register
+  std::string type;                                           // its type word
+  std::string header;                                         // written at assembly
   std::string staged;                                         // lines not yet in the spill file
   std::vector<std::pair<std::uint64_t, std::size_t>> chunks;  // in the spill file, in order
 };
@@ -139,15 +142,13 @@ std::FILE* newRegister(std::string_view name, std::string_view type) {
   qfileref* r = ref.get();
   S.byName.emplace(ref->name, r);
   S.acntRefLst.push_back(std::move(ref));
-  std::FILE* fp = switchTo(*r);
-  std::string header;
-  qifLine(header, "!Account");
-  qifLine(header, "N", name);
-  qifLine(header, "T", type);
-  qifLine(header, "^");
-  qifLine(header, "!Type:", type);
-  qifPut(fp, header);
-  return fp;
+  r->type = type;
+  qifLine(r->header, "!Account");
+  qifLine(r->header, "N", name);
+  qifLine(r->header, "T", type);
+  qifLine(r->header, "^");
+  qifLine(r->header, "!Type:", type);
+  return switchTo(*r);
 }
 
 void writeQif(std::string_view text) {
@@ -264,6 +265,8 @@ void qifOutDone() {
   qTransSecurityList(S.qifFP);
   for (const auto& ref : S.acntRefLst) {
     mErrCheckInterrupt();
+    // The opening record needs the run's earliest date: it joins the header here.
+    qifPut(S.qifFP, ref->header + ivfOpening(ref->name, ref->type));
     append(*ref);
   }
   S.acntRefLst.clear();

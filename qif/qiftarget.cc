@@ -19,7 +19,7 @@ struct TargetRow {
 constexpr std::array<TargetRow, kTargetCount> kTargets = {{
     {"quicken", "Quicken", false, false, false, false, false, false, false, true, false, false},
     {"gnucash", "GnuCash", true, true, true, true, false, true, true, false, false, true},
-    {"kmymoney", "KMyMoney", true, true, true, true, false, true, false, false, false, false},
+    {"kmymoney", "KMyMoney", true, true, true, true, true, true, false, false, false, false},
     {"skrooge", "Skrooge", true, true, true, true, true, false, false, false, false, false},
     // HomeBank finds an account or a category by its name in any ASCII letter case.
     {"homebank", "HomeBank", true, true, true, true, true, false, false, false, true, false},
@@ -166,6 +166,15 @@ std::string tgtComment() {
     add(plural(S.counts[kCntTransferClass], "class", "classes") + " left off transfer lines");
   if (S.counts[kCntSecurity] > 0)
     add("a security list of " + plural(S.counts[kCntSecurity], "security", "securities"));
+  if (S.counts[kCntCashRecord] > 0)
+    add(plural(S.counts[kCntCashRecord], "investment cash record", "investment cash records") +
+        " written in the register of the investment's cash account");
+  if (S.counts[kCntSignedForm] > 0)
+    add(plural(S.counts[kCntSignedForm], "investment record", "investment records") +
+        " written with the direction in the signs of the amounts");
+  if (S.counts[kCntOpenDate] > 0)
+    add(plural(S.counts[kCntOpenDate], "account", "accounts") +
+        " opened on the earliest date of the file");
   if (S.counts[kCntOpening] > 0)
     add(plural(S.counts[kCntOpening], "opening record", "opening records") +
         " for accounts without transactions");

@@ -59,7 +59,10 @@ enum TargetCount : int {
   kCntTransferClass = 2,
   kCntSecurity = 3,
   kCntOpening = 4,
-  kCntCount = 5,
+  kCntCashRecord = 5,  // investment cash records moved to the investment's cash account
+  kCntSignedForm = 6,  // investment records with their direction in the signs of T and Q
+  kCntOpenDate = 7,    // accounts opened on the earliest date
+  kCntCount = 8,
 };
 void tgtCount(TargetCount what);
 

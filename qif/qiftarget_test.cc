@@ -108,6 +108,19 @@ const std::string kBrokerX =
     "D02/01/2001\nNBuyX\nYAcme Fund\nI10.00\nQ5\nT50.00\nCX\nL[Checking]\n$50.00\n^\n"
     "D02/02/2001\nNXIn\nT7.00\nL[Checking]\n$7.00\n^\n"
     "D02/03/2001\nNDivX\nYAcme Fund\nT1.25\nL[Checking]\n$1.25\n^\n";
+// Skrooge's form: the direction in the signs, a trade paid from an account
+// followed by the cash that comes in from it, no security on a cash record.
+const std::string kBrokerSkrooge =
+    "D02/01/2001\nNBuy\nYAcme Fund\nT50.00\nQ5\nI10.00\nCX\n^\n"
+    "D02/01/2001\nNXIn\nT50.00\nCX\nMAcme Fund\nL[Checking]\n$50.00\n^\n"
+    "D02/02/2001\nNXIn\nT7.00\nL[Checking]\n$7.00\n^\n"
+    "D02/03/2001\nNMiscInc\nT1.25\nMAcme Fund\n^\n"
+    "D02/03/2001\nNXIn\nT-1.25\nMAcme Fund\nL[Checking]\n$-1.25\n^\n";
+// KMyMoney's: every bank-like account opens on the earliest date, the
+// investment's cash account among them.
+std::string kmyOpening(const std::string& name) {
+  return "D01/07/1950\nT0.00\nPOpening Balance\nL[" + name + "]\n^\n";
+}
 const std::string kSecurityList = "!Type:Security\nNAcme Fund\nSACM\n^\nNBond\n^\n";
 const std::string kHouseOpening =
     "!Account\nNHouse\nTOth A\n^\n!Type:Oth A\nD01/05/1995\nT0.00\nPOpening Balance\n"
@@ -142,15 +155,20 @@ TEST(Targets, WhatEachTargetWrites) {
        "1 cleared investment record marked CX; a security list of 2 securities; 1 opening "
        "record for accounts without transactions; years with four digits."},
       {"--for=kmymoney",
-       kSecurityList + reg("Checking", "Bank", kChecking4) + reg("Broker", "Invst", kBrokerX),
+       kSecurityList + reg("Checking", "Bank", kmyOpening("Checking") + kCheckingNoTransferClass) +
+           reg("Broker", "Invst", kBrokerX) +
+           reg("Broker (Brokerage)", "Bank", kmyOpening("Broker (Brokerage)")) +
+           reg("Savings", "Bank", kmyOpening("Savings")) +
+           reg("House", "Oth A", kmyOpening("House")),
        "Written for KMyMoney: text in UTF-8; 2 investment transfers written as X actions; "
-       "1 cleared investment record marked CX; a security list of 2 securities; years with "
+       "1 cleared investment record marked CX; 3 classes left off transfer lines; a security "
+       "list of 2 securities; 4 accounts opened on the earliest date of the file; years with "
        "four digits."},
       {"--for=skrooge",
-       reg("Checking", "Bank", kCheckingNoTransferClass) + reg("Broker", "Invst", kBrokerX),
-       "Written for Skrooge: text in UTF-8; 2 investment transfers written as X actions; "
-       "1 cleared investment record marked CX; 3 classes left off transfer lines; years with "
-       "four digits."},
+       reg("Checking", "Bank", kCheckingNoTransferClass) + reg("Broker", "Invst", kBrokerSkrooge),
+       "Written for Skrooge: text in UTF-8; 1 cleared investment record marked CX; 3 classes "
+       "left off transfer lines; 3 investment records written with the direction in the signs "
+       "of the amounts; years with four digits."},
       {"--for=homebank",
        reg("Checking", "Bank", kCheckingNoTransferClass) + reg("Broker", "Invst", kBrokerX),
        "Written for HomeBank: text in UTF-8; 2 investment transfers written as X actions; "

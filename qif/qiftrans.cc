@@ -12,6 +12,7 @@
 #include "qif/qif.h"
 #include "qif/qifacnt.h"
 #include "qif/qifbal.h"
+#include "qif/qifinvform.h"
 #include "qif/qifline.h"
 #include "qif/qifout.h"
 #include "qif/qiftarget.h"
@@ -432,7 +433,7 @@ std::string xAction(const std::string& action) {
   return action;
 }
 
-void writeInvestment(std::string& out, const transaction& t) {
+void writeInvestment(std::string& out, std::string_view date, const transaction& t) {
   const std::string action(t.action.value_or("XIn"));
   const std::optional<std::string> firstText = firstCat(t);
   const std::string* cat = firstText ? &*firstText : nullptr;
@@ -441,6 +442,7 @@ void writeInvestment(std::string& out, const transaction& t) {
   const bool toSelf = cat != nullptr && transferAccount(*cat) == self;
   const bool toAccount = cat != nullptr && !toSelf && !transferAccount(*cat).empty();
   std::string word;
+  bool xForm = false;  // the X form of the action
   if (action[0] == 'X' && (cat == nullptr || (*cat)[0] != '[')) {
     // A cash move whose other side is no account is income or an expense.
     word = action.size() > 1 && action[1] == 'I' ? "MiscInc" : "MiscExp";
@@ -448,9 +450,24 @@ void writeInvestment(std::string& out, const transaction& t) {
     word = action;
     if (tgtXActions() && toAccount) {
       word = xAction(action);
-      if (word != action) tgtCount(kCntXAction);
+      xForm = word != action;
     }
   }
+  IvfRecord r;
+  r.account = self;
+  r.accountIndex = t.accountIndex;
+  r.word = word;
+  r.security = t.security;
+  r.price = t.price;
+  r.shares = t.shares;
+  r.total = t.total;
+  r.memo = t.memo;
+  r.commission = t.commission;
+  r.cleared = t.cleared;
+  r.category = toSelf ? nullptr : cat;
+  if (toAccount) r.transfer = transferAccount(*cat);
+  if (ivfWrite(out, date, r)) return;  // the target's own form
+  if (xForm) tgtCount(kCntXAction);
   qifLine(out, "N", word);
   if (t.security) qifLine(out, "Y", *t.security);
   if (t.price) qifLine(out, "I", *t.price);
@@ -631,12 +648,13 @@ void qTransAdd(const rec& r) {
   const std::string date =
       tgtFourDigitYears() ? tgtFullYear(*t.date, t.dateCentury) : std::string(*t.date);
   if (S.firstDate.empty()) S.firstDate = date;
+  ivfSeeDate(date);
   // The whole record goes out in one write.
   std::string& out = S.recordOut;
   out.clear();
   qifLine(out, "D", date);
   if (t.type == kActInvst)
-    writeInvestment(out, t);
+    writeInvestment(out, date, t);
   else
     writeBank(out, t, fp);
   qifPut(fp, out);
@@ -644,6 +662,7 @@ void qTransAdd(const rec& r) {
 }
 
 void qTransOpenings() {
+  ivfOpenRegisters();
   if (!tgtOpeningRecords()) return;
   for (const auto& [name, type] : balEmptyAccounts()) {
     std::FILE* fp = qifOutGetFP(kQifRegister, name, actTypeStr(type));

@@ -9,6 +9,9 @@ packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev qt6-base-d
           python3 skrooge gnucash
           lintian appstream xdg-utils shared-mime-info libglib2.0-bin libfile-mimeinfo-perl
           bash-completion zsh)
+# KMyMoney's QIF import, driven under Xvfb through its accessibility tree by the reader harness.
+packages+=(kmymoney openbox xdotool x11-utils imagemagick dbus at-spi2-core python3-pyatspi
+           fonts-dejavu-core)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -5,7 +5,10 @@ Converts examples/household.mxf for each target that a reader of the harness
 stands for and checks, with that reader:
   * the harness finds no ERROR of that reader;
   * every account's balance that the reader computes matches the report's
-    balance table to the cent (GnuCash: -7041.29 for Checking);
+    balance table to the cent (GnuCash: -7041.29 for Checking), and the
+    reader has the table's accounts;
+  * KMyMoney (when installed) asks nothing but what the README lists and
+    holds the shares of each security;
 and that text in Windows-1252 ("Café", "Müller", "£") reaches GnuCash and
 Skrooge intact when written for them, but not in the default output.
 
@@ -78,6 +81,15 @@ def harness(readers, qif, reader):
         sys.exit("check_qif.py gave no result: %s" % out.stderr.decode(errors="replace")[-2000:])
 
 
+def skrooge_shares(rd, qif, account):
+    """{security: shares} of an investment account as Skrooge holds them."""
+    held = {}
+    for e in rd.skrooge_dump(qif)["ledgers"].get(account, []):
+        if e["security"]:
+            held[e["security"]] = round(held.get(e["security"], 0) + e["shares"], 4)
+    return held
+
+
 def cents(x):
     return None if x is None else round(x * 100)
 
@@ -110,20 +122,41 @@ def main():
         household = os.path.join(source, "examples", "household.mxf")
         default_qif, _ = convert(prog, household, "default", work)
         plain_balances = {}
-        for target, reader, differs in (("gnucash", "gnucash", ()),
-                                        # Skrooge's investment import (its own documented
-                                        # limits: shares = T/I, no cash side of a purchase)
-                                        # books the purchases' cash in the investment account.
-                                        ("skrooge", "skrooge", ("Checking", "Brokerage Account"))):
+        pairs = [("gnucash", "gnucash", ()), ("skrooge", "skrooge", ())]
+        if rd.have_kmymoney():
+            pairs.append(("kmymoney", "kmymoney", ()))
+        else:
+            print("note  KMyMoney not installed: its import was not checked")
+        for target, reader, differs in pairs:
             qif, report = convert(prog, household, target, work)
             expected = table(report)
             result = harness(readers, qif, reader)
             check(result["accepted"].get(reader) is True, "%s reads the %s output" % (reader, target))
             errors = [f["message"] for f in result["findings"]
                       if f["level"] == "error" and f["reader"] in (reader, "file")]
+            if reader == "kmymoney":
+                # The harness books an investment's cash in the investment account; KMyMoney
+                # books it in the account of the investment's cash, and so does the table.
+                errors = [e for e in errors if "(Brokerage)" not in e]
+                prompts = {p["title"] for p in result["gui"][reader]["prompts"]}
+                check(prompts <= {"Statement import statistics", "Consistency check result"},
+                      "KMyMoney asks only what the README lists (asked: %s)"
+                      % ", ".join(sorted(prompts)))
+                shares = {a["name"]: a["shares"] for a in result["gui"][reader]["accounts"]}
+                check(shares.get("Brokerage Accou") == {
+                    "Acme Growth Fund": "238.0000", "Blue Chip Index Fund": "-10.0000",
+                    "Riverside Municipal Bond": "5.0000"},
+                    "KMyMoney: the shares of each security (%s)" % shares.get("Brokerage Accou"))
+            if reader == "skrooge":
+                held = skrooge_shares(rd, qif, "Brokerage Accou")
+                check(held == {"Acme Growth Fund": 238, "Blue Chip Index Fund": -10,
+                               "Riverside Municipal Bond": 5},
+                      "Skrooge: the shares of each security (%s)" % held)
             check(not errors, "no ERROR for %s in the %s output%s" % (
                 reader, target, "".join("\n      " + e for e in errors[:10])))
             seen = {a: cents(b) for a, b in result["balances"].get(reader, {}).items()}
+            check(set(seen) == set(expected), "%s has the accounts of the table (%s)"
+                  % (reader, ", ".join(sorted(set(seen) ^ set(expected))) or "all"))
             for account, balance in expected.items():
                 if account in differs:
                     # The same figure as from the default output: the target made it no worse.
@@ -140,6 +173,32 @@ def main():
                       % (reader, account, money(seen.get(account)), money(balance)))
             if reader == "gnucash":
                 check(seen.get("Checking") == -704129, "GnuCash: Checking -7041.29")
+
+        # Every investment action, with and without a security, paid through an account, with
+        # a category or with neither: the forms of the targets that rewrite them.
+        investments = os.path.join(source, "tests", "data", "investments.mxf")
+        for target, reader in [p[:2] for p in pairs if p[0] in ("skrooge", "kmymoney")]:
+            qif, report = convert(prog, investments, target, os.path.join(work, "investments"))
+            expected = table(report)
+            result = harness(readers, qif, reader)
+            seen = {a: cents(b) for a, b in result["balances"].get(reader, {}).items()}
+            check(seen == expected, "%s: every investment action as the table says (%s)" % (
+                reader, ", ".join("%s %s, table %s" % (a, money(seen.get(a)), money(b))
+                                  for a, b in expected.items())))
+            if reader == "kmymoney":
+                prompts = {p["title"] for p in result["gui"][reader]["prompts"]}
+                check(prompts <= {"Statement import statistics", "Consistency check result"},
+                      "KMyMoney asks nothing more for them (asked: %s)" % ", ".join(sorted(prompts)))
+                shares = {a["name"]: a["shares"] for a in result["gui"][reader]["accounts"]}
+                check(shares.get("Broker") == {"Acme": "9.0000"},
+                      "KMyMoney: 9 shares of Acme (%s)" % shares.get("Broker"))
+            else:
+                errors = [f["message"] for f in result["findings"]
+                          if f["level"] == "error" and f["reader"] in (reader, "file")]
+                check(not errors, "no ERROR for %s in its investment forms%s" % (
+                    reader, "".join("\n      " + e for e in errors[:10])))
+                held = skrooge_shares(rd, qif, "Broker")
+                check(held == {"Acme": 9}, "Skrooge: 9 shares of Acme (%s)" % held)
 
         accents = os.path.join(source, "tests", "data", "accents.mxf")
         names = ["Café", "Cafè", "Müller", "£ 12 for two"]

@@ -1,0 +1,302 @@
+#include "qif/qifinvform.h"
+
+#include <array>
+#include <vector>
+
+#include "qif/qifacnt.h"
+#include "qif/qifbal.h"
+#include "qif/qifline.h"
+#include "qif/qifout.h"
+#include "qif/qiftarget.h"
+
+namespace {
+
+struct Listed {
+  std::string name;
+  int type;
+};
+
+struct IvfState {
+  int earliest = 0;            // yyyymmdd of the earliest transaction, 0 before the first
+  std::vector<Listed> listed;  // the bank-like accounts of the account list
+};
+IvfState S;
+
+// What an action does, as the balance table reads it: the sign of its cash
+// and of its shares in the investment account.
+struct ActionSigns {
+  std::string_view word;
+  int cash, shares;
+  const char* category;  // the category KMyMoney books it in when the record names none
+};
+constexpr std::array<ActionSigns, 14> kActions = {{
+    {"Buy", -1, 1, "Investment fees"},
+    {"Sell", 1, -1, "Investment fees"},
+    {"ShrsIn", 0, 1, nullptr},
+    {"ShrsOut", 0, -1, nullptr},
+    {"Div", 1, 0, "Dividend"},
+    {"IntInc", 1, 0, "Interest"},
+    {"CGLong", 1, 0, "Capital Gain (long term)"},
+    {"CGShort", 1, 0, "Capital Gain (short term)"},
+    {"MiscInc", 1, 0, "Miscellaneous income"},
+    {"RtrnCap", 1, 0, "Returned capital"},
+    {"MiscExp", -1, 0, "Miscellaneous expense"},
+    {"MargInt", -1, 0, "Margin interest"},
+    {"XIn", 1, 0, nullptr},
+    {"XOut", -1, 0, nullptr},
+}};
+
+const ActionSigns* signsOf(std::string_view word) {
+  for (const ActionSigns& a : kActions)
+    if (a.word == word) return &a;
+  return nullptr;
+}
+
+// An X form moves its cash through the L account and leaves the investment's
+// cash as it was; XIn and XOut are cash moves of their own.
+bool isXForm(std::string_view word) {
+  return word.size() > 1 && word.back() == 'X' && word != "XIn" && word != "XOut";
+}
+std::string_view baseOf(std::string_view word) {
+  return isXForm(word) ? word.substr(0, word.size() - 1) : word;
+}
+
+// The cash that the action moves into the investment account (negative: out of it).
+std::optional<std::string> cashInto(const IvfRecord& r, const ActionSigns& a) {
+  if (!r.total || a.cash == 0) return std::nullopt;
+  return a.cash < 0 ? ivfNegate(*r.total) : std::string(*r.total);
+}
+
+void clearedLine(std::string& out, const IvfRecord& r) {
+  if (!r.cleared) return;
+  tgtCount(kCntCleared);
+  qifLine(out, "CX");
+}
+
+// The memo, or the security where the record keeps no line of its own for it.
+void memoLine(std::string& out, const IvfRecord& r, bool securityKept) {
+  if (r.memo)
+    qifLine(out, "M", *r.memo);
+  else if (!securityKept && r.security)
+    qifLine(out, "M", *r.security);
+}
+
+// ---- Skrooge ------------------------------------------------------------------
+//
+// Skrooge's importer books T as written, divided by a price read before it, in
+// the unit of a Y line read before it; a Q line after T books -T/price as cash
+// and the shares with the sign of the action word ("sell", "shrsout" and
+// "miscexp" negate Q); an O line adds a commission out of that cash; an L
+// "[account]" moves the whole T (in the record's unit) to that account. It
+// ignores $ lines there, and once it has read a word containing "div" it drops
+// the Y line of every later record. So each record carries its signs in its
+// numbers: a trade is "Buy" with T, then Q, signed; a cash record has no Y and
+// is "MiscInc" (or "XIn" to an account) with T signed; a trade paid from an
+// account adds a cash record moving that cash in.
+
+// A cash move between the investment account and another account.
+void skgTransfer(std::string& out, std::string_view date, const IvfRecord& r,
+                 const std::string& into) {
+  if (!date.empty()) qifLine(out, "D", date);
+  qifLine(out, "NXIn");
+  qifLine(out, "T", into);
+  if (r.cleared) qifLine(out, "CX");  // counted with the record it belongs to
+  memoLine(out, r, false);
+  qifLine(out, "L", "[" + std::string(r.transfer) + "]");
+  qifLine(out, "$", into);
+  qifLine(out, "^");
+}
+
+void skgWrite(std::string& out, std::string_view date, const IvfRecord& r, const ActionSigns& a) {
+  const bool xForm = isXForm(r.word) && !r.transfer.empty();
+  const std::optional<std::string> cash = cashInto(r, a);
+  if (a.shares != 0 && r.security && r.shares) {
+    // A trade: the shares and their cash in the investment account.
+    const bool shareMove = a.cash == 0;
+    qifLine(out, "N", shareMove ? a.word : "Buy");
+    qifLine(out, "Y", *r.security);
+    if (!shareMove && cash) qifLine(out, "T", ivfNegate(*cash));
+    qifLine(out, "Q", shareMove || a.shares > 0 ? std::string(*r.shares) : ivfNegate(*r.shares));
+    if (r.price) qifLine(out, "I", *r.price);
+    clearedLine(out, r);
+    memoLine(out, r, true);
+    if (!shareMove && cash && r.commission) qifLine(out, "O", *r.commission);
+    qifLine(out, "^");
+    if (xForm && cash) skgTransfer(out, date, r, ivfNegate(*cash));
+    return;
+  }
+  // A cash record: no security line, so no unit but money.
+  if ((r.word == "XIn" || r.word == "XOut") && !r.transfer.empty()) {
+    skgTransfer(out, {}, r, cash.value_or("0.00"));  // after the record's own D line
+    return;
+  }
+  qifLine(out, "NMiscInc");
+  if (cash) qifLine(out, "T", *cash);
+  clearedLine(out, r);
+  memoLine(out, r, false);
+  if (r.category != nullptr && r.transfer.empty()) qifLine(out, "L", *r.category);
+  qifLine(out, "^");
+  if (xForm && cash) skgTransfer(out, date, r, ivfNegate(*cash));
+}
+
+// ---- KMyMoney -----------------------------------------------------------------
+//
+// KMyMoney's importer keeps an investment account's cash in a checking account
+// named after it (ivfCashAccount) and asks for one ("Account selection") when
+// that account does not exist. It keeps trades, share moves, dividends,
+// interest and other income that name a security, and XIn/XOut to an account;
+// it drops income that names no security, turns the sign of MiscInc, books a
+// MiscExp with the same sign in the cash and in the category, and ignores
+// MargInt. Those records go to the cash account's own register as bank
+// records, which it reads in full.
+
+bool kmyKeeps(const IvfRecord& r, std::string_view base) {
+  if (base == "MiscExp" || base == "MargInt" || base == "MiscInc") return false;
+  if (base == "XIn" || base == "XOut") return !r.transfer.empty();
+  return r.security.has_value();
+}
+
+void kmyCashRecord(std::string_view date, const IvfRecord& r, const ActionSigns& a,
+                   const std::string& cashName) {
+  const std::optional<std::string> cash = cashInto(r, a);
+  const bool xForm = isXForm(r.word) && !r.transfer.empty();
+  const std::string category = r.category != nullptr && r.transfer.empty()
+                                   ? *r.category
+                                   : std::string(a.category != nullptr ? a.category : "");
+  std::string out;
+  qifLine(out, "D", date);
+  qifLine(out, "T", xForm ? std::string("0.00") : cash.value_or("0.00"));
+  if (r.cleared) qifLine(out, "CX");
+  memoLine(out, r, false);
+  if (xForm && cash) {
+    // The income arrives and moves on to the L account at once.
+    qifLine(out, "L", category);
+    qifLine(out, "S", category);
+    qifLine(out, "$", *cash);
+    qifLine(out, "S", "[" + std::string(r.transfer) + "]");
+    qifLine(out, "$", ivfNegate(*cash));
+  } else if (!category.empty()) {
+    qifLine(out, "L", category);
+  }
+  qifLine(out, "^");
+  std::FILE* fp = qifOutGetRegister(-1, cashName, actTypeStr(kActBank));
+  qifPut(fp, out);
+  qifOutFreeFP(fp);
+}
+
+void kmyWrite(std::string& out, std::string_view date, const IvfRecord& r, const ActionSigns& a) {
+  const std::string cashName = ivfCashAccount(r.account);
+  balEntry* const cashEntry = balFind(cashName);
+  balEntry* const entry = balFind(r.account, r.accountIndex);
+  const std::string_view base = baseOf(r.word);
+  if (!kmyKeeps(r, base)) {
+    out.clear();
+    kmyCashRecord(date, r, a, cashName);
+    tgtCount(kCntCashRecord);
+    balCount(cashEntry);
+    balInvestment(cashEntry, r.word, r.total, std::nullopt, std::nullopt, r.transfer);
+    return;
+  }
+  if (base != r.word) tgtCount(kCntXAction);
+  qifLine(out, "N", r.word);
+  if (r.security) qifLine(out, "Y", *r.security);
+  if (r.price) qifLine(out, "I", *r.price);
+  if (r.shares) qifLine(out, "Q", *r.shares);
+  if (r.total) qifLine(out, "T", *r.total);
+  clearedLine(out, r);
+  if (r.memo) qifLine(out, "M", *r.memo);
+  if (r.commission) qifLine(out, "O", *r.commission);
+  if (r.category != nullptr) {
+    qifLine(out, "L", *r.category);
+    if (r.total) qifLine(out, "$", *r.total);
+  }
+  qifLine(out, "^");
+  balCount(entry);
+  balInvestment(cashEntry, r.word, r.total, std::nullopt, std::nullopt, r.transfer);
+  balInvestment(entry, r.word, std::nullopt, r.security, r.shares, {});
+}
+
+// yyyymmdd of a date mm/dd/yyyy; 0 when it has another shape.
+int dateKey(std::string_view d) {
+  if (d.size() != 10 || d[2] != '/' || d[5] != '/') return 0;
+  int key = 0;
+  for (const std::size_t i : {6, 7, 8, 9, 0, 1, 3, 4}) {
+    if (d[i] < '0' || d[i] > '9') return 0;
+    key = key * 10 + (d[i] - '0');
+  }
+  return key;
+}
+
+}  // namespace
+
+void ivfBegin() { S = {}; }
+
+bool ivfWrite(std::string& out, std::string_view date, const IvfRecord& r) {
+  const QifTarget target = tgtCurrent();
+  if (target != kForSkrooge && target != kForKMyMoney) return false;
+  const ActionSigns* a = signsOf(baseOf(r.word));
+  if (a == nullptr) return false;  // an action neither form knows: as the default writes it
+  if (target == kForKMyMoney) {
+    kmyWrite(out, date, r, *a);
+    return true;
+  }
+  skgWrite(out, date, r, *a);
+  tgtCount(kCntSignedForm);
+  balEntry* const entry = balFind(r.account, r.accountIndex);
+  balCount(entry);
+  balInvestment(entry, r.word, r.total, r.security, r.shares, r.transfer);
+  return true;
+}
+
+std::string ivfCashAccount(std::string_view investment) {
+  return std::string(investment) + " (Brokerage)";
+}
+
+void ivfListAccount(std::string& out, std::string_view qifName, int type) {
+  if (tgtCurrent() != kForKMyMoney) return;
+  if (type != kActInvst) {
+    S.listed.push_back({std::string(qifName), type});
+    return;
+  }
+  const std::string cash = ivfCashAccount(qifName);
+  balAccount(cash, kActBank);
+  S.listed.push_back({cash, kActBank});
+  qifLine(out, "N", cash);
+  qifLine(out, "T", actTypeStr(kActBank));
+  qifLine(out, "^");
+}
+
+void ivfSeeDate(std::string_view date) {
+  const int key = dateKey(date);
+  if (key != 0 && (S.earliest == 0 || key < S.earliest)) S.earliest = key;
+}
+
+void ivfOpenRegisters() {
+  for (const Listed& a : S.listed) qifOutFreeFP(qifOutGetRegister(-1, a.name, actTypeStr(a.type)));
+}
+
+std::string ivfOpening(std::string_view name, std::string_view typeWord) {
+  if (tgtCurrent() != kForKMyMoney || typeWord == actTypeStr(kActInvst)) return {};
+  std::string date = "01/01/1980";
+  if (S.earliest != 0) {
+    const std::string key = std::to_string(S.earliest);
+    date = key.substr(4, 2) + "/" + key.substr(6, 2) + "/" + key.substr(0, 4);
+  }
+  tgtCount(kCntOpenDate);
+  std::string out;
+  qifLine(out, "D", date);
+  qifLine(out, "T", "0.00");
+  qifLine(out, "P", "Opening Balance");
+  qifLine(out, "L", "[" + std::string(name) + "]");
+  qifLine(out, "^");
+  return out;
+}
+
+std::string ivfNegate(std::string_view amount) {
+  const bool negative = !amount.empty() && amount[0] == '-';
+  if (!amount.empty() && (amount[0] == '-' || amount[0] == '+')) amount.remove_prefix(1);
+  // Zero has no sign to turn.
+  if (negative || amount.find_first_not_of("0.") == std::string_view::npos)
+    return std::string(amount);
+  return "-" + std::string(amount);
+}
