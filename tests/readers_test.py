@@ -143,12 +143,12 @@ def main():
                       "KMyMoney asks only what the README lists (asked: %s)"
                       % ", ".join(sorted(prompts)))
                 shares = {a["name"]: a["shares"] for a in result["gui"][reader]["accounts"]}
-                check(shares.get("Brokerage Accou") == {
+                check(shares.get("Brokerage Account") == {
                     "Acme Growth Fund": "238.0000", "Blue Chip Index Fund": "-10.0000",
                     "Riverside Municipal Bond": "5.0000"},
-                    "KMyMoney: the shares of each security (%s)" % shares.get("Brokerage Accou"))
+                    "KMyMoney: the shares of each security (%s)" % shares.get("Brokerage Account"))
             if reader == "skrooge":
-                held = skrooge_shares(rd, qif, "Brokerage Accou")
+                held = skrooge_shares(rd, qif, "Brokerage Account")
                 check(held == {"Acme Growth Fund": 238, "Blue Chip Index Fund": -10,
                                "Riverside Municipal Bond": 5},
                       "Skrooge: the shares of each security (%s)" % held)
