@@ -164,7 +164,7 @@ bool tarnwickReadArgs(int argc, const char* const* argv, bool* quiet) {
 const char* tarnwickImportHint(QifTarget target) {
   // ORDER QifTarget
   static constexpr const char* kHints[kTargetCount] = {
-      QT_TRANSLATE_NOOP("Import", "In Quicken: File → Import → QIF File…"),
+      QT_TRANSLATE_NOOP("Import", "In Quicken: File → Import, then choose the QIF file"),
       QT_TRANSLATE_NOOP("Import", "In GnuCash: File → Import → Import QIF…"),
       QT_TRANSLATE_NOOP("Import", "In KMyMoney: File → Import → QIF…"),
       QT_TRANSLATE_NOOP("Import", "In Skrooge: File → Import, then choose the QIF file"),
