@@ -129,4 +129,27 @@ TEST(ConvertProgram, ShowsProgressOnATerminalAndClearsItBeforeTheSummary) {
   EXPECT_NE(std::string::npos, quiet.find("QIF file:"));
 }
 
+TEST(ConvertProgram, AnInterruptOnATerminalEndsTheProgressLineFirst) {
+  TempDir dir;
+  std::string records;
+  for (int i = 0; i < 2000; ++i) records += "CATNAME = \"C" + std::to_string(i) + "\";\n";
+  writeFile(dir.file("head.mxf"), mxfFileText(records, "", "", ""));
+  writeFile(dir.file("rest.mxf"), "DATE = 01/05/95\nTOTAL = 1;\n");
+  // The input is a FIFO that gets the rest only after the signal: the run
+  // sees the signal between records, whatever the speed of the machine.
+  writeFile(dir.file("run.sh"), "cd '" + dir.path() + "' && mkfifo in.mxf\n" +
+                                    TARNWICK_CONVERT + " in.mxf >/dev/null & pid=$!\n"
+                                    "{ cat head.mxf; sleep 0.3; kill -TERM $pid; sleep 0.2; "
+                                    "cat rest.mxf; } > in.mxf\n"
+                                    "wait $pid; echo \"exit=$?\"\n");
+  const std::string out = dir.file("typescript");
+  ASSERT_EQ(0, runCommand("script -qec 'sh " + dir.file("run.sh") + "' " + out + " >/dev/null"));
+  const std::string seen = readFile(out);
+  EXPECT_NE(std::string::npos, seen.find("exit=143")) << seen;
+  const auto message = seen.find("tarnwick-convert: Conversion interrupted.");
+  ASSERT_NE(std::string::npos, message) << seen;
+  EXPECT_EQ('\n', seen[message - 1]) << seen;
+  EXPECT_NE(std::string::npos, readFile(dir.file("report.txt")).find("Conversion interrupted."));
+}
+
 }  // namespace
