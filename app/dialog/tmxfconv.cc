@@ -560,6 +560,7 @@ void TMXFConv::mrphConvert() {
   inputSize_ = stat(mxfFile.c_str(), &st) == 0 && S_ISREG(st.st_mode)
                    ? static_cast<std::uint64_t>(st.st_size)
                    : 0;
+  rememberInput();  // also an input named on the command line
   resultText_->setText(tr("Converting %1...").arg(qs(mxfBase)));
   resultText_->setToolTip({});
   stopText_.clear();

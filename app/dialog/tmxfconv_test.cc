@@ -608,6 +608,13 @@ TEST(DialogInput, DroppedFilesAndExportsOfAnotherNameAreTakenByTheirContent) {
   commandLine({});
   Dialog next;
   EXPECT_EQ(dir.path(), next.dlg.openData().initialDir.toStdString());
+  // An input converted from the command line is a recent one too.
+  TempDir other;
+  writeFile(other.file("c.mxf"), mxfFileText("", "", "", ""));
+  commandLine({"-I" + other.file("c.mxf")});
+  Dialog third;
+  third.dlg.mrphConvert();
+  EXPECT_EQ(QString::fromStdString(other.file("c.mxf")), third.dlg.recentFiles().value(0));
 }
 
 TEST(DialogInput, ABareFileOnTheCommandLineAndABoxForAnInvalidOne) {
