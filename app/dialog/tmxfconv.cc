@@ -150,7 +150,7 @@ TMXFConv::TMXFConv()
       fileOpen_(hostFileOpen),
       viewer_(hostStartViewer),
       folderChooser_(hostChooseFolder),
-      folderOpener_(hostStartViewer) {
+      folderOpener_(hostOpenFolder) {
   setObjectName(kCaption);
   setWindowTitle(tr("Tarnwick File Conversion Utility"));
   setAcceptDrops(true);
@@ -777,6 +777,13 @@ int hostFileOpen(QWidget* owner, TOpenData& data, const QString& title) {
   if (chosen.isEmpty()) return 0;
   data.fileName = chosen;
   return 1;
+}
+
+int hostOpenFolder(const std::string& folder) {
+  // The file manager is the desktop's, whatever program shows the report.
+  const std::string found = hostFindProgram("xdg-open");
+  if (found.empty()) return 2;
+  return hostStartDetached(found, {folder}) == 0 ? 33 : 1;
 }
 
 QString hostChooseFolder(QWidget* owner, const QString& start) {

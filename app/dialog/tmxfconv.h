@@ -155,6 +155,8 @@ class TMXFConv : public QDialog, public ConvWindow {
 int hostFileOpen(QWidget* owner, TOpenData& data, const QString& title);
 /// The output folder that the dialog remembers, when it still exists.
 std::string savedOutputFolder();
+/// Opens a folder in the desktop's file manager (xdg-open); as ViewerFn.
+int hostOpenFolder(const std::string& folder);
 /// The host's folder dialog.
 QString hostChooseFolder(QWidget* owner, const QString& start);
 /// True when the file is an MXF export by its content: its first text is the

@@ -672,6 +672,21 @@ TEST(DialogLooks, ScreenReadersHearEveryCountCellAndButtonsHasItsMeaning) {
   EXPECT_EQ(15, named);
 }
 
+TEST(DialogResult, TheFolderOpensWithTheDesktopsFileManagerNotTheViewer) {
+  TempDir dir;
+  const std::string opener = dir.file("xdg-open");
+  writeFile(opener, "#!/bin/sh\nprintf '%s' \"$1\" > '" + dir.file("seen") + "'\n");
+  chmod(opener.c_str(), 0755);
+  const std::string path = std::getenv("PATH");
+  setenv("PATH", dir.path().c_str(), 1);
+  setenv("TARNWICK_VIEWER", "/no/such/viewer", 1);
+  EXPECT_EQ(33, hostOpenFolder("/home/ann/Household money"));
+  setenv("PATH", path.c_str(), 1);
+  unsetenv("TARNWICK_VIEWER");
+  for (int i = 0; i < 100 && !fileExists(dir.file("seen")); ++i) QThread::msleep(20);
+  EXPECT_EQ("/home/ann/Household money", readFile(dir.file("seen")));
+}
+
 TEST(DialogHelp, HelpOpensTheImportGuide) {
   commandLine({});
   Dialog d;
