@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "app/tarnwick.h"
+#include "mxf/ch.h"
 #include "platform/console.h"
 #include "platform/convwin.h"
-#include "mxf/ch.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "qif/qifbal.h"
@@ -37,8 +37,8 @@ bool wants(int argc, const char* const* argv, std::string_view flag) {
 // any argument after "--") becomes -IFILE. Glued forms stay as they are.
 // --quiet is taken out when `quiet` can hold it. False, with the fault, when
 // a value is missing or a bare FILE is a second input.
-bool gluedArgs(int argc, const char* const* argv, std::vector<std::string>& out,
-               std::string& fault, bool* quiet) {
+bool gluedArgs(int argc, const char* const* argv, std::vector<std::string>& out, std::string& fault,
+               bool* quiet) {
   out.assign(1, argc > 0 ? argv[0] : "tarnwick-convert");
   int bare = 0, named = 0;
   bool options = true;
@@ -186,8 +186,9 @@ void endInterrupted(int code) {
 
 std::uint64_t inputSize(const std::string& path) {
   struct stat st {};
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size)
-                                                              : 0;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)
+             ? static_cast<std::uint64_t>(st.st_size)
+             : 0;
 }
 
 void putSafe(std::FILE* fp, std::string_view text) {
@@ -214,9 +215,9 @@ int convertMain(int argc, const char* const* argv) {
   hostSetExitHook(nullptr);
   shownView = nullptr;
   convWin = nullptr;  // the view ends with this scope
-  putSafe(summary, "QIF file:      " + qifFile + "\n" +
-                       "Report:        " + reportFile + "\n" + "Price history: " +
-                       (exists(priceFile) ? priceFile : "(no prices exported)") + "\n");
+  putSafe(summary,
+          "QIF file:      " + qifFile + "\n" + "Report:        " + reportFile + "\n" +
+              "Price history: " + (exists(priceFile) ? priceFile : "(no prices exported)") + "\n");
   std::fprintf(summary, "Comments: %ld, alerts: %ld\n", err.totalComments(), err.totalAlerts());
   putSafe(summary, std::string("To import:     ") + tarnwickImportHint(forTarget) + "\n");
   putSafe(summary, "\n" + balLastTable());

@@ -62,7 +62,9 @@ constexpr std::string_view kForOption = "--for=";
 bool isForOption(const char* arg) { return std::string_view(arg).starts_with(kForOption); }
 
 // --for and -P are later than the four file options and do not count among them.
-bool countsAsArgument(const char* arg) { return !isForOption(arg) && std::strncmp(arg, "-P", 2) != 0; }
+bool countsAsArgument(const char* arg) {
+  return !isForOption(arg) && std::strncmp(arg, "-P", 2) != 0;
+}
 
 // --for=target: a word the program knows, or the command line is invalid.
 bool scanFor(const char* arg) {

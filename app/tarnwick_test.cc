@@ -224,8 +224,9 @@ TEST(ConvertProgram, ExitCodesAndUsage) {
 TEST(ConvertProgram, ThePriceHistoryGoesWhereOptionPSays) {
   TempDir dir;
   writeFile(dir.file("home.mxf"),
-            mxfFileText("", "", "BUTTYPE = SECURITY\nSYMBOL = \"ABC\"\nPRICES = (PHDATE = 01/31/95 "
-                                "PHPRICE = 1;);\n",
+            mxfFileText("", "",
+                        "BUTTYPE = SECURITY\nSYMBOL = \"ABC\"\nPRICES = (PHDATE = 01/31/95 "
+                        "PHPRICE = 1;);\n",
                         ""));
   const std::string prog = std::string(TARNWICK_CONVERT) + " ";
   for (const char* option : {"-P", "-P ", "--prices ", "--prices="}) {
@@ -258,7 +259,8 @@ TEST(ConvertProgram, AReadOnlyInputFolderNamesTheOptions) {
     above.emplace_back(p, st.st_mode & 07777);
     chmod(p.c_str(), (st.st_mode & 07777) | 0111);
   }
-  const std::string as = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+  const std::string as =
+      geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
   const std::string prog = "TMPDIR=" + out + " " + as + TARNWICK_CONVERT + " ";
   std::string errText;
   EXPECT_EQ(1, runCommand(prog + cd + "/home.mxf >/dev/null", &errText));

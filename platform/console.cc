@@ -91,9 +91,9 @@ std::string conSafe(std::string_view text, const std::string& codeset) {
     cps.clear();
     for (const char c : text) {
       const auto b = static_cast<unsigned char>(c);
-      cps.push_back(b >= 0x80 && b <= 0x9F ? (kCp1252High[b - 0x80] != 0 ? kCp1252High[b - 0x80]
-                                                                         : char32_t{b})
-                                           : char32_t{b});
+      cps.push_back(b >= 0x80 && b <= 0x9F
+                        ? (kCp1252High[b - 0x80] != 0 ? kCp1252High[b - 0x80] : char32_t{b})
+                        : char32_t{b});
     }
   }
   const bool utf8 = codeset == "UTF-8";
@@ -173,8 +173,8 @@ std::string ConsoleView::progressLine(std::uint64_t bytes, double seconds) const
   std::string line;
   if (size_ > 0) {
     const std::uint64_t shown = bytes < size_ ? bytes : size_;
-    std::snprintf(buffer, sizeof buffer, "%3d%%  %.1f of %.1f MB", static_cast<int>(shown * 100 / size_),
-                  shown / kMB, size_ / kMB);
+    std::snprintf(buffer, sizeof buffer, "%3d%%  %.1f of %.1f MB",
+                  static_cast<int>(shown * 100 / size_), shown / kMB, size_ / kMB);
   } else {
     std::snprintf(buffer, sizeof buffer, "%.1f MB", bytes / kMB);
   }

@@ -137,8 +137,8 @@ TEST(ConvertProgram, AnInterruptOnATerminalEndsTheProgressLineFirst) {
   writeFile(dir.file("rest.mxf"), "DATE = 01/05/95\nTOTAL = 1;\n");
   // The input is a FIFO that gets the rest only after the signal: the run
   // sees the signal between records, whatever the speed of the machine.
-  writeFile(dir.file("run.sh"), "cd '" + dir.path() + "' && mkfifo in.mxf\n" +
-                                    TARNWICK_CONVERT + " in.mxf >/dev/null & pid=$!\n"
+  writeFile(dir.file("run.sh"), "cd '" + dir.path() + "' && mkfifo in.mxf\n" + TARNWICK_CONVERT +
+                                    " in.mxf >/dev/null & pid=$!\n"
                                     "{ cat head.mxf; sleep 0.3; kill -TERM $pid; sleep 0.2; "
                                     "cat rest.mxf; } > in.mxf\n"
                                     "wait $pid; echo \"exit=$?\"\n");

@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -352,8 +351,7 @@ void TMXFConv::fillOutputBox() {
   QSignalBlocker block(outBox_);
   outBox_->clear();
   outBox_->addItem(tr("Beside the input"));
-  outBox_->setItemData(kOutBeside, tr("The outputs lie in the MXF file's folder"),
-                       Qt::ToolTipRole);
+  outBox_->setItemData(kOutBeside, tr("The outputs lie in the MXF file's folder"), Qt::ToolTipRole);
   if (!outputDir.empty()) {
     const QString dir = qs(outputDir);
     outBox_->addItem(QDir(dir).dirName().isEmpty() ? dir : QDir(dir).dirName(), dir);
@@ -361,9 +359,9 @@ void TMXFConv::fillOutputBox() {
   }
   outBox_->addItem(tr("Other folder..."));
   outBox_->setCurrentIndex(outputDir.empty() ? kOutBeside : 1);
-  outBox_->setToolTip(outputDir.empty() ? tr("The outputs lie beside the MXF file")
-                                        : tr("The outputs lie in %1")
-                                              .arg(QDir::toNativeSeparators(qs(outputDir))));
+  outBox_->setToolTip(
+      outputDir.empty() ? tr("The outputs lie beside the MXF file")
+                        : tr("The outputs lie in %1").arg(QDir::toNativeSeparators(qs(outputDir))));
 }
 
 void TMXFConv::chooseOutput(int index) {
@@ -544,8 +542,8 @@ void TMXFConv::showFinished() {
   lastQif_ = qifFile;
   const QString path = QDir::toNativeSeparators(QFileInfo(qs(qifFile)).absoluteFilePath());
   const QFontMetrics fm(resultText_->font());
-  const QString shown = fm.elidedText(path, Qt::ElideMiddle,
-                                      resultText_->width() - fm.horizontalAdvance(tr("QIF file: ")));
+  const QString shown = fm.elidedText(
+      path, Qt::ElideMiddle, resultText_->width() - fm.horizontalAdvance(tr("QIF file: ")));
   const QString text = tr("QIF file: %1").arg(shown) + "\n" +
                        tr("For %1, alerts: %2").arg(tgtName(forTarget)).arg(err.totalAlerts()) +
                        "\n" + QCoreApplication::translate("Import", tarnwickImportHint(forTarget));
@@ -586,8 +584,9 @@ void TMXFConv::mrphConvert() {
                              : tr("The run stopped: no QIF file was written.");
     if (!cancelled && !stopText_.empty()) text += "\n" + qs(stopText_).section('\n', 0, 0);
     if (QFileInfo(qs(reportFile)).isFile())
-      text += "\n" + tr("The report tells what was read: %1")
-                         .arg(QDir::toNativeSeparators(QFileInfo(qs(reportFile)).absoluteFilePath()));
+      text +=
+          "\n" + tr("The report tells what was read: %1")
+                     .arg(QDir::toNativeSeparators(QFileInfo(qs(reportFile)).absoluteFilePath()));
     showResult(text, false);
     if (openReportAfterStop_ && QFileInfo(qs(reportFile)).isFile()) mrphReport();
   } else {
@@ -647,7 +646,8 @@ void TMXFConv::mrphReport() {
 
 void TMXFConv::openFolder() {
   if (lastQif_.empty()) return;
-  const std::string folder = pfAbsolutePath(QFile::encodeName(QFileInfo(qs(lastQif_)).absolutePath()).toStdString());
+  const std::string folder =
+      pfAbsolutePath(QFile::encodeName(QFileInfo(qs(lastQif_)).absolutePath()).toStdString());
   if (folderOpener_(folder) > 32) return;
   MBox(tr("The file manager could not be started with xdg-open. The QIF file lies in %1.")
            .arg(qs(folder))
@@ -682,8 +682,8 @@ int TMXFConv::MBox(const std::string& text, const std::string& caption, unsigned
   // A stop during a run: the box offers the report that the stop puts in place.
   const bool stop = running_ && caption == kCaption && (style & kMbIconMask) == kMbIconStop;
   if (stop) stopText_ = text;
-  const bool offerReport =
-      stop && !reportFile.empty() && QFileInfo(QFileInfo(qs(reportFile)).absolutePath()).isWritable();
+  const bool offerReport = stop && !reportFile.empty() &&
+                           QFileInfo(QFileInfo(qs(reportFile)).absolutePath()).isWritable();
   if (boxAnswer_) {
     const int answer = boxAnswer_(qs(text), qs(caption), style);
     if (offerReport && answer == kIdOpenReport) openReportAfterStop_ = true;

@@ -130,8 +130,8 @@ class TMXFConv : public QDialog, public ConvWindow {
   int baseX_ = 0, baseY_ = 0;
   double scale_ = 1.0;
   QPushButton *fileBtn_, *convertBtn_, *reportBtn_, *exitBtn_;
-  QComboBox* forBox_;                                  // the program the QIF file is written for
-  QComboBox* outBox_;                                  // where the outputs go
+  QComboBox* forBox_;  // the program the QIF file is written for
+  QComboBox* outBox_;  // where the outputs go
   QPushButton *helpBtn_, *openFolderBtn_, *cancelBtn_;
   QToolButton* recentBtn_;
   QFrame* resultFrame_;
@@ -145,8 +145,8 @@ class TMXFConv : public QDialog, public ConvWindow {
   bool running_ = false;
   bool closeAfterRun_ = false;
   bool openReportAfterStop_ = false;
-  std::string stopText_;     // the box of the stop that ended the run
-  std::string lastQif_;      // the QIF file of the last run that ended normally
+  std::string stopText_;  // the box of the stop that ended the run
+  std::string lastQif_;   // the QIF file of the last run that ended normally
   std::uint64_t inputSize_ = 0;
   int redrawMs_ = 100;  // ten times a second
 };

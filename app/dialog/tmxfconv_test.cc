@@ -15,10 +15,10 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QSettings>
-#include <QToolButton>
-#include <QUrl>
 #include <QThread>
 #include <QTimer>
+#include <QToolButton>
+#include <QUrl>
 #include <cstdlib>
 
 #include "app/convert_main.h"
@@ -204,7 +204,7 @@ TEST(Dialog, LabelsAndButtonsFollowTheNames) {
     Dialog d;
     EXPECT_TRUE(enabled(d.dlg, 258));
     EXPECT_TRUE(d.dlg.findChild<QPushButton*>("ctl258")->isDefault());  // Enter converts
-    EXPECT_FALSE(enabled(d.dlg, 259));  // no report there yet
+    EXPECT_FALSE(enabled(d.dlg, 259));                                  // no report there yet
     EXPECT_EQ("MXF: Home.mxf QIF: Home.qif Report: report.txt",
               (text(d.dlg, 295) + " " + text(d.dlg, 260) + " " + text(d.dlg, 296) + " " +
                text(d.dlg, 261) + " " + text(d.dlg, 297) + " " + text(d.dlg, 262))
@@ -413,8 +413,7 @@ TEST(DialogResult, AfterARunTheFrameNamesTheFileTheTargetTheAlertsAndTheImport) 
       {kForQuicken, "For Quicken, alerts: 2\nIn Quicken: File → Import, then choose the QIF file"},
       {kForGnuCash, "For GnuCash, alerts: 2\nIn GnuCash: File → Import → Import QIF…"},
       {kForKMyMoney, "For KMyMoney, alerts: 2\nIn KMyMoney: File → Import → QIF…"},
-      {kForSkrooge,
-       "For Skrooge, alerts: 2\nIn Skrooge: File → Import, then choose the QIF file"},
+      {kForSkrooge, "For Skrooge, alerts: 2\nIn Skrooge: File → Import, then choose the QIF file"},
       {kForHomeBank,
        "For HomeBank, alerts: 2\nIn HomeBank: File → Import…, then choose the QIF file"},
   };
@@ -443,7 +442,8 @@ TEST(DialogResult, AfterARunTheFrameNamesTheFileTheTargetTheAlertsAndTheImport) 
 
 TEST(DialogResult, AfterAStopNoQifFileIsNamedAndTheBoxOffersTheReport) {
   TempDir dir;
-  writeFile(dir.file("bad.mxf"), readFile(std::string(TARNWICK_SOURCE_DIR) + "/examples/out-of-order.mxf"));
+  writeFile(dir.file("bad.mxf"),
+            readFile(std::string(TARNWICK_SOURCE_DIR) + "/examples/out-of-order.mxf"));
   for (int answer : {kIdOk, kIdOpenReport}) {
     SCOPED_TRACE(answer);
     commandLine({"-I" + dir.file("bad.mxf")});
@@ -460,10 +460,11 @@ TEST(DialogResult, AfterAStopNoQifFileIsNamedAndTheBoxOffersTheReport) {
     d.dlg.mrphConvert();
     EXPECT_EQ(std::vector<std::string>{"Tarnwick|No Accounts List in file. Please re-export.|16"},
               d.boxes);
-    EXPECT_EQ("The run stopped: no QIF file was written.\nNo Accounts List in file. Please "
-              "re-export.\nThe report tells what was read: " +
-                  dir.file("report.txt"),
-              resultText(d.dlg).toStdString());
+    EXPECT_EQ(
+        "The run stopped: no QIF file was written.\nNo Accounts List in file. Please "
+        "re-export.\nThe report tells what was read: " +
+            dir.file("report.txt"),
+        resultText(d.dlg).toStdString());
     EXPECT_FALSE(named(d.dlg, "openFolder")->isVisible());
     // The report is shown once the stop has put it in place.
     EXPECT_EQ(answer == kIdOpenReport ? std::vector<std::string>{dir.file("report.txt")}
@@ -632,9 +633,11 @@ TEST(DialogInput, ABareFileOnTheCommandLineAndABoxForAnInvalidOne) {
        "Tarnwick|The command line is not valid: unknown target 'bogus' in --for (quicken, "
        "gnucash, kmymoney, skrooge or homebank)" +
            how},
-      {{"-I/m/home.mxf", "-x"}, "/m/home.mxf",
+      {{"-I/m/home.mxf", "-x"},
+       "/m/home.mxf",
        "Tarnwick|The command line is not valid: unknown option '-x'" + how},
-      {{"/m/a.mxf", "/m/b.mxf"}, "",
+      {{"/m/a.mxf", "/m/b.mxf"},
+       "",
        "Tarnwick|The command line is not valid: more than one input file named ('/m/b.mxf')" + how},
   };
   for (const Case& c : cases) {
@@ -658,17 +661,20 @@ TEST(DialogLooks, ScreenReadersHearEveryCountCellAndButtonsHasItsMeaning) {
     int id;
     const char* name;
   };
-  const Case cases[] = {{289, "Options records"},           {277, "Categories comments"},
-                        {274, "Accounts and payees alerts"}, {281, "Securities records"},
-                        {264, "Transactions comments"},      {265, "Transactions alerts"}};
+  const Case cases[] = {{289, "Options records"},
+                        {277, "Categories comments"},
+                        {274, "Accounts and payees alerts"},
+                        {281, "Securities records"},
+                        {264, "Transactions comments"},
+                        {265, "Transactions alerts"}};
   for (const Case& c : cases)
     EXPECT_EQ(c.name,
               d.dlg.findChild<QLabel*>(QString("ctl%1").arg(c.id))->accessibleName().toStdString());
   int named = 0;
   for (const GridIds& g : kGridIds)
     for (int id : {g.records, g.comments, g.alerts})
-      named += d.dlg.findChild<QLabel*>(QString("ctl%1").arg(id))->accessibleName().isEmpty() ? 0
-                                                                                             : 1;
+      named +=
+          d.dlg.findChild<QLabel*>(QString("ctl%1").arg(id))->accessibleName().isEmpty() ? 0 : 1;
   EXPECT_EQ(15, named);
 }
 
