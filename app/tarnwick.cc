@@ -1,5 +1,8 @@
 #include "app/tarnwick.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <climits>
 #include <cstring>
 
@@ -25,6 +28,7 @@ short debugMask = 0;
 QifTarget forTarget = kForQuicken;
 bool forGiven = false;
 std::string cmdLineFault;
+std::string outputDir;
 
 namespace {
 
@@ -58,6 +62,11 @@ constexpr std::string_view kForOption = "--for=";
 
 bool isForOption(const char* arg) { return std::string_view(arg).starts_with(kForOption); }
 
+// --for and -P are later than the four file options and do not count among them.
+bool countsAsArgument(const char* arg) {
+  return !isForOption(arg) && std::strncmp(arg, "-P", 2) != 0;
+}
+
 // --for=target: a word the program knows, or the command line is invalid.
 bool scanFor(const char* arg) {
   const std::string_view word = std::string_view(arg).substr(kForOption.size());
@@ -88,6 +97,9 @@ bool scanArg(const char* arg) {
     case 'R':
       target = &reportFile;
       break;
+    case 'P':
+      target = &priceFile;
+      break;
     case 'D': {
       while (*rest == ' ' || (*rest >= '\t' && *rest <= '\r')) ++rest;
       debugMask = static_cast<short>(tokIntValue(rest) & 0xFFFF);
@@ -116,6 +128,21 @@ void checkOutputNames() {
   if (clash)
     mErrStop({}, "Output file names must differ from the MXF file and from each other.", kCaption,
              true);
+}
+
+// An export on a CD or a share that cannot be written: the outputs that would
+// lie beside it cannot be made, and the stop says which options place them.
+void checkInputFolder() {
+  const std::string dir = splitPath(mxfFile).dir;
+  const std::string folder = dir.empty() ? "." : dir;
+  bool beside = false;
+  for (const std::string* out : {&qifFile, &reportFile, &priceFile})
+    beside = beside || splitPath(*out).dir == dir;
+  if (!beside || access(folder.c_str(), W_OK) == 0 || (errno != EACCES && errno != EROFS)) return;
+  const std::string text = "The folder of the MXF file cannot be written: " + folder +
+                           "\n\nChoose an Output folder, or name the outputs elsewhere with -O, "
+                           "-R and -P.";
+  mErrStop({}, text.c_str(), kCaption, true);
 }
 
 // No file named, no -D value, no fault.
@@ -152,10 +179,9 @@ void startLists() {
 
 void scanCmdLine(int argc, const char* const* argv) {
   clearCmdLine();
-  // --for names no file: it does not count among the four arguments.
   int fileArgs = 0;
   for (int i = 1; i < argc; ++i)
-    if (!isForOption(argv[i])) ++fileArgs;
+    if (countsAsArgument(argv[i])) ++fileArgs;
   if (fileArgs > kMaxArgs) {
     cmdLineOK = false;
     cmdLineFault = "too many arguments";
@@ -170,10 +196,12 @@ void adjustFiles(int keepGiven) {
   if (mxfFile.empty()) return;
   const PathParts in = splitPath(mxfFile);
   mxfBase = in.name + in.ext;
-  if (qifFile.empty() || keepGiven == 0) qifFile = in.dir + in.name + ".qif";
+  std::string dir = in.dir;
+  if (!outputDir.empty()) dir = outputDir.back() == '/' ? outputDir : outputDir + "/";
+  if (qifFile.empty() || keepGiven == 0) qifFile = dir + in.name + ".qif";
   qifBase = baseName(qifFile);
-  if (reportFile.empty() || keepGiven == 0) reportFile = in.dir + "report" + ".txt";
-  priceFile = in.dir + "pricehst" + ".qkn";
+  if (reportFile.empty() || keepGiven == 0) reportFile = dir + "report" + ".txt";
+  if (priceFile.empty() || keepGiven == 0) priceFile = dir + "pricehst" + ".qkn";
   reportBase = baseName(reportFile);
 }
 
@@ -184,6 +212,7 @@ void mrphConvert(bool askReview) {
   }
   hostCatchSignals();
   checkOutputNames();
+  checkInputFolder();
   runBegin();
   pFile();
   qifOutDone();
@@ -228,6 +257,7 @@ void tarnwickResetForTests() {
   recReset();
   installConverter();
   clearCmdLine();
+  outputDir.clear();
   cmdLineOK = true;
   tgtBegin(forTarget);
 }

@@ -20,12 +20,15 @@ extern QifTarget forTarget;
 extern bool forGiven;
 /// What was wrong with the command line (empty when it was valid).
 extern std::string cmdLineFault;
+/// The folder that takes the derived outputs (the dialog's Output folder);
+/// empty: beside the input.
+extern std::string outputDir;
 
 /// The program's version, as the report title gives it (CMake's PROJECT_VERSION).
 constexpr const char* kTarnwickVersion = "Tarnwick " TARNWICK_VERSION;
 
-/// Reads the options -I -O -R -D (at most four) and --for, and derives the
-/// file names.
+/// Reads the options -I -O -R -D (at most four), -P and --for, and derives
+/// the file names.
 void scanCmdLine(int argc, const char* const* argv);
 /// Derives the QIF, report and price-history names from the input; with
 /// `keepGiven` 0 the names given on the command line are replaced.

@@ -54,6 +54,12 @@ TEST(CommandLine, OptionsAndDerivedNames) {
       {{"-D3", "home.mxf"}, "invalid in= qif= rep= ph= bases=,, D=3"},
       {{"-"}, "invalid in= qif= rep= ph= bases=,, D=0"},
       {{"-Ia", "-Ob", "-Rc", "-D1", "-D2"}, "invalid in= qif= rep= ph= bases=,, D=0"},
+      {{"-I/m/home.mxf", "-P/p/Prices.QKN"},
+       "ok in=/m/home.mxf qif=/m/home.qif rep=/m/report.txt ph=/p/Prices.QKN "
+       "bases=home.mxf,home.qif,report.txt D=0"},
+      // -P, as --for, does not count among the four file options.
+      {{"-Ia", "-Ob", "-Rc", "-D1", "-Pd", "--for=gnucash"},
+       "ok in=a qif=b rep=c ph=d bases=a,b,c D=1"},
   };
   for (const Case& c : cases) {
     std::string shown;
@@ -61,6 +67,18 @@ TEST(CommandLine, OptionsAndDerivedNames) {
     SCOPED_TRACE(shown);
     EXPECT_EQ(c.names, namesAfter(c.args));
   }
+}
+
+TEST(CommandLine, AnOutputFolderTakesTheDerivedNames) {
+  outputDir = "/out";
+  EXPECT_EQ(
+      "ok in=/cd/home.mxf qif=/out/home.qif rep=/r/rep.txt ph=/out/pricehst.qkn "
+      "bases=home.mxf,home.qif,rep.txt D=0",
+      namesAfter({"-I/cd/home.mxf", "-R/r/rep.txt"}));
+  outputDir = "/other/";
+  adjustFiles(0);  // a folder chosen later derives every name again
+  EXPECT_EQ("/other/report.txt", reportFile);
+  outputDir.clear();
 }
 
 TEST(CommandLine, APathLongerThanTheHostAllowsIsRefusedNotCut) {
@@ -203,6 +221,64 @@ TEST(ConvertProgram, ExitCodesAndUsage) {
 
 // The spellings of a command line: a value glued to its letter or as the next
 // argument, the input alone; and the one-line usage errors.
+TEST(ConvertProgram, ThePriceHistoryGoesWhereOptionPSays) {
+  TempDir dir;
+  writeFile(dir.file("home.mxf"),
+            mxfFileText("", "",
+                        "BUTTYPE = SECURITY\nSYMBOL = \"ABC\"\nPRICES = (PHDATE = 01/31/95 "
+                        "PHPRICE = 1;);\n",
+                        ""));
+  const std::string prog = std::string(TARNWICK_CONVERT) + " ";
+  for (const char* option : {"-P", "-P ", "--prices ", "--prices="}) {
+    SCOPED_TRACE(option);
+    TempDir out;
+    EXPECT_EQ(0, runCommand(prog + option + out.file("prices.qkn") + " " + dir.file("home.mxf") +
+                            " >/dev/null"));
+    EXPECT_EQ(std::vector<std::string>{"prices.qkn"}, listDir(out.path()));
+    EXPECT_FALSE(fileExists(dir.file("pricehst.qkn")));
+  }
+}
+
+// The input's folder is read-only (for root, who writes through a mode, the
+// program runs as nobody): one message names the options.
+TEST(ConvertProgram, AReadOnlyInputFolderNamesTheOptions) {
+  TempDir dir;
+  const std::string cd = dir.file("cd"), out = dir.file("out");
+  mkdir(cd.c_str(), 0755);
+  mkdir(out.c_str(), 0777);
+  chmod(dir.path().c_str(), 0755);
+  chmod(out.c_str(), 0777);
+  writeFile(cd + "/home.mxf", mxfFileText("", "", "", ""));
+  chmod(cd.c_str(), 0555);
+  // The scratch folders above may be passed through, not read.
+  std::vector<std::pair<std::string, mode_t>> above;
+  for (std::string p = dir.path(); p.rfind('/') > 0;) {
+    p = p.substr(0, p.rfind('/'));
+    struct stat st {};
+    if (stat(p.c_str(), &st) != 0 || (st.st_mode & 0001) != 0) continue;
+    above.emplace_back(p, st.st_mode & 07777);
+    chmod(p.c_str(), (st.st_mode & 07777) | 0111);
+  }
+  const std::string as =
+      geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+  const std::string prog = "TMPDIR=" + out + " " + as + TARNWICK_CONVERT + " ";
+  std::string errText;
+  EXPECT_EQ(1, runCommand(prog + cd + "/home.mxf >/dev/null", &errText));
+  EXPECT_EQ("Tarnwick: The folder of the MXF file cannot be written: " + cd +
+                "/\n\nChoose an Output folder, or name the outputs elsewhere with -O, -R and -P.\n",
+            errText);
+  // Only the QIF file named elsewhere: the report and the prices still lie beside the input.
+  EXPECT_EQ(1, runCommand(prog + "-O " + out + "/home.qif " + cd + "/home.mxf >/dev/null"));
+  EXPECT_EQ(0, runCommand(prog + "-O " + out + "/home.qif -R " + out + "/report.txt -P " + out +
+                              "/pricehst.qkn " + cd + "/home.mxf >/dev/null",
+                          &errText))
+      << errText;
+  EXPECT_EQ((std::vector<std::string>{"home.qif", "report.txt"}), listDir(out));
+  EXPECT_EQ(std::vector<std::string>{"home.mxf"}, listDir(cd));
+  chmod(cd.c_str(), 0755);
+  for (const auto& [path, mode] : above) chmod(path.c_str(), mode);
+}
+
 TEST(ConvertProgram, ArgumentForms) {
   TempDir dir;
   writeFile(dir.file("home.mxf"), mxfFileText("", "", "", ""));

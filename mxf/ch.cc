@@ -190,6 +190,11 @@ long chLineNum() {
   return S.lines;
 }
 
+std::uint64_t chBytesRead() {
+  const off_t at = S.fp != nullptr ? ftello(S.fp) : -1;
+  return at > 0 ? static_cast<std::uint64_t>(at) : 0;
+}
+
 void chDone() {
   std::FILE* fp = S.fp;
   auto block = std::move(S.block);

@@ -2,6 +2,7 @@
 // Per-run state: the stream, the push-back stack, the line number; chInit starts it.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string_view>
 
@@ -30,5 +31,7 @@ std::string_view chSpan();
 void chSkip(std::size_t n);
 /// The line of the furthest character read from the file.
 long chLineNum();
+/// The bytes read from the input file so far (0 when it cannot tell).
+std::uint64_t chBytesRead();
 /// Closes the input stream.
 void chDone();

@@ -1,51 +1,205 @@
 #include "platform/console.h"
 
+#include <iconv.h>
+#include <langinfo.h>
+#include <locale.h>
+
 #include <cstdio>
+#include <vector>
 
 namespace {
 constexpr const char* kProgramName = "tarnwick-convert";
+// At most ten drawings a second.
+constexpr auto kRedraw = std::chrono::milliseconds(100);
+// Removes the rest of the terminal's line.
+constexpr const char* kClearToEnd = "\033[K";
+
+// Windows-1252 0x80 to 0x9F; 0 where the code page has no character.
+constexpr char32_t kCp1252High[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+// The code points of a text that is valid UTF-8; false when it is not.
+bool decodeUtf8(std::string_view text, std::vector<char32_t>& out) {
+  out.clear();
+  for (std::size_t i = 0; i < text.size();) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+    if (len == 0 || i + len > text.size()) return false;
+    char32_t cp = len == 1 ? b : b & (0x7F >> len);
+    for (int k = 1; k < len; ++k) {
+      const auto c = static_cast<unsigned char>(text[i + k]);
+      if ((c & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (c & 0x3F);
+    }
+    constexpr char32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    out.push_back(cp);
+    i += len;
+  }
+  return true;
+}
+
+bool isControl(char32_t cp) { return (cp < 0x20 && cp != '\n') || (cp >= 0x7F && cp <= 0x9F); }
+
+void appendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// One character in another character set, '?' when it has none.
+std::string encodeIn(iconv_t cd, char32_t cp) {
+  std::string utf8;
+  appendUtf8(utf8, cp);
+  char out[16];
+  char* in = utf8.data();
+  std::size_t inLeft = utf8.size(), outLeft = sizeof out;
+  char* to = out;
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  if (iconv(cd, &in, &inLeft, &to, &outLeft) == static_cast<std::size_t>(-1) || inLeft != 0)
+    return "?";
+  return std::string(out, static_cast<std::size_t>(to - out));
+}
+
 }  // namespace
 
-void ConsoleView::endLine() {
+std::string conCodeset() {
+  locale_t loc = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
+  if (loc == static_cast<locale_t>(nullptr)) return "ANSI_X3.4-1968";
+  std::string codeset = nl_langinfo_l(CODESET, loc);
+  freelocale(loc);
+  return codeset;
+}
+
+std::string conSafe(std::string_view text, const std::string& codeset) {
+  std::vector<char32_t> cps;
+  if (!decodeUtf8(text, cps)) {
+    cps.clear();
+    for (const char c : text) {
+      const auto b = static_cast<unsigned char>(c);
+      cps.push_back(b >= 0x80 && b <= 0x9F
+                        ? (kCp1252High[b - 0x80] != 0 ? kCp1252High[b - 0x80] : char32_t{b})
+                        : char32_t{b});
+    }
+  }
+  const bool utf8 = codeset == "UTF-8";
+  iconv_t cd = reinterpret_cast<iconv_t>(-1);
+  std::string out;
+  out.reserve(text.size());
+  for (const char32_t cp : cps) {
+    if (isControl(cp)) {
+      out += '?';
+    } else if (cp < 0x80 || utf8) {
+      appendUtf8(out, cp);
+    } else {
+      if (cd == reinterpret_cast<iconv_t>(-1))
+        cd = iconv_open((codeset + "//TRANSLIT").c_str(), "UTF-8");
+      out += cd == reinterpret_cast<iconv_t>(-1) ? std::string("?") : encodeIn(cd, cp);
+    }
+  }
+  if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
+  return out;
+}
+
+void ConsoleView::clearLine() {
   if (!drawn_) return;
-  std::fputs("\n", stderr);
+  std::fprintf(stderr, "\r%s", kClearToEnd);
   drawn_ = false;
 }
 
 int ConsoleView::MBox(const std::string& text, const std::string& caption, unsigned style) {
-  endLine();
-  std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+  clearLine();
+  // A caption that ends a sentence ("Conversion completed.") leads the text without its point.
+  std::string_view head = caption;
+  if (head.ends_with('.')) head.remove_suffix(1);
+  std::fprintf(stderr, "%s: %s\n", conSafe(head).c_str(), conSafe(text).c_str());
   std::fflush(stderr);
   return (style & kMbTypeMask) == kMbYesNo ? kIdNo : kIdOk;
 }
 
 void ConsoleView::showFailure(const std::string& failure) {
-  endLine();
-  std::fprintf(stderr, "%s: %s\n", kProgramName, failure.c_str());
+  clearLine();
+  std::fprintf(stderr, "%s: %s\n", kProgramName, conSafe(failure).c_str());
   std::fflush(stderr);
 }
 
-void ConsoleView::endWait() {
-  if (pendingSection_ != 0) draw(pendingSection_, pending_);
+void ConsoleView::showInterrupted() {
   if (drawn_) std::fputs("\n", stderr);
   drawn_ = false;
+  std::fprintf(stderr, "%s: Conversion interrupted.\n", kProgramName);
+  std::fflush(stderr);
+}
+
+void ConsoleView::beginWait() {
+  start_ = std::chrono::steady_clock::now();
+  last_ = {};
+  section_ = 0;
+  records_ = 0;
+}
+
+void ConsoleView::endWait() {
+  clearLine();
+  std::fflush(stderr);
 }
 
 void ConsoleView::showRow(int section, const StatRow& counts) {
   if (!progress_) return;
-  if (drawn_ && std::chrono::steady_clock::now() - last_ < std::chrono::milliseconds(250)) {
-    pendingSection_ = section;
-    pending_ = counts;
-    return;
-  }
-  draw(section, counts);
+  section_ = section;
+  records_ = counts[kStatRecords];
+  const auto now = std::chrono::steady_clock::now();
+  if (drawn_ && now - last_ < kRedraw) return;
+  last_ = now;
+  draw();
 }
 
-void ConsoleView::draw(int section, const StatRow& counts) {
-  last_ = std::chrono::steady_clock::now();
-  pendingSection_ = 0;
-  std::fprintf(stderr, "\r%-14s records %ld, comments %ld, alerts %ld   ", statRowLabel(section),
-               counts[0], counts[1], counts[2]);
+std::string ConsoleView::progressLine(std::uint64_t bytes, double seconds) const {
+  constexpr double kMB = 1e6;
+  const double rate = seconds > 0 ? bytes / kMB / seconds : 0;
+  char buffer[160];
+  std::string line;
+  if (size_ > 0) {
+    const std::uint64_t shown = bytes < size_ ? bytes : size_;
+    std::snprintf(buffer, sizeof buffer, "%3d%%  %.1f of %.1f MB",
+                  static_cast<int>(shown * 100 / size_), shown / kMB, size_ / kMB);
+  } else {
+    std::snprintf(buffer, sizeof buffer, "%.1f MB", bytes / kMB);
+  }
+  line += buffer;
+  if (rate > 0) {
+    std::snprintf(buffer, sizeof buffer, "  %.1f MB/s", rate);
+    line += buffer;
+    if (size_ > bytes) {
+      const auto left = static_cast<long>((size_ - bytes) / kMB / rate + 0.5);
+      std::snprintf(buffer, sizeof buffer, "  %ld:%02ld left", left / 60, left % 60);
+      line += buffer;
+    }
+  }
+  if (section_ != 0) {
+    std::snprintf(buffer, sizeof buffer, "  %s %ld", statRowLabel(section_), records_);
+    line += buffer;
+  }
+  return line;
+}
+
+void ConsoleView::draw() {
+  const std::uint64_t bytes = bytesRead_ != nullptr ? bytesRead_() : 0;
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+  std::fprintf(stderr, "\r%s%s", progressLine(bytes, seconds).c_str(), kClearToEnd);
   std::fflush(stderr);
   drawn_ = true;
 }

@@ -18,6 +18,7 @@ constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 struct sigaction earlier[3];
 bool catching = false;
 volatile std::sig_atomic_t caught = 0;
+bool requested = false;  // an interrupt the user asked for, no signal
 
 extern "C" void noteSignal(int sig) { caught = sig; }
 
@@ -36,6 +37,7 @@ void hostSetExitHook(ExitHook hook) { exitHook = hook; }
 
 void hostCatchSignals() {
   caught = 0;
+  requested = false;
   if (catching) return;  // a run that stopped without releasing them
   struct sigaction action {};
   action.sa_handler = noteSignal;
@@ -48,7 +50,9 @@ void hostCatchSignals() {
   catching = true;
 }
 
-int hostSignalCaught() { return caught; }
+void hostRequestInterrupt() { requested = true; }
+
+int hostSignalCaught() { return caught != 0 ? static_cast<int>(caught) : requested ? SIGINT : 0; }
 
 void hostReleaseSignals() {
   if (!catching) return;
@@ -56,6 +60,7 @@ void hostReleaseSignals() {
   for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &earlier[i], nullptr);
   const int sig = caught;
   caught = 0;
+  requested = false;
   if (sig != 0) raise(sig);
 }
 

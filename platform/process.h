@@ -16,7 +16,10 @@ void hostSetExitHook(ExitHook hook);
 /// From here on SIGINT, SIGTERM and SIGHUP (unless ignored) only note the
 /// signal, for the run to end itself between records.
 void hostCatchSignals();
-/// The signal noted since hostCatchSignals, or 0.
+/// Asks the run to end as SIGINT would (the dialog's Cancel); releasing the
+/// signals raises nothing for it.
+void hostRequestInterrupt();
+/// The signal noted since hostCatchSignals (SIGINT after a request), or 0.
 int hostSignalCaught();
 /// Gives the three signals their earlier actions back; one noted meanwhile
 /// is raised again.

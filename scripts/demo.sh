@@ -9,6 +9,6 @@ cp examples/household.mxf build/demo/
 status=0
 build/release/tarnwick-convert -Ibuild/demo/household.mxf || status=$?
 echo
-echo "Summary of build/demo/report.txt:"
-sed -n '/^Conversion finished\./,$p' build/demo/report.txt | head -n 12
+echo "Summary of build/demo/report.txt, with the whole balance table:"
+sed -n '/^Conversion finished\./,$p' build/demo/report.txt
 exit "$status"

@@ -36,17 +36,21 @@ for f in home.mxf:$ours HOME.MXF:$ours bom.mxf:$ours export:$ours clip.mxf:appli
   fi
 done
 grep -q 'pattern="\*\.MXF"' "$prefix/share/mime/packages/tarnwick.xml" && { echo "a second glob"; fail=1; }
-[ "$fail" = 0 ] && echo "MIME: MXF exports are $ours by content, a video clip stays application/mxf"
+icon=$prefix/share/icons/hicolor/scalable/mimetypes/application-x-simply-money-mxf.svg
+[ -s "$icon" ] || { echo "no icon of the export type"; fail=1; }
+gio info -a standard::icon "$files/home.mxf" | grep -q 'application-x-simply-money-mxf' ||
+  { echo "the export type names no icon of its own"; fail=1; }
+[ "$fail" = 0 ] && echo "MIME: MXF exports are $ours by content, with their icon; a video clip stays application/mxf"
 
-metainfo=$prefix/share/metainfo/invalid.tarnwick.Tarnwick.metainfo.xml
-appstreamcli validate --no-net "$metainfo" || fail=1
+# No address of the project exists: no home page and no screenshots, so that the validator
+# has nothing to fetch and accepts the file as it is.
+metainfo=$prefix/share/metainfo/invalid.tarnwick.tarnwick.metainfo.xml
+appstreamcli validate --pedantic --explain "$metainfo" | grep -E '^[EW]:' && fail=1
+appstreamcli validate "$metainfo" >/dev/null || fail=1
+grep -q '<id>invalid.tarnwick.tarnwick</id>' "$metainfo" || { echo "the id is not lower case"; fail=1; }
 grep -q '<launchable type="desktop-id">tarnwick.desktop</launchable>' "$metainfo" || fail=1
-shots=$(sed -n 's|.*<image[^>]*>[^<]*/\(docs/[^<]*\)</image>.*|\1|p' "$metainfo")
-[ -n "$shots" ] || { echo "the metainfo shows no screenshot"; fail=1; }
-for shot in $shots; do
-  [ -s "$source/$shot" ] || { echo "the metainfo's screenshot $shot is not in the tree"; fail=1; }
-done
-[ "$fail" = 0 ] && echo "AppStream: metainfo valid, with the screenshots" $shots
+grep -q 'https\?://' "$metainfo" && { echo "the metainfo names an address"; fail=1; }
+[ "$fail" = 0 ] && echo "AppStream: metainfo valid without --no-net"
 
 # bash: what the completion offers for each word typed.
 cd "$files"
@@ -70,7 +74,8 @@ done <<'CASES'
 -Rno|[-Rnotes.txt ]
 -D |
 --v|[--version]
--|[--for=][--help][--version][-D][-I][-O][-R]
+-|[--for=][--help][--prices][--quiet][--version][-D][-I][-O][-P][-R]
+-P |[HOME.MXF ][bom.mxf ][clip.mxf ][export ][home.mxf ][notes.txt ][out.qif ][sub/]
 --f|[--for=]
 --for = g|[gnucash]
 --for = |[gnucash][homebank][kmymoney][quicken][skrooge]

@@ -20,9 +20,11 @@ for f in share/tarnwick/tarnwick3d.qss share/applications/tarnwick.desktop \
          share/mime/packages/tarnwick.xml share/icons/hicolor/scalable/apps/tarnwick.svg \
          share/icons/hicolor/48x48/apps/tarnwick.png share/man/man1/tarnwick.1.gz \
          share/man/man1/tarnwick-convert.1.gz share/doc/tarnwick/copyright \
-         share/doc/tarnwick/changelog.gz share/metainfo/invalid.tarnwick.Tarnwick.metainfo.xml \
+         share/doc/tarnwick/changelog.gz share/metainfo/invalid.tarnwick.tarnwick.metainfo.xml \
          share/bash-completion/completions/tarnwick-convert \
-         share/zsh/vendor-completions/_tarnwick-convert; do
+         share/zsh/vendor-completions/_tarnwick-convert share/doc/tarnwick/IMPORTING.md \
+         share/tarnwick/translations/tarnwick.ts \
+         share/icons/hicolor/scalable/mimetypes/application-x-simply-money-mxf.svg; do
   [ -s "$dir/prefix/$f" ] || { echo "not installed: $f"; exit 1; }
 done
 echo "installed into a scratch prefix; the installed tarnwick-convert converts the example"
@@ -37,9 +39,11 @@ for f in ./usr/bin/tarnwick ./usr/bin/tarnwick-convert ./usr/share/applications/
          ./usr/share/mime/packages/tarnwick.xml ./usr/share/icons/hicolor/scalable/apps/tarnwick.svg \
          ./usr/share/man/man1/tarnwick-convert.1.gz ./usr/share/man/man1/tarnwick.1.gz \
          ./usr/share/tarnwick/tarnwick3d.qss ./usr/share/doc/tarnwick/copyright \
-         ./usr/share/doc/tarnwick/changelog.gz ./usr/share/metainfo/invalid.tarnwick.Tarnwick.metainfo.xml \
+         ./usr/share/doc/tarnwick/changelog.gz ./usr/share/metainfo/invalid.tarnwick.tarnwick.metainfo.xml \
          ./usr/share/bash-completion/completions/tarnwick-convert \
-         ./usr/share/zsh/vendor-completions/_tarnwick-convert; do
+         ./usr/share/zsh/vendor-completions/_tarnwick-convert ./usr/share/doc/tarnwick/IMPORTING.md \
+         ./usr/share/tarnwick/translations/tarnwick.ts \
+         ./usr/share/icons/hicolor/scalable/mimetypes/application-x-simply-money-mxf.svg; do
   grep -qxF "$f" <<<"$contents" || { echo "not in the package: $f"; exit 1; }
 done
 info=$(dpkg-deb -I "$deb")

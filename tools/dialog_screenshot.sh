@@ -1,11 +1,17 @@
 #!/bin/bash
-# Pictures of the dialog after a run over a generated file of a million
-# transactions, under Xvfb with a window manager (openbox):
+# Pictures of the dialog under Xvfb with a window manager (openbox):
 #   bash tools/dialog_screenshot.sh build/gcc docs
-# writes OUT/dialog.png (after the run) and OUT/dialog-tooltip.png (the
-# tooltip of the input's name). Needs xvfb, openbox, xdotool, imagemagick.
+# writes into OUT:
+#   dialog.png           after a run over a generated file of a million transactions
+#   dialog-progress.png  the same run under way: the progress bar and Cancel
+#   dialog-tooltip.png   the tooltip of the input's name
+#   dialog-TARGET.png    the result after a run of the household example for each target
+#   dialog-dark.png      the same under a dark desktop theme (GTK's Adwaita dark)
+# Needs xvfb, openbox, xdotool, imagemagick; the dark picture also qt6-gtk-platformtheme and
+# gnome-themes-extra.
 set -euo pipefail
 build=$(realpath "$1") out=$(realpath "$2")
+source_dir=$(realpath "$(dirname "$0")/..")
 work=$(mktemp -d /tmp/tarnwick-XXXXXX)
 pids=()
 cleanup() {
@@ -27,8 +33,6 @@ sleep 1
 openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
 sleep 1
-"$build/tarnwick" "-I$input" >"$work/tarnwick.log" 2>&1 &
-pids+=($!)
 
 wait_for() {  # a window by its title
   local id=
@@ -51,22 +55,58 @@ shoot() {
   import -window root -crop "$((w + left + right + ${3:-0}))x$((h + top + bottom + ${2:-0}))+$((x - left))+$((y - top))" \
     +repage "$1"
 }
-win=$(wait_for 'Tarnwick File Conversion Utility')
-xdotool windowactivate --sync "$win"
-sleep 0.5
+# Starts the dialog with the arguments and waits for its window.
+start() {
+  "$build/tarnwick" "$@" >"$work/tarnwick.log" 2>&1 &
+  app=$!
+  pids+=($app)
+  win=$(wait_for 'Tarnwick File Conversion Utility')
+  xdotool windowactivate --sync "$win"
+  sleep 0.5
+}
+# Answers the price box and the closing question of a finished run.
+finish() {
+  local box question
+  box=$(wait_for 'Conversion completed.')
+  xdotool windowactivate --sync "$box" key Return
+  question=$(wait_for 'Conversion Finished')
+  xdotool windowactivate --sync "$question" key n
+  sleep 1
+  xdotool mousemove 0 0
+  sleep 0.5
+}
+stop() {
+  kill "$app" 2>/dev/null || true
+  wait "$app" 2>/dev/null || true
+}
+
+start "-I$input"
 xdotool key --window "$win" alt+c
-box=$(wait_for 'Conversion completed.')
-xdotool windowactivate --sync "$box" key Return
-question=$(wait_for 'Conversion Finished')
-xdotool windowactivate --sync "$question" key n
-sleep 1
-xdotool mousemove 0 0
-sleep 0.5
+sleep 1.5
+shoot "$out/dialog-progress.png"
+finish
 shoot "$out/dialog.png"
 # Hover over the input's name for its tooltip.
 read -r x y w h < <(xwininfo -id "$win" | awk '/Absolute upper-left X/ {x = $NF}
   /Absolute upper-left Y/ {y = $NF} /Width:/ {w = $NF} /Height:/ {h = $NF} END {print x, y, w, h}')
-xdotool mousemove $((x + w / 4)) $((y + h * 17 / 103))
+xdotool mousemove $((x + w / 4)) $((y + h * 17 / 157))
 sleep 2
 shoot "$out/dialog-tooltip.png" 20 120
-echo "wrote $out/dialog.png and $out/dialog-tooltip.png"
+stop
+
+mkdir "$work/example"
+cp "$source_dir/examples/household.mxf" "$work/example/"
+for target in quicken gnucash kmymoney skrooge homebank; do
+  start --for="$target" "$work/example/household.mxf"
+  xdotool key --window "$win" Return  # Convert is the default button
+  finish
+  shoot "$out/dialog-$target.png"
+  stop
+done
+
+GTK_THEME=Adwaita:dark QT_QPA_PLATFORMTHEME=gtk3 start --for=gnucash "$work/example/household.mxf"
+xdotool key --window "$win" Return
+finish
+shoot "$out/dialog-dark.png"
+stop
+echo "wrote the pictures in $out"

@@ -3,9 +3,12 @@
 #include <sys/stat.h>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -13,13 +16,20 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
+#include <QToolButton>
+#include <QUrl>
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 
+#include "app/convert_main.h"
 #include "app/tarnwick.h"
 #include "mxf/ch.h"
 #include "platform/files.h"
@@ -36,12 +46,15 @@ constexpr int kIdFile = 257, kIdConvert = 258, kIdReport = 259, kIdExit = 1;
 // for the length of a run that end unwinds to the Convert command instead,
 // the one place that catches it. A signal that ended the run still ends the
 // program.
+// Cancel ends the run as SIGINT does, and only the run.
 constexpr int kStopExitCode = 1;
+constexpr int kCancelExitCode = 128 + SIGINT;
+bool cancelRequested = false;
 struct RunStopped {
   int code;
 };
 [[noreturn]] void endRun(int code) {
-  if (code != kStopExitCode) {
+  if (code != kStopExitCode && !(cancelRequested && code == kCancelExitCode)) {
     hostSetExitHook(nullptr);
     hostExit(code);
   }
@@ -57,8 +70,15 @@ constexpr GridRow kGrid[kStatRowCount] = {
     {293, 281, 279, 275, 78, 38}, {294, 280, 264, 265, 86, 46},
 };
 
-// Where the dialog remembers the target between sessions.
+// Where the dialog remembers its choices between sessions: the target, the
+// output folder, the recent inputs.
 constexpr const char* kTargetKey = "target";
+constexpr const char* kOutputKey = "outputFolder";
+constexpr const char* kRecentKey = "recentFiles";
+constexpr int kRecentMax = 6;
+// The output drop-down: beside the input, the chosen folder (when there is
+// one), another folder.
+constexpr int kOutBeside = 0;
 
 QSettings settings() { return QSettings("Tarnwick", "Tarnwick"); }
 
@@ -67,11 +87,25 @@ struct FixedText {
   int x, y, width;
   const char* text;
 };
-constexpr FixedText kFixedTexts[] = {{6, 43, 34, "Statistics"},
-                                     {54, 43, 28, "Records"},
-                                     {85, 43, 36, "Comments"},
-                                     {126, 43, 20, "Alerts"},
-                                     {7, 2, 20, "Files"}};
+constexpr FixedText kFixedTexts[] = {{6, 43, 34, QT_TRANSLATE_NOOP("TMXFConv", "Statistics")},
+                                     {54, 43, 28, QT_TRANSLATE_NOOP("TMXFConv", "Records")},
+                                     {85, 43, 36, QT_TRANSLATE_NOOP("TMXFConv", "Comments")},
+                                     {126, 43, 20, QT_TRANSLATE_NOOP("TMXFConv", "Alerts")},
+                                     {7, 2, 20, QT_TRANSLATE_NOOP("TMXFConv", "Files")}};
+// The grid's row labels, as statRowLabel gives them, and the names of the
+// count cells for screen readers.
+constexpr const char* kRowTexts[kStatRowCount] = {
+    QT_TRANSLATE_NOOP("TMXFConv", "Options:"), QT_TRANSLATE_NOOP("TMXFConv", "Categories:"),
+    QT_TRANSLATE_NOOP("TMXFConv", "Buttons:"), QT_TRANSLATE_NOOP("TMXFConv", "Securities:"),
+    QT_TRANSLATE_NOOP("TMXFConv", "Transactions:")};
+constexpr const char* kRowNames[kStatRowCount] = {
+    QT_TRANSLATE_NOOP("TMXFConv", "Options"), QT_TRANSLATE_NOOP("TMXFConv", "Categories"),
+    QT_TRANSLATE_NOOP("TMXFConv", "Accounts and payees"),
+    QT_TRANSLATE_NOOP("TMXFConv", "Securities"), QT_TRANSLATE_NOOP("TMXFConv", "Transactions")};
+constexpr const char* kColumnNames[kStatColumns] = {QT_TRANSLATE_NOOP("TMXFConv", "records"),
+                                                    QT_TRANSLATE_NOOP("TMXFConv", "comments"),
+                                                    QT_TRANSLATE_NOOP("TMXFConv", "alerts")};
+constexpr int kButtonsRow = 3;
 
 // The file lines: label id and width, the label's text when a name is set,
 // name id, row.
@@ -80,8 +114,9 @@ struct FileLine {
   const char* text;
   int name, y;
 };
-constexpr FileLine kFileLines[3] = {
-    {295, 20, "MXF:", 260, 13}, {296, 16, "QIF:", 261, 21}, {297, 25, "Report:", 262, 29}};
+constexpr FileLine kFileLines[3] = {{295, 20, QT_TRANSLATE_NOOP("TMXFConv", "MXF:"), 260, 13},
+                                    {296, 16, QT_TRANSLATE_NOOP("TMXFConv", "QIF:"), 261, 21},
+                                    {297, 25, QT_TRANSLATE_NOOP("TMXFConv", "Report:"), 262, 29}};
 constexpr int kNameX = 33, kNameWidth = 113;
 
 // The count columns: records, comments, alerts.
@@ -93,6 +128,10 @@ constexpr Column kColumns[kStatColumns] = {{54, 24}, {90, 25}, {124, 24}};
 constexpr int kCountDigits = 7;
 constexpr int kButtonWidth = 37;
 constexpr int kForLabelWidth = 14, kForBoxWidth = 60;
+constexpr int kOutLabelX = 86, kOutLabelWidth = 26, kOutBoxWidth = 52;
+// Below the template: the row of the two drop-downs, the result frame.
+constexpr int kChoiceY = 101, kFrameY = 117, kFrameHeight = 36, kWindowHeight = 157;
+constexpr int kSmallButtonHeight = 14;
 // A title bar's icon and buttons, in lines of the title font.
 constexpr int kTitleBarRoom = 6;
 
@@ -108,9 +147,12 @@ TMXFConv::TMXFConv()
     : QDialog(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       fileOpen_(hostFileOpen),
-      viewer_(hostStartViewer) {
+      viewer_(hostStartViewer),
+      folderChooser_(hostChooseFolder),
+      folderOpener_(hostOpenFolder) {
   setObjectName(kCaption);
-  setWindowTitle("Tarnwick File Conversion Utility");
+  setWindowTitle(tr("Tarnwick File Conversion Utility"));
+  setAcceptDrops(true);
   // Dialog units as the layout below counts them, from two base units: the
   // mean width of the 52 letters, and the font's height.
   const QFontMetrics fm(font());
@@ -119,13 +161,14 @@ TMXFConv::TMXFConv()
   baseY_ = fm.height();
   scale_ = fitScale(fm);
 
-  fileBtn_ = button(kIdFile, "&File...", 167, 9, true);
-  convertBtn_ = button(kIdConvert, "&Convert", 167, 32, false);
-  reportBtn_ = button(kIdReport, "&Report...", 167, 55, false);
-  exitBtn_ = button(kIdExit, "&Exit", 167, 78, true);
+  fileBtn_ = button(kIdFile, tr("&File..."), 167, 9, true);
+  convertBtn_ = button(kIdConvert, tr("&Convert"), 167, 32, false);
+  reportBtn_ = button(kIdReport, tr("&Report..."), 167, 55, false);
+  exitBtn_ = button(kIdExit, tr("&Exit"), 167, 78, true);
   for (int s = 0; s < kStatRowCount; ++s)
     rowLabels_[s] = label(kGrid[s].label, 6, kGrid[s].y, kGrid[s].labelWidth, 8, "", Qt::AlignLeft);
-  for (const FixedText& t : kFixedTexts) label(-1, t.x, t.y, t.width, 8, t.text, Qt::AlignLeft);
+  rowLabels_[kButtonsRow - 1]->setToolTip(tr(kRowNames[kButtonsRow - 1]));
+  for (const FixedText& t : kFixedTexts) label(-1, t.x, t.y, t.width, 8, tr(t.text), Qt::AlignLeft);
   for (int i = 0; i < 3; ++i) {
     const FileLine& f = kFileLines[i];
     fileLabels_[i] = label(f.label, 6, f.y, f.labelWidth, 8, "", Qt::AlignLeft);
@@ -133,37 +176,106 @@ TMXFConv::TMXFConv()
   }
   for (int s = 0; s < kStatRowCount; ++s) {
     const int ids[kStatColumns] = {kGrid[s].records, kGrid[s].comments, kGrid[s].alerts};
-    for (int c = 0; c < kStatColumns; ++c)
+    for (int c = 0; c < kStatColumns; ++c) {
       counts_[s][c] =
           label(ids[c], kColumns[c].x, kGrid[s].y, kColumns[c].width, 8, "", Qt::AlignHCenter);
+      counts_[s][c]->setAccessibleName(tr(kRowNames[s]) + " " + tr(kColumnNames[c]));
+    }
   }
   for (const QRect& r : {dlu(4, 52, 147, 45), dlu(4, 11, 147, 28)}) {
     auto* frame = new QFrame(this);
     frame->setFrameShape(QFrame::Box);
-    frame->setStyleSheet("QFrame { border: 1px solid black; background: transparent; }");
+    frame->setStyleSheet(
+        "QFrame { border: 1px solid palette(window-text); background: transparent; }");
     frame->setGeometry(r);
     frame->lower();
   }
-  // Below the template's controls: the program the QIF file is written for.
-  QLabel* forLabel = label(-1, 6, 103, kForLabelWidth, 8, "F&or:", Qt::AlignLeft);
+  // The recent inputs, at the end of the input's line.
+  recentBtn_ = new QToolButton(this);
+  recentBtn_->setObjectName("recent");
+  recentBtn_->setArrowType(Qt::DownArrow);
+  recentBtn_->setAutoRaise(true);
+  recentBtn_->setToolTip(tr("Recent files"));
+  recentBtn_->setAccessibleName(tr("Recent files"));
+  recentBtn_->setPopupMode(QToolButton::InstantPopup);
+  recentBtn_->setMenu(new QMenu(recentBtn_));
+  recentBtn_->setGeometry(dlu(kNameX + kNameWidth, 12, 5, 9));
+  fillRecentMenu();
+
+  // Below the template's controls: the program the QIF file is written for,
+  // and where the outputs go.
+  QLabel* forLabel = label(-1, 6, kChoiceY + 2, kForLabelWidth, 8, tr("F&or:"), Qt::AlignLeft);
   forBox_ = new QComboBox(this);
   forLabel->setBuddy(forBox_);
   forBox_->setObjectName("forTarget");
   for (int t = 0; t < kTargetCount; ++t) forBox_->addItem(tgtName(static_cast<QifTarget>(t)));
-  forBox_->setGeometry(dlu(22, 101, kForBoxWidth, 12));
+  forBox_->setGeometry(dlu(22, kChoiceY, kForBoxWidth, 12));
   if (!forGiven) {
     QifTarget saved = kForQuicken;
     if (tgtParse(settings().value(kTargetKey).toString().toStdString(), &saved)) forTarget = saved;
   }
   forBox_->setCurrentIndex(forTarget);
   connect(forBox_, &QComboBox::currentIndexChanged, this, &TMXFConv::chooseTarget);
-  setFixedSize(dlu(0, 0, 212, 117).size());
+  QLabel* outLabel =
+      label(-1, kOutLabelX, kChoiceY + 2, kOutLabelWidth, 8, tr("O&utput:"), Qt::AlignLeft);
+  outBox_ = new QComboBox(this);
+  outLabel->setBuddy(outBox_);
+  outBox_->setObjectName("outputFolder");
+  outBox_->setGeometry(dlu(kOutLabelX + kOutLabelWidth, kChoiceY, kOutBoxWidth, 12));
+  const std::string saved = savedOutputFolder();
+  if (saved != outputDir) {
+    outputDir = saved;
+    adjustFiles(0);  // the names of the input, in that folder
+  }
+  fillOutputBox();
+  connect(outBox_, &QComboBox::activated, this, &TMXFConv::chooseOutput);
+  helpBtn_ = new QPushButton(tr("&Help"), this);
+  helpBtn_->setObjectName("help");
+  helpBtn_->setAutoDefault(false);
+  helpBtn_->setGeometry(dlu(167, kChoiceY, kButtonWidth, 12));
+  helpBtn_->setToolTip(tr("How to import the QIF file into each program"));
+
+  // The result of the last run, or the progress of the one that goes on.
+  resultFrame_ = new QFrame(this);
+  resultFrame_->setObjectName("result");
+  resultFrame_->setFrameShape(QFrame::StyledPanel);
+  resultFrame_->setGeometry(dlu(4, kFrameY, 204, kFrameHeight));
+  resultText_ = new QLabel(this);
+  resultText_->setObjectName("resultText");
+  resultText_->setWordWrap(true);
+  resultText_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  resultText_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  resultText_->setGeometry(dlu(7, kFrameY + 2, 157, kFrameHeight - 4));
+  progress_ = new QProgressBar(this);
+  progress_->setObjectName("progress");
+  progress_->setRange(0, 1000);
+  progress_->setAccessibleName(tr("Share of the MXF file read"));
+  progress_->setGeometry(dlu(7, kFrameY + 13, 157, 10));
+  progress_->hide();
+  openFolderBtn_ = new QPushButton(tr("Open &folder"), this);
+  openFolderBtn_->setObjectName("openFolder");
+  openFolderBtn_->setAutoDefault(false);
+  openFolderBtn_->setGeometry(dlu(167, kFrameY + 3, kButtonWidth, kSmallButtonHeight));
+  openFolderBtn_->hide();
+  cancelBtn_ = new QPushButton(tr("C&ancel"), this);
+  cancelBtn_->setObjectName("cancel");
+  cancelBtn_->setAutoDefault(false);
+  cancelBtn_->setGeometry(dlu(167, kFrameY + 3, kButtonWidth, kSmallButtonHeight));
+  cancelBtn_->hide();
+  showResult(tr("Choose the MXF file with File..., then press Convert."), false);
+  setFixedSize(dlu(0, 0, 212, kWindowHeight).size());
 
   connect(fileBtn_, &QPushButton::clicked, this, &TMXFConv::CmFileOpen);
   connect(convertBtn_, &QPushButton::clicked, this, &TMXFConv::mrphConvert);
   connect(reportBtn_, &QPushButton::clicked, this, &TMXFConv::mrphReport);
   connect(exitBtn_, &QPushButton::clicked, this, &TMXFConv::mrphExit);
+  connect(helpBtn_, &QPushButton::clicked, this, &TMXFConv::showHelp);
+  connect(openFolderBtn_, &QPushButton::clicked, this, &TMXFConv::openFolder);
+  connect(cancelBtn_, &QPushButton::clicked, this, &TMXFConv::cancelRun);
 
+  const QString firstFolder = mxfFile.empty() ? settings().value("lastFolder").toString()
+                                              : QFileInfo(qs(mxfFile)).absolutePath();
+  openData_.initialDir = firstFolder;
   updateStats(kStatClear, 0, 0, 0);
   UpdateDisplay();
 }
@@ -189,18 +301,25 @@ double TMXFConv::fitScale(const QFontMetrics& fm) const {
   const auto fit = [&](int needed, int widthDlu) {
     scale = std::max(scale, needed * 4.0 / (widthDlu * baseX_));
   };
-  for (const FixedText& t : kFixedTexts) fit(fm.horizontalAdvance(t.text) + gap, t.width);
-  for (const FileLine& f : kFileLines) fit(fm.horizontalAdvance(f.text) + gap, f.labelWidth);
+  const auto plain = [](const char* text) { return tr(text).remove('&'); };
+  for (const FixedText& t : kFixedTexts) fit(fm.horizontalAdvance(tr(t.text)) + gap, t.width);
+  for (const FileLine& f : kFileLines) fit(fm.horizontalAdvance(tr(f.text)) + gap, f.labelWidth);
   for (int s = 0; s < kStatRowCount; ++s)
-    fit(fm.horizontalAdvance(statRowLabel(s + 1)) + gap, kGrid[s].labelWidth);
+    fit(fm.horizontalAdvance(tr(kRowTexts[s])) + gap, kGrid[s].labelWidth);
   for (const Column& c : kColumns) fit(kCountDigits * digit, c.width);
-  for (const char* caption : {"File...", "Convert", "Report...", "Exit"})
-    fit(fm.horizontalAdvance(caption) + 2 * baseX_, kButtonWidth);
-  fit(fm.horizontalAdvance("For:") + gap, kForLabelWidth);
-  // The drop-down: the longest name beside its arrow and frame.
+  for (const char* caption :
+       {QT_TRANSLATE_NOOP("TMXFConv", "&File..."), QT_TRANSLATE_NOOP("TMXFConv", "&Convert"),
+        QT_TRANSLATE_NOOP("TMXFConv", "&Report..."), QT_TRANSLATE_NOOP("TMXFConv", "&Exit"),
+        QT_TRANSLATE_NOOP("TMXFConv", "&Help"), QT_TRANSLATE_NOOP("TMXFConv", "Open &folder"),
+        QT_TRANSLATE_NOOP("TMXFConv", "C&ancel")})
+    fit(fm.horizontalAdvance(plain(caption)) + 2 * baseX_, kButtonWidth);
+  fit(fm.horizontalAdvance(plain("F&or:")) + gap, kForLabelWidth);
+  fit(fm.horizontalAdvance(plain("O&utput:")) + gap, kOutLabelWidth);
+  // The drop-downs: the longest name beside its arrow and frame.
   for (int t = 0; t < kTargetCount; ++t)
     fit(fm.horizontalAdvance(tgtName(static_cast<QifTarget>(t))) + fm.height() + 2 * baseX_,
         kForBoxWidth);
+  fit(fm.horizontalAdvance(tr("Beside the input")) + fm.height() + 2 * baseX_, kOutBoxWidth);
   return scale;
 }
 
@@ -228,6 +347,73 @@ void TMXFConv::chooseTarget(int index) {
   settings().setValue(kTargetKey, tgtWord(forTarget));
 }
 
+void TMXFConv::fillOutputBox() {
+  QSignalBlocker block(outBox_);
+  outBox_->clear();
+  outBox_->addItem(tr("Beside the input"));
+  outBox_->setItemData(kOutBeside, tr("The outputs lie in the MXF file's folder"), Qt::ToolTipRole);
+  if (!outputDir.empty()) {
+    const QString dir = qs(outputDir);
+    outBox_->addItem(QDir(dir).dirName().isEmpty() ? dir : QDir(dir).dirName(), dir);
+    outBox_->setItemData(1, QDir::toNativeSeparators(dir), Qt::ToolTipRole);
+  }
+  outBox_->addItem(tr("Other folder..."));
+  outBox_->setCurrentIndex(outputDir.empty() ? kOutBeside : 1);
+  outBox_->setToolTip(
+      outputDir.empty() ? tr("The outputs lie beside the MXF file")
+                        : tr("The outputs lie in %1").arg(QDir::toNativeSeparators(qs(outputDir))));
+}
+
+void TMXFConv::chooseOutput(int index) {
+  const int other = outBox_->count() - 1;
+  if (index == other) {
+    const QString start = outputDir.empty() ? QFileInfo(qs(mxfFile)).absolutePath() : qs(outputDir);
+    const QString chosen = folderChooser_(this, start);
+    if (!chosen.isEmpty()) outputDir = QFile::encodeName(QDir::cleanPath(chosen)).toStdString();
+  } else if (index == kOutBeside) {
+    outputDir.clear();
+  }
+  settings().setValue(kOutputKey, qs(outputDir));
+  fillOutputBox();
+  adjustFiles(0);
+  UpdateDisplay();
+}
+
+std::string savedOutputFolder() {
+  const QString dir = settings().value(kOutputKey).toString();
+  return !dir.isEmpty() && QFileInfo(dir).isDir() ? QFile::encodeName(dir).toStdString()
+                                                  : std::string();
+}
+
+QStringList TMXFConv::recentFiles() const { return settings().value(kRecentKey).toStringList(); }
+
+void TMXFConv::rememberInput() {
+  const QString path = QFileInfo(qs(mxfFile)).absoluteFilePath();
+  QStringList recent = recentFiles();
+  recent.removeAll(path);
+  recent.prepend(path);
+  while (recent.size() > kRecentMax) recent.removeLast();
+  QSettings store = settings();
+  store.setValue(kRecentKey, recent);
+  store.setValue("lastFolder", QFileInfo(path).absolutePath());
+  fillRecentMenu();
+}
+
+void TMXFConv::fillRecentMenu() {
+  QMenu* menu = recentBtn_->menu();
+  menu->clear();
+  for (const QString& path : recentFiles()) {
+    QAction* action = menu->addAction(QDir::toNativeSeparators(path));
+    connect(action, &QAction::triggered, this, [this, path] {
+      if (chooseInput(path)) {
+        updateStats(kStatClear, 0, 0, 0);
+        UpdateDisplay();
+      }
+    });
+  }
+  recentBtn_->setEnabled(!menu->isEmpty() && !running_);
+}
+
 void TMXFConv::showEvent(QShowEvent* event) {
   if (!initialized_) {  // the window's creation
     initialized_ = true;
@@ -242,6 +428,41 @@ void TMXFConv::keyPressEvent(QKeyEvent* event) {
   QDialog::keyPressEvent(event);
 }
 
+void TMXFConv::closeEvent(QCloseEvent* event) {
+  if (!running_) {
+    QDialog::closeEvent(event);
+    return;
+  }
+  event->ignore();
+  if (MBox(tr("A conversion is running. Stop it?").toStdString(), kCaption,
+           kMbYesNo | kMbIconQuestion) == kIdYes) {
+    closeAfterRun_ = true;
+    cancelRun();
+  }
+}
+
+namespace {
+// The one local file of a drag, or an empty text.
+QString droppedFile(const QMimeData* data) {
+  if (data == nullptr || !data->hasUrls() || data->urls().size() != 1) return {};
+  const QUrl url = data->urls().front();
+  return url.isLocalFile() ? url.toLocalFile() : QString();
+}
+}  // namespace
+
+void TMXFConv::dragEnterEvent(QDragEnterEvent* event) {
+  if (!running_ && !droppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void TMXFConv::dropEvent(QDropEvent* event) {
+  const QString path = droppedFile(event->mimeData());
+  if (running_ || path.isEmpty()) return;
+  event->acceptProposedAction();
+  chooseInput(path);
+  updateStats(kStatClear, 0, 0, 0);
+  UpdateDisplay();
+}
+
 void TMXFConv::UpdateDisplay() {
   const std::string* bases[3] = {&mxfBase, &qifBase, &reportBase};
   const std::string* paths[3] = {&mxfFile, &qifFile, &reportFile};
@@ -254,31 +475,44 @@ void TMXFConv::UpdateDisplay() {
     QString tip;
     if (!base.isEmpty()) {
       const QFileInfo info(qs(*paths[i]));
-      tip = "Folder: " + QDir::toNativeSeparators(info.absolutePath()) + "\n" +
+      tip = tr("Folder: ") + QDir::toNativeSeparators(info.absolutePath()) + "\n" +
             QDir::toNativeSeparators(info.absoluteFilePath());
     }
     name->setToolTip(tip);
-    fileLabels_[i]->setText(base.isEmpty() ? "" : kFileLines[i].text);
+    fileLabels_[i]->setText(base.isEmpty() ? "" : tr(kFileLines[i].text));
   }
-  convertBtn_->setEnabled(!mxfBase.empty());
-  reportBtn_->setEnabled(!reportBase.empty());
+  const bool idle = !running_;
+  convertBtn_->setEnabled(idle && !mxfBase.empty());
+  // Enter converts once an input is chosen.
+  convertBtn_->setDefault(idle && !mxfBase.empty());
+  // The report of the input shown, once a run has written it.
+  reportBtn_->setEnabled(idle && !reportBase.empty() && QFileInfo(qs(reportFile)).isFile());
+}
+
+bool TMXFConv::chooseInput(const QString& path) {
+  // This host's dialog keeps the name's letter case; an export of another
+  // name is known by its header.
+  if (QFileInfo(path).suffix().compare("mxf", Qt::CaseInsensitive) != 0 && !isMxfExport(path)) {
+    MBox(tr("Please select a file with a .mxf extension.").toStdString(),
+         tr("File to Convert").toStdString(), kMbIconExclamation);
+    return false;
+  }
+  mxfFile = QFile::encodeName(path).toStdString();
+  adjustFiles(0);
+  rememberInput();
+  showResult(tr("Press Convert to convert %1.").arg(qs(mxfBase)), false);
+  return true;
 }
 
 void TMXFConv::CmFileOpen() {
   UpdateDisplay();
   for (;;) {
-    if (fileOpen_(this, openData_, "File to Convert") == 1) {
-      // This host's dialog keeps the name's letter case.
-      if (QFileInfo(openData_.fileName).suffix().compare("mxf", Qt::CaseInsensitive) == 0) {
-        mxfFile = QFile::encodeName(openData_.fileName).toStdString();
-        adjustFiles(0);
-        break;
-      }
-      MBox("Please select a file with a .mxf extension.", "File to Convert", kMbIconExclamation);
+    if (fileOpen_(this, openData_, tr("File to Convert")) == 1) {
+      if (chooseInput(openData_.fileName)) break;
     } else {
       if (openData_.error != 0)
-        MBox("GetOpenFileName returned Error #" + std::to_string(openData_.error), "WARNING",
-             kMbIconStop);
+        MBox(tr("GetOpenFileName returned Error #%1").arg(openData_.error).toStdString(),
+             tr("WARNING").toStdString(), kMbIconStop);
       break;
     }
   }
@@ -286,17 +520,92 @@ void TMXFConv::CmFileOpen() {
   UpdateDisplay();
 }
 
+void TMXFConv::setRunning(bool running) {
+  running_ = running;
+  for (QWidget* w : std::initializer_list<QWidget*>{fileBtn_, exitBtn_, forBox_, outBox_, helpBtn_})
+    w->setEnabled(!running);
+  recentBtn_->setEnabled(!running && !recentBtn_->menu()->isEmpty());
+  openFolderBtn_->hide();
+  cancelBtn_->setVisible(running);
+  cancelBtn_->setEnabled(running);
+  progress_->setVisible(running);
+  progress_->setValue(0);
+  UpdateDisplay();
+}
+
+void TMXFConv::showResult(const QString& text, bool folder) {
+  resultText_->setText(text);
+  openFolderBtn_->setVisible(folder);
+}
+
+void TMXFConv::showFinished() {
+  lastQif_ = qifFile;
+  const QString path = QDir::toNativeSeparators(QFileInfo(qs(qifFile)).absoluteFilePath());
+  const QFontMetrics fm(resultText_->font());
+  const QString shown = fm.elidedText(
+      path, Qt::ElideMiddle, resultText_->width() - fm.horizontalAdvance(tr("QIF file: ")));
+  const QString text = tr("QIF file: %1").arg(shown) + "\n" +
+                       tr("For %1, alerts: %2").arg(tgtName(forTarget)).arg(err.totalAlerts()) +
+                       "\n" + QCoreApplication::translate("Import", tarnwickImportHint(forTarget));
+  showResult(text, true);
+  resultText_->setToolTip(path);
+}
+
 void TMXFConv::mrphConvert() {
   UpdateDisplay();
+  if (mxfBase.empty() || running_) return;
+  struct stat st {};
+  inputSize_ = stat(mxfFile.c_str(), &st) == 0 && S_ISREG(st.st_mode)
+                   ? static_cast<std::uint64_t>(st.st_size)
+                   : 0;
+  rememberInput();  // also an input named on the command line
+  resultText_->setText(tr("Converting %1...").arg(qs(mxfBase)));
+  resultText_->setToolTip({});
+  stopText_.clear();
+  openReportAfterStop_ = false;
+  cancelRequested = false;
+  setRunning(true);
   hostSetExitHook(endRun);
   bool stopped = false;
+  int code = 0;
   try {
     ::mrphConvert(true);
-  } catch (const RunStopped&) {
+  } catch (const RunStopped& stop) {
     stopped = true;
+    code = stop.code;
   }
   hostSetExitHook(nullptr);
-  if (stopped) endStoppedRun();
+  setRunning(false);
+  if (stopped) {
+    endStoppedRun();
+    const bool cancelled = code == kCancelExitCode;
+    QString text = cancelled ? tr("The run was cancelled: no QIF file was written, and earlier "
+                                  "outputs are as they were.")
+                             : tr("The run stopped: no QIF file was written.");
+    if (!cancelled && !stopText_.empty()) text += "\n" + qs(stopText_).section('\n', 0, 0);
+    if (QFileInfo(qs(reportFile)).isFile())
+      text +=
+          "\n" + tr("The report tells what was read: %1")
+                     .arg(QDir::toNativeSeparators(QFileInfo(qs(reportFile)).absoluteFilePath()));
+    showResult(text, false);
+    if (openReportAfterStop_ && QFileInfo(qs(reportFile)).isFile()) mrphReport();
+  } else {
+    showFinished();
+  }
+  cancelRequested = false;
+  UpdateDisplay();
+  if (closeAfterRun_) {
+    closeAfterRun_ = false;
+    close();
+  }
+}
+
+void TMXFConv::cancelRun() {
+  if (!running_) return;
+  cancelRequested = true;
+  hostRequestInterrupt();
+  cancelBtn_->setEnabled(false);
+  resultText_->setText(tr("Stopping..."));
 }
 
 void TMXFConv::endStoppedRun() {
@@ -308,8 +617,8 @@ void TMXFConv::endStoppedRun() {
   chDone();
   recReset();
   // The signals go back to their actions (one noted meanwhile ends the
-  // program now); the out-of-memory stop gave up its reserve and the
-  // allocation handler.
+  // program now; a Cancel raises nothing); the out-of-memory stop gave up
+  // its reserve and the allocation handler.
   hostReleaseSignals();
   memInstallHandler();
   memHogReserve();
@@ -323,11 +632,45 @@ void TMXFConv::mrphReport() {
   // Absolute, so that a name such as -x.txt is never read as an option.
   const int result = viewer_(pfAbsolutePath(reportFile));
   if (result > 32) return;
-  const char* caption = result == 0   ? "Out of memory"
-                        : result == 2 ? "File not found"
-                        : result == 3 ? "Path not found"
-                                      : "Error in WinExec";
-  MBox(hostViewerProgram(), caption, kMbOk);
+  const QString caption = result == 0   ? tr("Out of memory")
+                          : result == 2 ? tr("File not found")
+                          : result == 3 ? tr("Path not found")
+                                        : tr("Error in WinExec");
+  const std::string viewer = hostViewerProgram();
+  MBox(viewer + "\n\n" +
+           tr("This program could not be started to show the report. To use another one, set "
+              "TARNWICK_VIEWER to its name.")
+               .toStdString(),
+       caption.toStdString(), kMbOk);
+}
+
+void TMXFConv::openFolder() {
+  if (lastQif_.empty()) return;
+  const std::string folder =
+      pfAbsolutePath(QFile::encodeName(QFileInfo(qs(lastQif_)).absolutePath()).toStdString());
+  if (folderOpener_(folder) > 32) return;
+  MBox(tr("The file manager could not be started with xdg-open. The QIF file lies in %1.")
+           .arg(qs(folder))
+           .toStdString(),
+       kCaption, kMbIconExclamation);
+}
+
+void TMXFConv::showHelp() {
+  const std::string guide = hostImportGuide();
+  if (!guide.empty() && viewer_(guide) > 32) return;
+  MBox(tr("The import guide could not be shown. It is installed as "
+          "/usr/share/doc/tarnwick/IMPORTING.md; tarnwick(1) points to it too.")
+           .toStdString(),
+       kCaption, kMbIconExclamation);
+}
+
+void TMXFConv::showCommandLineFault() {
+  if (cmdLineOK) return;
+  MBox(tr("The command line is not valid: %1.\n\nThe names given before the fault are used. "
+          "'tarnwick --help' lists the options.")
+           .arg(qs(cmdLineFault))
+           .toStdString(),
+       kCaption, kMbIconExclamation);
 }
 
 void TMXFConv::mrphExit() {
@@ -336,7 +679,16 @@ void TMXFConv::mrphExit() {
 }
 
 int TMXFConv::MBox(const std::string& text, const std::string& caption, unsigned style) {
-  if (boxAnswer_) return boxAnswer_(qs(text), qs(caption), style);
+  // A stop during a run: the box offers the report that the stop puts in place.
+  const bool stop = running_ && caption == kCaption && (style & kMbIconMask) == kMbIconStop;
+  if (stop) stopText_ = text;
+  const bool offerReport = stop && !reportFile.empty() &&
+                           QFileInfo(QFileInfo(qs(reportFile)).absolutePath()).isWritable();
+  if (boxAnswer_) {
+    const int answer = boxAnswer_(qs(text), qs(caption), style);
+    if (offerReport && answer == kIdOpenReport) openReportAfterStop_ = true;
+    return answer == kIdOpenReport ? kIdOk : answer;
+  }
   QMessageBox box(this);
   box.setWindowTitle(qs(caption));
   box.setText(qs(text));
@@ -359,6 +711,8 @@ int TMXFConv::MBox(const std::string& text, const std::string& caption, unsigned
   }
   const bool yesNo = (style & kMbTypeMask) == kMbYesNo;
   box.setStandardButtons(yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok);
+  QPushButton* openReport =
+      offerReport ? box.addButton(tr("Open &report"), QMessageBox::ActionRole) : nullptr;
   // A window manager cuts a title that is wider than its window ("F..."):
   // a spacer across the box makes it wide enough for the whole caption in a
   // bold title font, beside the title bar's icon and buttons. (The layout is
@@ -372,6 +726,7 @@ int TMXFConv::MBox(const std::string& text, const std::string& caption, unsigned
                   grid->rowCount(), 0, 1, grid->columnCount());
   }
   const int pressed = box.exec();
+  if (openReport != nullptr && box.clickedButton() == openReport) openReportAfterStop_ = true;
   if (yesNo) return pressed == QMessageBox::Yes ? kIdYes : kIdNo;
   return kIdOk;
 }
@@ -394,15 +749,24 @@ void TMXFConv::clearGrid() {
 }
 
 void TMXFConv::showRow(int section, const StatRow& counts) {
-  rowLabels_[section - 1]->setText(statRowLabel(section));
+  rowLabels_[section - 1]->setText(tr(kRowTexts[section - 1]));
   for (int c = 0; c < kStatColumns; ++c)
     counts_[section - 1][c]->setText(QString::number(counts[c]));
-  // The run holds the UI thread: let the grid repaint a few times a second.
-  if (!sinceRepaint_.isValid() || sinceRepaint_.elapsed() >= 200) repaintNow();
+  // The run holds the UI thread: the grid and the progress are drawn, and
+  // Cancel is heard, ten times a second.
+  if (!sinceRepaint_.isValid() || sinceRepaint_.elapsed() >= redrawMs_) repaintNow();
 }
 
 void TMXFConv::repaintNow() {
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  if (running_ && inputSize_ > 0) {
+    const std::uint64_t read = std::min(chBytesRead(), inputSize_);
+    progress_->setValue(static_cast<int>(read * 1000 / inputSize_));
+  }
+  if (running_ && progressHook_) progressHook_();
+  // Only Cancel and the window's close take input during a run: the other
+  // controls are disabled.
+  QCoreApplication::processEvents(running_ ? QEventLoop::AllEvents
+                                           : QEventLoop::ExcludeUserInputEvents);
   sinceRepaint_.start();
 }
 
@@ -413,6 +777,35 @@ int hostFileOpen(QWidget* owner, TOpenData& data, const QString& title) {
   if (chosen.isEmpty()) return 0;
   data.fileName = chosen;
   return 1;
+}
+
+int hostOpenFolder(const std::string& folder) {
+  // The file manager is the desktop's, whatever program shows the report.
+  const std::string found = hostFindProgram("xdg-open");
+  if (found.empty()) return 2;
+  return hostStartDetached(found, {folder}) == 0 ? 33 : 1;
+}
+
+QString hostChooseFolder(QWidget* owner, const QString& start) {
+  return QFileDialog::getExistingDirectory(owner, TMXFConv::tr("Output folder"), start);
+}
+
+bool isMxfExport(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  QByteArray head = file.read(4096);
+  if (head.startsWith("\xEF\xBB\xBF")) head.remove(0, 3);
+  return head.trimmed().startsWith("[OPTIONS]");
+}
+
+std::string hostImportGuide() {
+  const QString dir = QCoreApplication::applicationDirPath();
+  for (const QString& candidate :
+       {dir + "/IMPORTING.md", dir + "/../share/doc/tarnwick/IMPORTING.md",
+        QString("/usr/share/doc/tarnwick/IMPORTING.md")})
+    if (QFileInfo(candidate).isFile())
+      return QFile::encodeName(QFileInfo(candidate).absoluteFilePath()).toStdString();
+  return {};
 }
 
 std::string hostViewerProgram() {

@@ -10,12 +10,18 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
+#include <QSettings>
 #include <QThread>
 #include <QTimer>
+#include <QToolButton>
+#include <QUrl>
 #include <cstdlib>
 
+#include "app/convert_main.h"
 #include "app/dialog/tmxfconvapp.h"
 #include "app/tarnwick.h"
 #include "platform/files.h"
@@ -85,7 +91,8 @@ TEST(Dialog, TitleFlagsAndControls) {
     return QRect(qRound(x * sx), qRound(y * sy), qRound((x + w) * sx) - qRound(x * sx),
                  qRound((y + h) * sy) - qRound(y * sy));
   };
-  EXPECT_EQ(px(0, 0, 212, 117).size(), d.dlg.size());  // the template's 103 and the "For:" row
+  // The template's 103, the row of the drop-downs and the result frame.
+  EXPECT_EQ(px(0, 0, 212, 157).size(), d.dlg.size());
   const auto* convert = d.dlg.findChild<QPushButton*>("ctl258");
   EXPECT_EQ("&Convert", convert->text().toStdString());
   EXPECT_EQ(px(167, 32, 37, 18), convert->geometry());
@@ -146,7 +153,8 @@ TEST(Dialog, SevenDigitCountsAndEveryLabelFitWhole) {
     EXPECT_LE(fm.horizontalAdvance(l->text()), l->width());
     ++shown;
   }
-  EXPECT_EQ(5 + 5 * 3 + 5 + 1, shown);  // row labels, counts, headers, "For:"
+  // Row labels, counts, headers, "For:", "Output:", the result frame.
+  EXPECT_EQ(5 + 5 * 3 + 5 + 1 + 1 + 1, shown);
   for (const QPushButton* b : d.dlg.findChildren<QPushButton*>())
     EXPECT_LT(fm.horizontalAdvance(QString(b->text()).remove('&')), b->width());
   // The longest row label ends well before its first count begins.
@@ -195,7 +203,8 @@ TEST(Dialog, LabelsAndButtonsFollowTheNames) {
   {
     Dialog d;
     EXPECT_TRUE(enabled(d.dlg, 258));
-    EXPECT_TRUE(enabled(d.dlg, 259));
+    EXPECT_TRUE(d.dlg.findChild<QPushButton*>("ctl258")->isDefault());  // Enter converts
+    EXPECT_FALSE(enabled(d.dlg, 259));                                  // no report there yet
     EXPECT_EQ("MXF: Home.mxf QIF: Home.qif Report: report.txt",
               (text(d.dlg, 295) + " " + text(d.dlg, 260) + " " + text(d.dlg, 296) + " " +
                text(d.dlg, 261) + " " + text(d.dlg, 297) + " " + text(d.dlg, 262))
@@ -371,6 +380,333 @@ TEST(Dialog, AStopEndsTheRunAndTheDialogConvertsTheNextFile) {
   }
 }
 
+// The dialog's remembered choices are forgotten at the end of a test.
+struct ForgetChoices {
+  ForgetChoices() { forget(); }
+  ~ForgetChoices() { forget(); }
+  static void forget() {
+    QSettings store("Tarnwick", "Tarnwick");
+    store.remove("outputFolder");
+    store.remove("recentFiles");
+    store.remove("lastFolder");
+    outputDir.clear();
+  }
+};
+
+QString resultText(const TMXFConv& dlg) { return dlg.findChild<QLabel*>("resultText")->text(); }
+QPushButton* named(const TMXFConv& dlg, const char* name) {
+  return dlg.findChild<QPushButton*>(name);
+}
+
+const std::string kPricedFile =
+    "BUTTYPE = SECURITY\nSYMBOL = \"ABC\"\nPRICES = (PHDATE = 01/31/95 PHPRICE = 1;);\n";
+
+TEST(DialogResult, AfterARunTheFrameNamesTheFileTheTargetTheAlertsAndTheImport) {
+  TempDir dir;
+  writeFile(dir.file("home.mxf"),
+            mxfFileText("CATNAME = \"Food\";\n", "", "", "DATE = 01/02/95 TOTAL = ;\n"));
+  struct Case {
+    QifTarget target;
+    const char* lines;
+  };
+  const Case cases[] = {
+      {kForQuicken, "For Quicken, alerts: 2\nIn Quicken: File → Import, then choose the QIF file"},
+      {kForGnuCash, "For GnuCash, alerts: 2\nIn GnuCash: File → Import → Import QIF…"},
+      {kForKMyMoney, "For KMyMoney, alerts: 2\nIn KMyMoney: File → Import → QIF…"},
+      {kForSkrooge, "For Skrooge, alerts: 2\nIn Skrooge: File → Import, then choose the QIF file"},
+      {kForHomeBank,
+       "For HomeBank, alerts: 2\nIn HomeBank: File → Import…, then choose the QIF file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines);
+    commandLine({"-I" + dir.file("home.mxf"), std::string("--for=") + tgtWord(c.target)});
+    Dialog d;
+    EXPECT_FALSE(named(d.dlg, "openFolder")->isVisible());
+    d.dlg.mrphConvert();
+    const QString text = resultText(d.dlg);
+    EXPECT_EQ(c.lines, text.section('\n', 1).toStdString());
+    EXPECT_TRUE(text.startsWith("QIF file: ")) << text.toStdString();
+    EXPECT_EQ(dir.file("home.qif"),
+              d.dlg.findChild<QLabel*>("resultText")->toolTip().toStdString());
+    EXPECT_TRUE(enabled(d.dlg, 259));  // the report exists now
+    std::vector<std::string> opened;
+    d.dlg.setFolderOpener([&](const std::string& path) {
+      opened.push_back(path);
+      return 33;
+    });
+    ASSERT_TRUE(named(d.dlg, "openFolder")->isVisible());
+    named(d.dlg, "openFolder")->click();
+    EXPECT_EQ(std::vector<std::string>{dir.path()}, opened);
+  }
+}
+
+TEST(DialogResult, AfterAStopNoQifFileIsNamedAndTheBoxOffersTheReport) {
+  TempDir dir;
+  writeFile(dir.file("bad.mxf"),
+            readFile(std::string(TARNWICK_SOURCE_DIR) + "/examples/out-of-order.mxf"));
+  for (int answer : {kIdOk, kIdOpenReport}) {
+    SCOPED_TRACE(answer);
+    commandLine({"-I" + dir.file("bad.mxf")});
+    Dialog d;
+    d.dlg.setBoxAnswer([&](const QString& t, const QString& c, unsigned style) {
+      d.boxes.push_back((c + "|" + t + "|" + QString::number(style)).toStdString());
+      return answer;
+    });
+    std::vector<std::string> shown;
+    d.dlg.setViewer([&](const std::string& path) {
+      shown.push_back(path);
+      return 33;
+    });
+    d.dlg.mrphConvert();
+    EXPECT_EQ(std::vector<std::string>{"Tarnwick|No Accounts List in file. Please re-export.|16"},
+              d.boxes);
+    EXPECT_EQ(
+        "The run stopped: no QIF file was written.\nNo Accounts List in file. Please "
+        "re-export.\nThe report tells what was read: " +
+            dir.file("report.txt"),
+        resultText(d.dlg).toStdString());
+    EXPECT_FALSE(named(d.dlg, "openFolder")->isVisible());
+    // The report is shown once the stop has put it in place.
+    EXPECT_EQ(answer == kIdOpenReport ? std::vector<std::string>{dir.file("report.txt")}
+                                      : std::vector<std::string>{},
+              shown);
+  }
+}
+
+TEST(DialogOutput, AnOutputFolderTakesAllThreeOutputsAndIsRemembered) {
+  ForgetChoices forget;
+  TempDir in, out;
+  writeFile(in.file("home.mxf"), mxfFileText("", "", kPricedFile, ""));
+  commandLine({"-I" + in.file("home.mxf")});
+  {
+    Dialog d;
+    auto* box = d.dlg.findChild<QComboBox*>("outputFolder");
+    ASSERT_NE(nullptr, box);
+    EXPECT_EQ("Beside the input", box->currentText().toStdString());
+    QString started;
+    d.dlg.setFolderChooser([&](QWidget*, const QString& start) {
+      started = start;
+      return QString::fromStdString(out.path());
+    });
+    box->activated(box->count() - 1);  // "Other folder..."
+    EXPECT_EQ(in.path(), started.toStdString());
+    EXPECT_EQ(out.file("home.qif"), qifFile);
+    EXPECT_EQ(out.file("report.txt"), reportFile);
+    EXPECT_EQ(out.file("pricehst.qkn"), priceFile);
+    d.dlg.mrphConvert();
+    EXPECT_EQ((std::vector<std::string>{"home.qif", "pricehst.qkn", "report.txt"}),
+              listDir(out.path()));
+    EXPECT_EQ(std::vector<std::string>{"home.mxf"}, listDir(in.path()));
+  }
+  outputDir.clear();
+  commandLine({"-I" + in.file("home.mxf")});  // a new session
+  {
+    Dialog d;
+    auto* box = d.dlg.findChild<QComboBox*>("outputFolder");
+    EXPECT_EQ(out.path(), box->currentData().toString().toStdString());
+    EXPECT_EQ(out.file("report.txt"), reportFile);
+    box->activated(0);  // back beside the input
+    EXPECT_EQ(in.file("report.txt"), reportFile);
+  }
+  outputDir.clear();
+  commandLine({"-I" + in.file("home.mxf")});
+  Dialog again;
+  EXPECT_EQ(in.file("report.txt"), reportFile);
+}
+
+TEST(DialogRun, CancelEndsTheRunAsASignalDoesAndKeepsEarlierOutputs) {
+  TempDir dir;
+  std::string many;
+  for (int i = 0; i < 50; ++i) many += "CATNAME = \"C" + std::to_string(i) + "\";\n";
+  writeFile(dir.file("home.mxf"), mxfFileText(many, "", "", ""));
+  writeFile(dir.file("home.qif"), "earlier\n");
+  commandLine({"-I" + dir.file("home.mxf")});
+  Dialog d;
+  d.dlg.setRedrawInterval(0);
+  int draws = 0;
+  bool sawProgress = false;
+  d.dlg.setProgressHook([&] {
+    ++draws;
+    sawProgress = sawProgress || d.dlg.findChild<QWidget*>("progress")->isVisible();
+    if (draws == 3) named(d.dlg, "cancel")->click();
+    EXPECT_FALSE(enabled(d.dlg, 257));  // nothing else may start meanwhile
+  });
+  d.dlg.mrphConvert();
+  EXPECT_TRUE(sawProgress);
+  EXPECT_FALSE(d.dlg.running());
+  EXPECT_EQ(std::vector<std::string>{}, d.boxes);  // no closing question
+  EXPECT_EQ("earlier\n", readFile(dir.file("home.qif")));
+  EXPECT_NE(std::string::npos, readFile(dir.file("report.txt")).find("Conversion interrupted."));
+  EXPECT_TRUE(resultText(d.dlg).startsWith("The run was cancelled"));
+  EXPECT_FALSE(named(d.dlg, "cancel")->isVisible());
+  EXPECT_TRUE(enabled(d.dlg, 257));
+  // The next run is a whole one.
+  d.dlg.setProgressHook(nullptr);
+  d.dlg.mrphConvert();
+  EXPECT_NE("earlier\n", readFile(dir.file("home.qif")));
+  EXPECT_TRUE(resultText(d.dlg).startsWith("QIF file: "));
+}
+
+TEST(DialogRun, ClosingTheWindowDuringARunAsksWhetherToStopIt) {
+  TempDir dir;
+  std::string many;
+  for (int i = 0; i < 50; ++i) many += "CATNAME = \"C" + std::to_string(i) + "\";\n";
+  writeFile(dir.file("home.mxf"), mxfFileText(many, "", "", ""));
+  for (int answer : {kIdNo, kIdYes}) {
+    SCOPED_TRACE(answer);
+    commandLine({"-I" + dir.file("home.mxf")});
+    Dialog d(answer);
+    d.dlg.setRedrawInterval(0);
+    int draws = 0;
+    d.dlg.setProgressHook([&] {
+      if (++draws == 2) d.dlg.close();
+    });
+    d.dlg.mrphConvert();
+    EXPECT_EQ("Tarnwick|A conversion is running. Stop it?|36", d.boxes.at(0));
+    EXPECT_EQ(answer == kIdNo, d.dlg.isVisible());
+    const bool interrupted =
+        readFile(dir.file("report.txt")).find("Conversion interrupted.") != std::string::npos;
+    EXPECT_EQ(answer == kIdYes, interrupted);
+  }
+}
+
+TEST(DialogInput, DroppedFilesAndExportsOfAnotherNameAreTakenByTheirContent) {
+  ForgetChoices forget;
+  TempDir dir;
+  writeFile(dir.file("export.txt"), "\xEF\xBB\xBF\r\n[OPTIONS]\r\nPROGRAM = \"x\";\r\n");
+  writeFile(dir.file("notes.txt"), "[CATEGORIES]\n");
+  commandLine({});
+  Dialog d;
+  const auto drop = [&](const std::string& path) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&d.dlg, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent dropped(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&d.dlg, &dropped);
+  };
+  drop(dir.file("export.txt"));
+  EXPECT_EQ(dir.file("export.txt"), mxfFile);
+  EXPECT_EQ(dir.file("export.qif"), qifFile);
+  EXPECT_TRUE(enabled(d.dlg, 258));
+  drop(dir.file("notes.txt"));
+  EXPECT_EQ(dir.file("export.txt"), mxfFile);
+  EXPECT_EQ(std::vector<std::string>{"File to Convert|Please select a file with a .mxf "
+                                     "extension.|48"},
+            d.boxes);
+  // The recent files, newest first, choose the input again.
+  writeFile(dir.file("b.mxf"), "");
+  drop(dir.file("b.mxf"));
+  EXPECT_EQ((QStringList{QString::fromStdString(dir.file("b.mxf")),
+                         QString::fromStdString(dir.file("export.txt"))}),
+            d.dlg.recentFiles());
+  auto* recent = d.dlg.findChild<QToolButton*>("recent");
+  ASSERT_EQ(2, recent->menu()->actions().size());
+  recent->menu()->actions().at(1)->trigger();
+  EXPECT_EQ(dir.file("export.txt"), mxfFile);
+  // The file dialog of a new session opens in the folder of the last input.
+  commandLine({});
+  Dialog next;
+  EXPECT_EQ(dir.path(), next.dlg.openData().initialDir.toStdString());
+  // An input converted from the command line is a recent one too.
+  TempDir other;
+  writeFile(other.file("c.mxf"), mxfFileText("", "", "", ""));
+  commandLine({"-I" + other.file("c.mxf")});
+  Dialog third;
+  third.dlg.mrphConvert();
+  EXPECT_EQ(QString::fromStdString(other.file("c.mxf")), third.dlg.recentFiles().value(0));
+}
+
+TEST(DialogInput, ABareFileOnTheCommandLineAndABoxForAnInvalidOne) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string in, box;
+  };
+  const std::string how =
+      ".\n\nThe names given before the fault are used. 'tarnwick --help' lists the options.|48";
+  const Case cases[] = {
+      {{"/m/home.mxf"}, "/m/home.mxf", ""},
+      {{"-I", "/m/home.mxf", "--for", "gnucash"}, "/m/home.mxf", ""},
+      {{"--for=bogus"},
+       "",
+       "Tarnwick|The command line is not valid: unknown target 'bogus' in --for (quicken, "
+       "gnucash, kmymoney, skrooge or homebank)" +
+           how},
+      {{"-I/m/home.mxf", "-x"},
+       "/m/home.mxf",
+       "Tarnwick|The command line is not valid: unknown option '-x'" + how},
+      {{"/m/a.mxf", "/m/b.mxf"},
+       "",
+       "Tarnwick|The command line is not valid: more than one input file named ('/m/b.mxf')" + how},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.box);
+    std::vector<const char*> argv = {"tarnwick"};
+    for (const auto& a : c.args) argv.push_back(a.c_str());
+    tarnwickReadArgs(static_cast<int>(argv.size()), argv.data(), nullptr);
+    Dialog d;
+    d.dlg.showCommandLineFault();
+    EXPECT_EQ(c.in, mxfFile);
+    EXPECT_EQ(c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box},
+              d.boxes);
+  }
+}
+
+TEST(DialogLooks, ScreenReadersHearEveryCountCellAndButtonsHasItsMeaning) {
+  commandLine({});
+  Dialog d;
+  EXPECT_EQ("Accounts and payees", d.dlg.findChild<QLabel*>("ctl292")->toolTip().toStdString());
+  struct Case {
+    int id;
+    const char* name;
+  };
+  const Case cases[] = {{289, "Options records"},
+                        {277, "Categories comments"},
+                        {274, "Accounts and payees alerts"},
+                        {281, "Securities records"},
+                        {264, "Transactions comments"},
+                        {265, "Transactions alerts"}};
+  for (const Case& c : cases)
+    EXPECT_EQ(c.name,
+              d.dlg.findChild<QLabel*>(QString("ctl%1").arg(c.id))->accessibleName().toStdString());
+  int named = 0;
+  for (const GridIds& g : kGridIds)
+    for (int id : {g.records, g.comments, g.alerts})
+      named +=
+          d.dlg.findChild<QLabel*>(QString("ctl%1").arg(id))->accessibleName().isEmpty() ? 0 : 1;
+  EXPECT_EQ(15, named);
+}
+
+TEST(DialogResult, TheFolderOpensWithTheDesktopsFileManagerNotTheViewer) {
+  TempDir dir;
+  const std::string opener = dir.file("xdg-open");
+  writeFile(opener, "#!/bin/sh\nprintf '%s' \"$1\" > '" + dir.file("seen") + "'\n");
+  chmod(opener.c_str(), 0755);
+  const std::string path = std::getenv("PATH");
+  setenv("PATH", dir.path().c_str(), 1);
+  setenv("TARNWICK_VIEWER", "/no/such/viewer", 1);
+  EXPECT_EQ(33, hostOpenFolder("/home/ann/Household money"));
+  setenv("PATH", path.c_str(), 1);
+  unsetenv("TARNWICK_VIEWER");
+  for (int i = 0; i < 100 && !fileExists(dir.file("seen")); ++i) QThread::msleep(20);
+  EXPECT_EQ("/home/ann/Household money", readFile(dir.file("seen")));
+}
+
+TEST(DialogHelp, HelpOpensTheImportGuide) {
+  commandLine({});
+  Dialog d;
+  std::vector<std::string> shown;
+  d.dlg.setViewer([&](const std::string& path) {
+    shown.push_back(path);
+    return 33;
+  });
+  d.dlg.findChild<QPushButton*>("help")->click();
+  ASSERT_EQ(1u, shown.size());
+  EXPECT_TRUE(shown[0].ends_with("/IMPORTING.md")) << shown[0];
+  EXPECT_NE(std::string::npos, readFile(shown[0]).find("## GnuCash"));
+}
+
 TEST(DialogDeathTest, ARunEndedByASignalStillEndsTheProgram) {
   TempDir dir;
   writeFile(dir.file("home.mxf"),
@@ -412,7 +748,7 @@ TEST(Dialog, FileSelectionInsistsOnTheMxfExtension) {
   int calls = 0;
   d.dlg.setFileOpen([&](QWidget*, TOpenData& data, const QString& title) {
     EXPECT_EQ("File to Convert", title.toStdString());
-    EXPECT_EQ("Simply Money (*.mxf)", data.filter.toStdString());
+    EXPECT_EQ("MXF exports (*.mxf *.MXF);;All files (*)", data.filter.toStdString());
     if (calls > 0) {
       EXPECT_EQ(answers[calls - 1], data.fileName);  // opens on the previous choice
     }
@@ -463,14 +799,17 @@ TEST(Dialog, ShowingTheReportWithTheHostsViewer) {
     std::string box;
   };
   const std::string notFound = "File not found|";
+  const std::string how =
+      "\n\nThis program could not be started to show the report. To use another one, set "
+      "TARNWICK_VIEWER to its name.|0";
   const Case cases[] = {
       {viewer, ""},
-      {dir.file("no-such-viewer"), notFound + dir.file("no-such-viewer") + "|0"},
+      {dir.file("no-such-viewer"), notFound + dir.file("no-such-viewer") + how},
       {dir.file("no/such/folder/viewer"),
-       "Path not found|" + dir.file("no/such/folder/viewer") + "|0"},
-      {"tarnwick-no-such-program", notFound + "tarnwick-no-such-program|0"},
-      {dir.path(), notFound + dir.path() + "|0"},
-      {"", notFound + "xdg-open|0"},  // with no xdg-open on the PATH
+       "Path not found|" + dir.file("no/such/folder/viewer") + how},
+      {"tarnwick-no-such-program", notFound + "tarnwick-no-such-program" + how},
+      {dir.path(), notFound + dir.path() + how},
+      {"", notFound + "xdg-open" + how},  // with no xdg-open on the PATH
   };
   const std::string path = std::getenv("PATH");
   for (const Case& c : cases) {
@@ -598,6 +937,25 @@ TEST(Controls3d, CopyAndSetUp) {
   EXPECT_NE(std::string::npos, qApp->styleSheet().toStdString().find("QPushButton"));
   std::remove((program + "/" + kStyleFileName).c_str());
   EXPECT_TRUE(setUp3dControls(system + "/", program));  // found there next time
+  qApp->setStyleSheet("");
+}
+
+TEST(Controls3d, TheLookFollowsTheDesktopsPalette) {
+  commandLine({});
+  const QPalette before = qApp->palette();
+  ASSERT_TRUE(enableCtl3d(TARNWICK_STYLE_FILE));
+  for (const QColor& window : {QColor(40, 40, 44), QColor(236, 236, 236)}) {
+    SCOPED_TRACE(window.name().toStdString());
+    QPalette theme(window);
+    theme.setColor(QPalette::ButtonText, window.lightness() < 128 ? Qt::white : Qt::black);
+    qApp->setPalette(theme);
+    TMXFConv dlg;
+    const QImage shot = dlg.grab().toImage();
+    EXPECT_NEAR(window.lightness(), QColor(shot.pixel(2, shot.height() / 2)).lightness(), 24);
+    const QPalette text = dlg.findChild<QLabel*>("ctl295")->palette();
+    EXPECT_EQ(theme.color(QPalette::ButtonText), text.color(QPalette::WindowText));
+  }
+  qApp->setPalette(before);
   qApp->setStyleSheet("");
 }
 

@@ -32,6 +32,7 @@ void TMXFConvApp::InitMainWindow() {
     source = programDir + "/../share/tarnwick";
   setUp3dControls(hostSystemDirectory(), source);
   dialog_->show();
+  dialog_->showCommandLineFault();
 }
 
 QIcon tarnwickIcon() {

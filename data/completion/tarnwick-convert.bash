@@ -35,15 +35,16 @@ _tarnwick_convert() {
   case $prev in
     -I) _tarnwick_convert_files '' "$cur" "$mxf"; return ;;
     -O) _tarnwick_convert_files '' "$cur" "$qif"; return ;;
-    -R) _tarnwick_convert_files '' "$cur" '*'; return ;;
+    -R | -P | --prices) _tarnwick_convert_files '' "$cur" '*'; return ;;
     -D) return ;;
   esac
   case $cur in
     -I?*) _tarnwick_convert_files -I "${cur#-I}" "$mxf" ;;
     -O?*) _tarnwick_convert_files -O "${cur#-O}" "$qif" ;;
     -R?*) _tarnwick_convert_files -R "${cur#-R}" '*' ;;
+    -P?*) _tarnwick_convert_files -P "${cur#-P}" '*' ;;
     -*)
-      COMPREPLY=($(compgen -W '-I -O -R -D --for= --help --version' -- "$cur"))
+      COMPREPLY=($(compgen -W '-I -O -R -P -D --for= --prices --quiet --help --version' -- "$cur"))
       [[ ${COMPREPLY[*]} == --for= ]] && compopt -o nospace 2>/dev/null
       ;;
     *) _tarnwick_convert_files '' "$cur" "$mxf" ;;
