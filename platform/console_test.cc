@@ -122,8 +122,10 @@ TEST(ConvertProgram, ShowsProgressOnATerminalAndClearsItBeforeTheSummary) {
   const auto cleared = seen.find("\r\033[K", progress);
   EXPECT_LT(cleared, seen.find("QIF file:")) << seen;
   EXPECT_NE(std::string::npos, seen.find("To import:     In Quicken: File"));
-  EXPECT_EQ(std::string::npos, seen.find('\x07'));  // the name's controls, shown as '?'
-  EXPECT_NE(std::string::npos, seen.find("Bad ?-0;x? Bank")) << seen;
+  // The name's controls never reach the terminal: the table shows the name as the QIF file has it.
+  EXPECT_EQ(std::string::npos, seen.find('\x07'));
+  EXPECT_EQ(std::string::npos, seen.find("\x1b]"));
+  EXPECT_NE(std::string::npos, seen.find("Bad  -0;x  Bank")) << seen;
   const std::string quiet = onATerminal(dir, "--quiet " + dir.file("home.mxf"));
   EXPECT_EQ(std::string::npos, quiet.find('%'));
   EXPECT_NE(std::string::npos, quiet.find("QIF file:"));
