@@ -23,6 +23,11 @@ shape=(--seed 3 --accounts 9 --transactions 300 --splits 0.5 --classes 0.4 --ski
 plain_sum=$("$gen" "${shape[@]}" | sha256sum | cut -d' ' -f1)
 check "the plain layout keeps its bytes" \
   test "$plain_sum" = 24f33541001f625219b2f9bce946de85b62123c8edb7a13d0a5844ea38f4ea59
+# The varied file's bytes too, so that a build with another compiler (whose order
+# of evaluating operands differs) is seen to draw in the same order.
+check "the varied content and layout keep their bytes" test "$("$gen" --seed 3 --accounts 16 \
+  --transactions 400 --content varied --layout varied | sha256sum | cut -d' ' -f1)" = \
+  5ae7c007ccc316a940a85a3de7a88e8732f7517da49f09bd1c14c8de141bc814
 check "--layout plain is the plain layout" \
   cmp -s <("$gen" "${shape[@]}") <("$gen" "${shape[@]}" --layout plain)
 "$gen" "${shape[@]}" --layout varied -o "$dir/v.mxf"

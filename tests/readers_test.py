@@ -54,10 +54,19 @@ PLUS = ("a '+' amount of an outgoing record is written T-+, which the table cann
 SKROOGE_INVST = ("Skrooge's investment import: shares = T/I, no cash out of the linked account "
                  "for a purchase, CashOut reversed, O subtracted on MiscInc, RtrnCap and XIn")
 SKROOGE_TWINS = "Skrooge merges two identical transfers of one day into one"
+SKROOGE_BLANKS = ("Skrooge trims an account's N line but not its L[...] references: "
+                  "'Girokonto 0', 'Girokonto 0 ' and ' Girokonto 0' mix")
+SKROOGE_X = "Skrooge moves no cash to the L account of a SellX or DivX"
 HOMEBANK_INVST = ("HomeBank books each investment record's T as it stands, whatever the action "
                   "(XOut and BuyX add it)")
 HOMEBANK_SPLIT = ("HomeBank makes a split transfer S[Account] a category '[Account]': nothing "
                   "reaches the other account")
+HOMEBANK_SPLIT_L = ("HomeBank takes the L[Account] line of a split transaction as a transfer "
+                    "of the whole total")
+HOMEBANK_X = ("HomeBank books a SellX or DivX with L[Account] in the investment account and "
+              "takes its T out of the L account: the cash goes the wrong way")
+KMYMONEY_BLANKS = ("KMyMoney imports the registers 'Girokonto 0' and 'Girokonto 0 ' into one "
+                   "account")
 KMYMONEY_INVST = ("KMyMoney drops investment cash records that name no security (Security not "
                   "found) and books a MiscExp as + in both the account and the category")
 KMYMONEY_CLASS = ("KMyMoney makes L[Account]/Class and S[Account]/Class a new account "
@@ -83,15 +92,13 @@ EXPECTED_TO_DIFFER = {
     ("homebank", "g03", "*", "*"): PLUS + "; " + HOMEBANK_INVST,
     ("kmymoney", "g03", "*", "*"): PLUS + "; " + KMYMONEY_INVST,
 
-    ("skrooge", "g02", "Girokonto 0", "balance"):
-        "Skrooge trims an account's N line but not its L[...] references: 'Girokonto 0', "
-        "'Girokonto 0 ' and ' Girokonto 0' mix",
-    ("skrooge", "g02", "'Girokonto 0 '", "balance"): "as for Girokonto 0",
-    ("skrooge", "g02", "' Girokonto 0'", "balance"): "as for Girokonto 0",
-    ("skrooge", "g02", "Caisse 2", "balance"): SKROOGE_TWINS,
+    ("skrooge", "g02", "Girokonto 0", "balance"): SKROOGE_BLANKS,
+    ("skrooge", "g02", "'Girokonto 0 '", "balance"): SKROOGE_BLANKS,
+    ("skrooge", "g02", "' Girokonto 0'", "balance"): SKROOGE_BLANKS,
+    ("skrooge", "g02", "Caisse 2", "balance"): SKROOGE_TWINS + "; " + SKROOGE_BLANKS,
     ("skrooge", "g02", "Crédit 3", "balance"): SKROOGE_TWINS,
-    ("skrooge", "g02", "Prêt 5", "balance"): SKROOGE_TWINS,
-    ("skrooge", "g02", "Girokonto 7", "balance"): SKROOGE_TWINS,
+    ("skrooge", "g02", "Immobilière 4", "balance"): SKROOGE_TWINS,
+    ("skrooge", "g02", "Girokonto 7", "balance"): SKROOGE_TWINS + "; " + SKROOGE_X,
     ("skrooge", "g02", "Caisse 9", "balance"): SKROOGE_TWINS,
     ("skrooge", "g02", "Crédit 10", "balance"): SKROOGE_TWINS,
     ("skrooge", "g02", "Immobilière 11", "balance"): SKROOGE_TWINS,
@@ -100,23 +107,21 @@ EXPECTED_TO_DIFFER = {
     ("homebank", "g02", "Girokonto 0 (3 accounts alike but for blanks)", "balance*"):
         "HomeBank imports the registers 'Girokonto 0', 'Girokonto 0 ' and ' Girokonto 0' "
         "into one account",
-    ("homebank", "g02", "Caisse 2", "balance"): HOMEBANK_SPLIT,
     ("homebank", "g02", "Crédit 3", "balance"): HOMEBANK_SPLIT,
-    ("homebank", "g02", "Girokonto 7", "balance"): HOMEBANK_SPLIT,
+    ("homebank", "g02", "Immobilière 4", "balance"): HOMEBANK_SPLIT + "; " + HOMEBANK_SPLIT_L,
+    ("homebank", "g02", "Prêt 5", "balance"): HOMEBANK_SPLIT,
     ("homebank", "g02", "Caisse 9", "balance"): HOMEBANK_SPLIT,
-    ("homebank", "g02", "Crédit 10", "balance"): HOMEBANK_SPLIT,
-    ("homebank", "g02", "Immobilière 11", "balance"): HOMEBANK_SPLIT,
+    ("homebank", "g02", "Girokonto 7", "balance"): HOMEBANK_X,
     ("homebank", "g02", "Börse 6", "balance"): HOMEBANK_INVST,
     ("kmymoney", "g02", "Girokonto 0 (3 accounts alike but for blanks)", "balance*"):
-        "KMyMoney imports the registers 'Girokonto 0' and 'Girokonto 0 ' into one account",
-    ("kmymoney", "g02", "Caisse 2", "balance"): KMYMONEY_CLASS,
+        KMYMONEY_BLANKS,
+    ("kmymoney", "g02", "Crédit 10", "balance"): KMYMONEY_BLANKS,
+    ("kmymoney", "g02", "Börse 6", "balance"): KMYMONEY_CLASS,
     ("kmymoney", "g02", "Crédit 3", "balance"): KMYMONEY_CLASS,
+    ("kmymoney", "g02", "Immobilière 4", "balance"): KMYMONEY_CLASS,
     ("kmymoney", "g02", "Prêt 5", "balance"): KMYMONEY_CLASS,
     ("kmymoney", "g02", "Caisse 9", "balance"): KMYMONEY_CLASS,
-    ("kmymoney", "g02", "Crédit 10", "balance"): KMYMONEY_CLASS,
-    ("kmymoney", "g02", "Immobilière 11", "balance"): KMYMONEY_CLASS,
     ("kmymoney", "g02", "*/Élève *", "extra"): KMYMONEY_CLASS,
-    ("kmymoney", "g02", "Börse 6", "balance"): KMYMONEY_INVST,
 }
 
 

@@ -79,7 +79,8 @@ class Layout {
   std::string eol() { return rng_.chance(0.5) ? "\r\n" : "\n"; }
 
   void blanks(std::string& out, int least, int most) {
-    for (int n = least + rng_.below(most - least + 1); n > 0; --n) out += rng_.chance(0.3) ? '\t' : ' ';
+    for (int n = least + rng_.below(most - least + 1); n > 0; --n)
+      out += rng_.chance(0.3) ? '\t' : ' ';
   }
 
   void line(std::string_view l, std::string& out) {
@@ -203,28 +204,27 @@ bool isLiability(int account) { return account % 7 == 3 || account % 7 == 5; }
 
 // Names in Windows-1252, with letters that Latin-1 lacks (the euro sign, the
 // typographic apostrophe, the low quote) beside accented ones.
-const char* kAccentAccounts[] = {"Girokonto",       "\xC9pargne", "Caisse", "Cr\xE9" "dit",
-                                 "Immobili\xE8re", "Pr\xEAt",    "B\xF6rse"};
-const char* kAccentCategories[] = {"Caf\xE9",          "B\xFC" "cher", "Geb\xFChren",
-                                   "Se\xF1" "al",      "\x8Cuvres",   "Sm\xF8rrebr\xF8" "d",
-                                   "Fa\xE7" "ade",     "Cr\xE8me",    "Na\xEFve",
-                                   "Z\xFCrich"};
-const char* kAccentPayees[] = {"M\xFCller & S\xF6hne", "Jos\xE9",         "\x80uro Shop",
-                               "O\x92" "Brien",        "\x84Gr\xFC\xDF" "e\x93",
-                               "\xA3 12 for two"};
+const char* kAccentAccounts[] = {"Girokonto",      "\311pargne", "Caisse",  "Cr\351dit",
+                                 "Immobili\350re", "Pr\352t",    "B\366rse"};
+const char* kAccentCategories[] = {"Caf\351",   "B\374cher",        "Geb\374hren", "Se\361al",
+                                   "\214uvres", "Sm\370rrebr\370d", "Fa\347ade",   "Cr\350me",
+                                   "Na\357ve",  "Z\374rich"};
+const char* kAccentPayees[] = {"M\374ller & S\366hne", "Jos\351",
+                               "\200uro Shop",         "O\222Brien",
+                               "\204Gr\374\337e\223",  "\243 12 for two"};
 
 // What the content options add to the plain records; every draw they make comes
 // from their own generator, so that the plain content stays as it is.
 struct Content {
-  double plus = 0;       // a share of amounts written with a leading '+'
-  double decimals = 0;   // a share of transactions with three or four decimals
-  bool oddLimit = false; // credit limits, one of them the word "none"
-  double bare = 0;       // a share of transactions without a total or with a split without a category
-  bool accents = false;  // names in Windows-1252 with accented letters
-  bool blanks = false;   // names that differ only in blanks
-  bool actions = false;  // investment records of every action, with and without a security
-  double transfers = 0;  // a share of transactions that move money between two accounts
-  double twins = 0;      // a share of transfers written twice on one day
+  double plus = 0;        // a share of amounts written with a leading '+'
+  double decimals = 0;    // a share of transactions with three or four decimals
+  bool oddLimit = false;  // credit limits, one of them the word "none"
+  double bare = 0;        // a share without a total, or with a split without a category
+  bool accents = false;   // names in Windows-1252 with accented letters
+  bool blanks = false;    // names that differ only in blanks
+  bool actions = false;   // investment records of every action, with and without a security
+  double transfers = 0;   // a share of transactions that move money between two accounts
+  double twins = 0;       // a share of transfers written twice on one day
   bool any() const {
     return plus > 0 || decimals > 0 || oddLimit || bare > 0 || accents || blanks || actions ||
            transfers > 0 || twins > 0;
@@ -245,9 +245,12 @@ struct Names {
     if (co.blanks && a % 7 == 1) {
       const std::string base = plainAccount(0);
       switch (a / 7 % 3) {
-        case 0: return base + " ";
-        case 1: return " " + base;
-        default: return std::string(base).insert(base.rfind(' '), " ");
+        case 0:
+          return base + " ";
+        case 1:
+          return " " + base;
+        default:
+          return std::string(base).insert(base.rfind(' '), " ");
       }
     }
     return plainAccount(a);
@@ -264,15 +267,16 @@ struct Names {
     return plainCategory(c);
   }
   std::string payee(int p) const {
-    const std::string base = co.accents ? std::string(kAccentPayees[p % 6]) + " " + std::to_string(p)
-                                        : "Payee " + std::to_string(p);
+    const std::string base = co.accents
+                                 ? std::string(kAccentPayees[p % 6]) + " " + std::to_string(p)
+                                 : "Payee " + std::to_string(p);
     return co.blanks && p % 5 == 1 ? base + " " : base;
   }
   std::string className(int c) const {
-    return (co.accents ? "\xC9l\xE8ve " : "Class ") + std::to_string(c);
+    return (co.accents ? "\311l\350ve " : "Class ") + std::to_string(c);
   }
   std::string security(int s) const {
-    return (co.accents ? "Soci\xE9t\xE9 " : "Security ") + std::to_string(s);
+    return (co.accents ? "Soci\351t\351 " : "Security ") + std::to_string(s);
   }
 };
 
@@ -363,14 +367,14 @@ struct Action {
 };
 
 const Action kActions[] = {
-    {"ADDSHARES", true, false, 0.8},     {"BUYSHARES", true, true, 0.8},
-    {"CASHIN", false, false, 0.3},       {"CASHOUT", false, true, 0.3},
-    {"DIVIDEND", false, false, 0.8},     {"LTCAPGAIN", false, false, 0.8},
+    {"ADDSHARES", true, false, 0.8},      {"BUYSHARES", true, true, 0.8},
+    {"CASHIN", false, false, 0.3},        {"CASHOUT", false, true, 0.3},
+    {"DIVIDEND", false, false, 0.8},      {"LTCAPGAIN", false, false, 0.8},
     {"MARGININTEREST", false, true, 0.3}, {"MISCEXP", false, true, 0.3},
-    {"MISCINCOME", false, false, 0.3},   {"NONTAXINTEREST", false, false, 0.5},
-    {"REMOVESHARES", true, false, 0.8},  {"RETURNCAPITAL", false, false, 0.8},
-    {"SELLSHARES", true, false, 0.8},    {"STCAPGAIN", false, false, 0.8},
-    {"TAXINTEREST", false, false, 0.5},  {nullptr, false, false, 0.2},
+    {"MISCINCOME", false, false, 0.3},    {"NONTAXINTEREST", false, false, 0.5},
+    {"REMOVESHARES", true, false, 0.8},   {"RETURNCAPITAL", false, false, 0.8},
+    {"SELLSHARES", true, false, 0.8},     {"STCAPGAIN", false, false, 0.8},
+    {"TAXINTEREST", false, false, 0.5},   {nullptr, false, false, 0.2},
 };
 
 // An investment record of any action; its cash comes from or goes to another
@@ -389,12 +393,14 @@ std::string investRecord(const Shape& sh, const Content& co, const Names& names,
   long long scale = 1;
   for (int i = 2; i < dec; ++i) scale *= 10;
   if (act.shares) {
-    const long long price = (500 + r.below(9500)) * scale + r.below(static_cast<int>(scale));
+    long long price = (500 + r.below(9500)) * scale;
+    price += r.below(static_cast<int>(scale));
     const long long shares = 1 + r.below(200);
     total = price * shares;
     t += "PRICE = " + decimal(price, dec) + "\nSHARES = " + std::to_string(shares) + "\n";
   } else {
-    total = (100 + r.below(100000)) * scale + r.below(static_cast<int>(scale));
+    total = (100 + r.below(100000)) * scale;
+    total += r.below(static_cast<int>(scale));
   }
   const bool trade = std::strcmp(act.oper != nullptr ? act.oper : "", "BUYSHARES") == 0 ||
                      std::strcmp(act.oper != nullptr ? act.oper : "", "SELLSHARES") == 0;
@@ -410,12 +416,11 @@ std::string investRecord(const Shape& sh, const Content& co, const Names& names,
   const int where = r.below(10);
   if (act.oper == nullptr || std::strcmp(act.oper, "CASHIN") == 0 ||
       std::strcmp(act.oper, "CASHOUT") == 0)
-    to = where < 7 || sh.accounts < 2 ? v.account(v.other(account))
-                                      : v.category(!act.outgoing);
+    to = where < 7 || sh.accounts < 2 ? v.account(v.other(account)) : v.category(!act.outgoing);
   else if (trade)
     to = where < 5 && sh.accounts > 1 ? v.account(v.other(account)) : "";
   else if (!act.shares)
-    to = where < 5 ? v.category(!act.outgoing)
+    to = where < 5                      ? v.category(!act.outgoing)
          : where < 7 && sh.accounts > 1 ? v.account(v.other(account))
                                         : "";
   if (!to.empty())
@@ -441,17 +446,18 @@ void generate(const Shape& sh, const Content& co, Out& out) {
     out.put("CATNAME = \"" + names.category(c) + "\"\nCATTYPE = " +
             (income ? "INCOME" : "EXPENSE") + (c % 3 == 0 ? "\nISTAX = 1" : "") + ";\n");
     if (c % 4 == 1)
-      out.put("CATNAME = \"" + names.category(c) + "\\Sub\"\nCATTYPE = " +
-              (income ? "INCOME" : "EXPENSE") + ";\n");
+      out.put("CATNAME = \"" + names.category(c) +
+              "\\Sub\"\nCATTYPE = " + (income ? "INCOME" : "EXPENSE") + ";\n");
   }
   out.put("\n[BUTTONS]\n");
   for (int a = 0; a < sh.accounts; ++a) {
     std::string limit;
     if (co.oddLimit && (a % 7 == 3 || a % 7 == 5 || (a == 0 && sh.accounts <= 3)))
-      limit = a % 7 == 5 ? "\nLIMIT = 25000.00" : a % 7 == 3 && a > 3 ? "\nLIMIT = 5000"
-                                                                      : "\nLIMIT = \"none\"";
-    out.put("BUTTYPE = ACCOUNTBUTTON\nBUTNAME = \"" + names.account(a) + "\"\nFUNCTION = " +
-            kFunctions[a % 7] + limit + ";\n");
+      limit = a % 7 == 5            ? "\nLIMIT = 25000.00"
+              : a % 7 == 3 && a > 3 ? "\nLIMIT = 5000"
+                                    : "\nLIMIT = \"none\"";
+    out.put("BUTTYPE = ACCOUNTBUTTON\nBUTNAME = \"" + names.account(a) +
+            "\"\nFUNCTION = " + kFunctions[a % 7] + limit + ";\n");
   }
   for (int p = 0; p < sh.payees; ++p)
     out.put("BUTTYPE = PAYEEBUTTON\nBUTNAME = \"" + names.payee(p) + "\"\nADDRESS = \"" +
@@ -483,13 +489,15 @@ void generate(const Shape& sh, const Content& co, Out& out) {
       const int other = v.other(account);
       const int dec = co.decimals > 0 && vr.chance(co.decimals) ? 3 : 2;
       const long long units = (100 + vr.below(100000)) * (dec == 3 ? 10 : 1);
-      const std::string head =
-          "DATE = " + date(n) + "\n" + (out_ ? "PAYOR" : "PAYEE") + " = <ACCOUNTBUTTON \"" +
-          names.account(account) + "\">\n" +
-          (vr.chance(0.5) ? "PAYEE = <PAYEEBUTTON \"" + names.payee(vr.below(sh.payees)) + "\">\n"
-                          : std::string()) +
-          "TOTAL = " + v.amount(units, dec) + "\nISCLEARED = " + std::to_string(vr.below(2)) +
-          "\nMEMO = \"T";
+      // Each draw in its own statement: the order of operands is the compiler's.
+      std::string payee;
+      if (vr.chance(0.5))
+        payee = "PAYEE = <PAYEEBUTTON \"" + names.payee(vr.below(sh.payees)) + "\">\n";
+      const std::string total = v.amount(units, dec);
+      const std::string cleared = std::to_string(vr.below(2));
+      const std::string head = "DATE = " + date(n) + "\n" + (out_ ? "PAYOR" : "PAYEE") +
+                               " = <ACCOUNTBUTTON \"" + names.account(account) + "\">\n" + payee +
+                               "TOTAL = " + total + "\nISCLEARED = " + cleared + "\nMEMO = \"T";
       const std::string tail = std::string("\"\nDISTS = (AMOUNT = ") + decimal(units, dec) +
                                "\n  " + (out_ ? "TOCAT" : "FROMCAT") + " = " + v.account(other) +
                                "\n  DMEMO = \"part 0\";\n);\n";
@@ -500,9 +508,8 @@ void generate(const Shape& sh, const Content& co, Out& out) {
       }
       continue;
     }
-    const std::string acct = skipped && !reminder
-                                 ? std::string("\"Closed Account\">\n")
-                                 : "\"" + names.account(account) + "\">\n";
+    const std::string acct = skipped && !reminder ? std::string("\"Closed Account\">\n")
+                                                  : "\"" + names.account(account) + "\">\n";
     const bool outgoing = rng.chance(0.7);
     std::string t = "DATE = " + date(n) + "\n" + (reminder ? "OPER = SCHEDULED_MEMO_ONLY\n" : "") +
                     (outgoing ? "PAYOR" : "PAYEE") + " = <ACCOUNTBUTTON " + acct;
@@ -520,19 +527,21 @@ void generate(const Shape& sh, const Content& co, Out& out) {
     const int bare = co.bare > 0 && vr.chance(co.bare) ? 1 + vr.below(2) : 0;
     const int uncategorised = bare == 2 ? vr.below(parts) : -1;
     if (isInvestment(account)) {
-      t += "PAYOR = <SECURITY \"" + names.security(rng.below(sh.securities > 0 ? sh.securities : 1)) +
-           "\">\nOPER = " +
+      // The draws in a fixed order (the shares first), so that every compiler
+      // writes the same bytes.
+      const int shares = 1 + rng.below(100);
+      const int security = rng.below(sh.securities > 0 ? sh.securities : 1);
+      t += "PAYOR = <SECURITY \"" + names.security(security) + "\">\nOPER = " +
            (n % 3 == 0   ? "BUYSHARES"
             : n % 3 == 1 ? "SELLSHARES"
                          : "DIVIDEND") +
-           "\nPRICE = 12.50\nSHARES = " + std::to_string(1 + rng.below(100)) + "\n";
+           "\nPRICE = 12.50\nSHARES = " + std::to_string(shares) + "\n";
     } else {
       t += "PAYEE = <PAYEEBUTTON \"" + names.payee(rng.below(sh.payees)) + "\">\n";
       if (rng.chance(0.3))
         t += "ITYPE = CHECK\nINUMBER = " + std::to_string(1000 + n % 9000) + "\n";
     }
-    if (bare != 1)
-      t += "TOTAL = " + (co.any() ? v.amount(total, dec) : money(total)) + "\n";
+    if (bare != 1) t += "TOTAL = " + (co.any() ? v.amount(total, dec) : money(total)) + "\n";
     t += "ISCLEARED = " + std::to_string(rng.below(2)) + "\nMEMO = \"" + (skipped ? "S" : "T") +
          std::to_string(n) + "\"\nDISTS = (";
     for (int i = 0; i < parts; ++i) {
