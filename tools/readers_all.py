@@ -155,14 +155,19 @@ def compare(rows, balances, shares):
         if len(group) == 1 and len(names) == 1:
             pairs = [(group[0], names[0])]
         elif len(group) == len(names) and len(group) > 1:
-            # Names alike after trimming: the table pads them alike, so pair them
-            # by balance where they are told apart, else in order.
-            left = list(names)
-            pairs = []
-            for r in group:
-                hit = next((n for n in left if cents(balances[n]) == cents(r["balance"])), left[0])
-                left.remove(hit)
-                pairs.append((r, hit))
+            # Names alike after trimming: the table keeps a leading blank but not
+            # a trailing one, so pair the same names first, then names alike but
+            # for trailing blanks, then by balance, then in order.
+            left, pairs, rest = list(names), [], list(group)
+            for alike in (lambda r, n: n == r["name"], lambda r, n: n.rstrip() == r["name"],
+                          lambda r, n: cents(balances[n]) == cents(r["balance"]),
+                          lambda r, n: True):
+                for r in list(rest):
+                    hit = next((n for n in left if alike(r, n)), None)
+                    if hit is not None:
+                        left.remove(hit)
+                        rest.remove(r)
+                        pairs.append((r, hit))
         else:
             total = sum((r["balance"] or 0 for r in group), decimal.Decimal(0))
             seen = sum((cents(balances[n]) for n in names), decimal.Decimal(0)) if names else None
