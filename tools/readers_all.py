@@ -83,6 +83,7 @@ def report_table(report):
     shares {security: Decimal}}] in table order."""
     start = report.index("Balances that an importer computes")
     rows = []
+    name = None  # a name wider than its column stands on a line of its own above its figures
     for line in report[start:].splitlines()[3:]:
         if not line.strip():
             break
@@ -91,11 +92,16 @@ def report_table(report):
             rows[-1]["shares"][m["security"]] = decimal.Decimal(m["shares"])
             continue
         m = ROW.match(line)
-        if not m:
+        if not m and name is None and not line[:1].isspace():
+            name = line
+            continue
+        if not m or (name is not None and m["name"].strip()):
             raise ValueError("unreadable balance table line: %r" % line)
-        rows.append({"name": m["name"], "type": m["type"], "mark": m["mark"].strip(),
+        rows.append({"name": name if name is not None else m["name"], "type": m["type"],
+                     "mark": m["mark"].strip(),
                      "balance": None if m["balance"] == "unreadable"
                      else decimal.Decimal(m["balance"]), "shares": {}})
+        name = None
     return rows
 
 
