@@ -109,6 +109,8 @@ static_assert(kCatalogue.size() == kMsgCount);
 std::unique_ptr<char[]> memHog;
 // Where the position of an entry comes from: the input's current line.
 long (*lineSource)() = nullptr;
+// While the run ends for a signal.
+bool interrupting = false;
 
 void memNewHandler() { memOK(0); }
 
@@ -189,7 +191,7 @@ void mErr::entry(int severity, const char* nearWhat, std::string_view text, int 
   }
   write(text);
   // A full disk must show at the entry that did not fit, not at the close.
-  if (repFP_ != nullptr && !pfFlush(repFP_)) qfWriteErr();
+  if (repFP_ != nullptr && !pfFlush(repFP_) && !interrupting) qfWriteErr();
   if (totAlerts_ > kAlertLimit) {
     write("Too many conversion errors. Conversion stopped.\n\n");
     mErrStop({}, "Too many conversion errors.", kCaption, false);
@@ -219,7 +221,7 @@ void mErr::insertAfterTitle(int severity, std::string_view text) {
   if (std::fflush(repFP_) != 0) qfWriteErr();
 }
 
-void mErr::mErrEndReport(std::string_view beforeNotices) {
+void mErr::mErrEndReport(std::string_view beforeNotices, bool place) {
   if (totAlerts_ > 0) {
     mRep(kPlain, kMsgImportant1, kNoPos);
     mRep(kPlain, kMsgImportant2, kNoPos);
@@ -237,7 +239,7 @@ void mErr::mErrEndReport(std::string_view beforeNotices) {
   mRep(kPlain, kMsgTrademarkOthers, kNoPos);
   std::FILE* fp = repFP_;
   repFP_ = nullptr;
-  if (fp != nullptr && (!pfCloseOutput(fp) || !pfPlaceOutput(repName_))) qfWriteErr();
+  if (fp != nullptr && (!pfCloseOutput(fp) || (place && !pfPlaceOutput(repName_)))) qfWriteErr();
 }
 
 void mErr::mErrStopReport() {
@@ -276,14 +278,20 @@ void mErrStop(std::string_view reportText, const char* boxText, const char* capt
 
 void mErrCheckInterrupt() {
   const int sig = hostSignalCaught();
-  if (sig == 0) return;
+  if (sig == 0 || interrupting) return;
+  // Its own writes may fail too (a reader that stopped reading gets no more):
+  // they neither come back here nor stop the run another way.
+  struct Ending {
+    Ending() { interrupting = true; }
+    ~Ending() { interrupting = false; }  // a stop that unwinds ends the state too
+  } ending;
   err.mRepS(kAlert, "Conversion interrupted.\n\n", kWithPos);
   closeAll();
   hostExit(128 + sig);
 }
 
 void qfPut(std::FILE* fp, std::string_view text) {
-  if (!pfWrite(fp, text)) qfWriteErr();
+  if (!pfWrite(fp, text) && !interrupting) qfWriteErr();
 }
 
 void qfOpenErr() {

@@ -79,8 +79,9 @@ class mErr {
   /// Inserts an entry without position where the opening messages end.
   void insertAfterTitle(int severity, std::string_view text);
   /// Writes the summary, `beforeNotices` and the closing notices, then closes
-  /// the report and puts it in place.
-  void mErrEndReport(std::string_view beforeNotices = {});
+  /// the report and, unless `place` is false (the run places it with its other
+  /// outputs), puts it in place.
+  void mErrEndReport(std::string_view beforeNotices = {}, bool place = true);
   /// At a fatal stop: closes the report as far as it was written and puts it
   /// in place.
   void mErrStopReport();
