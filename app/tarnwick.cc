@@ -220,8 +220,8 @@ void runBegin() {
   if (!cmdLineOK) err.mRep(kPlain, kMsgCmdLine, kNoPos);
   err.mRep(kPlain, kMsgTitle, kNoPos);
   err.mRep(kPlain, kMsgReviewAll, kNoPos);
-  err.markTitleEnd();
   tgtBegin(forTarget);
+  err.markTitleEnd(tgtCurrent() != kForQuicken);  // the target's comment will lead the entries
   pInit(mxfFile);  // the character source and the grammar
   qifOutInit(qifFile);
   startLists();

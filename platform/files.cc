@@ -170,7 +170,7 @@ std::FILE* pfOpenOutput(const std::string& path) {
     return nullptr;
   }
   errno = 0;
-  std::FILE* fp = fdopen(fd, direct ? "w" : "w+");  // the report reads back what it moves down
+  std::FILE* fp = fdopen(fd, "w");
   if (fp == nullptr) {
     const int error = errno;
     close(fd);

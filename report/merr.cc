@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "platform/convwin.h"
 #include "platform/files.h"
@@ -170,7 +171,23 @@ void mErr::mRepS(int severity, std::string_view text, int withPos) {
 }
 
 void mErr::write(std::string_view text) {
-  if (repFP_ != nullptr) qfPut(repFP_, text);
+  if (std::FILE* fp = heldFP_ != nullptr ? heldFP_ : repFP_) qfPut(fp, text);
+}
+
+// Copies the held entries into the report and removes their file; false when
+// that failed (the failure is noted for the stop).
+bool mErr::releaseHeld() {
+  std::FILE* held = std::exchange(heldFP_, nullptr);
+  if (held == nullptr) return true;
+  // Static: the out-of-memory stop copies them too.
+  static char buffer[64 * 1024];
+  bool ok = pfFlush(held) && std::fseek(held, 0, SEEK_SET) == 0;
+  for (long n; ok && (n = pfRead(held, buffer, sizeof buffer)) != 0;)
+    ok = n > 0 && repFP_ != nullptr &&
+         pfWrite(repFP_, std::string_view(buffer, static_cast<std::size_t>(n)));
+  pfClose(held);
+  pfRemove(heldName_);
+  return ok;
 }
 
 void mErr::entry(int severity, const char* nearWhat, std::string_view text, int withPos) {
@@ -191,24 +208,25 @@ void mErr::entry(int severity, const char* nearWhat, std::string_view text, int 
   }
   write(text);
   // A full disk must show at the entry that did not fit, not at the close.
-  if (repFP_ != nullptr && !pfFlush(repFP_) && !interrupting) qfWriteErr();
+  std::FILE* fp = heldFP_ != nullptr ? heldFP_ : repFP_;
+  if (fp != nullptr && !pfFlush(fp) && !interrupting) qfWriteErr();
   if (totAlerts_ > kAlertLimit) {
     write("Too many conversion errors. Conversion stopped.\n\n");
     mErrStop({}, "Too many conversion errors.", kCaption, false);
   }
 }
 
-void mErr::markTitleEnd() { titleEnd_ = repFP_ != nullptr ? std::ftell(repFP_) : -1; }
+void mErr::markTitleEnd(bool holdEntries) {
+  if (!holdEntries || repFP_ == nullptr || heldFP_ != nullptr) return;
+  heldName_ = pfMakeTemp();
+  if (heldName_.empty()) qfOpenErr();
+  heldFP_ = pfOpen(heldName_, "w+");  // made new by pfMakeTemp
+  if (heldFP_ == nullptr) qfOpenErr();
+}
 
 void mErr::insertAfterTitle(int severity, std::string_view text) {
-  if (repFP_ == nullptr || titleEnd_ < 0) return;
-  // The entries written since the mark move down behind the new one.
-  if (std::fflush(repFP_) != 0 || std::fseek(repFP_, titleEnd_, SEEK_SET) != 0) qfWriteErr();
-  std::string rest;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, repFP_)) > 0;)
-    rest.append(buffer, n);
-  if (std::ferror(repFP_) || std::fseek(repFP_, titleEnd_, SEEK_SET) != 0) qfWriteErr();
+  if (heldFP_ == nullptr) return;
+  std::FILE* held = std::exchange(heldFP_, nullptr);  // this entry goes to the report itself
   if (severity == kComment) {
     write("COMMENT: ");
     ++totComments_;
@@ -217,8 +235,8 @@ void mErr::insertAfterTitle(int severity, std::string_view text) {
     ++totAlerts_;
   }
   write(text);
-  write(rest);
-  if (std::fflush(repFP_) != 0) qfWriteErr();
+  heldFP_ = held;
+  if (!releaseHeld()) qfWriteErr();
 }
 
 void mErr::mErrEndReport(std::string_view beforeNotices, bool place) {
@@ -237,16 +255,18 @@ void mErr::mErrEndReport(std::string_view beforeNotices, bool place) {
   mRep(kPlain, kMsgTrademarkSimplyMoney, kNoPos);
   mRep(kPlain, kMsgTrademarkQuicken, kNoPos);
   mRep(kPlain, kMsgTrademarkOthers, kNoPos);
+  if (!releaseHeld()) qfWriteErr();
   std::FILE* fp = repFP_;
   repFP_ = nullptr;
   if (fp != nullptr && (!pfCloseOutput(fp) || (place && !pfPlaceOutput(repName_)))) qfWriteErr();
 }
 
 void mErr::mErrStopReport() {
+  const bool whole = releaseHeld();
   std::FILE* fp = repFP_;
   repFP_ = nullptr;
   // The report ends with the stop's own entry; as far as it got, it goes in place.
-  if (fp != nullptr && pfCloseOutput(fp)) pfPlaceOutput(repName_);
+  if (fp != nullptr && pfCloseOutput(fp) && whole) pfPlaceOutput(repName_);
 }
 
 void mErrSetLineSource(long (*source)()) { lineSource = source; }

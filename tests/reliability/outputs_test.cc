@@ -16,6 +16,7 @@
 #include "app/tarnwick.h"
 #include "platform/files.h"
 #include "platform/process.h"
+#include "report/merr.h"
 #include "tests/testutil.h"
 
 namespace {
@@ -136,22 +137,32 @@ TEST(OutputsOnDisk, AStopLeavesTheEarlierQifFileAndPriceHistoryAsTheyWere) {
            }(),
        "Too many conversion errors. Conversion stopped.\n\n"},
   };
-  for (const Stop& stop : stops) {
-    SCOPED_TRACE(stop.what);
+  // A target whose comment leads the entries holds them aside until the end:
+  // a stop puts them in the report all the same, in their order.
+  for (int run = 0; run < 4; ++run) {
+    const Stop& stop = stops[run / 2];
+    const std::string target = run % 2 == 0 ? "" : "--for=gnucash";
+    SCOPED_TRACE(stop.what + (" " + target));
     Scene s;
     writeFile(s.input, full);
-    ASSERT_EQ(0, s.run());
+    ASSERT_EQ(0, s.run(target));
     const std::string qif = readFile(s.dir.file("home.qif"));
     const std::string prices = readFile(s.dir.file("pricehst.qkn"));
-    ASSERT_EQ(readFile(kData + "full.qif"), qif);
+    if (target.empty()) {
+      ASSERT_EQ(readFile(kData + "full.qif"), qif);
+    }
 
     writeFile(s.input, stop.text);
-    EXPECT_EQ(1, s.run());
+    EXPECT_EQ(1, s.run(target));
     EXPECT_EQ(qif, readFile(s.dir.file("home.qif")));
     EXPECT_EQ(prices, readFile(s.dir.file("pricehst.qkn")));
     const std::string report = readFile(s.dir.file("report.txt"));
     ASSERT_GE(report.size(), stop.reportTail.size());
     EXPECT_EQ(stop.reportTail, report.substr(report.size() - stop.reportTail.size()));
+    const std::string head = std::string(mErrText(kMsgTitle)) + std::string(mErrText(kMsgReviewAll)) +
+                             "COMMENT: File home.mxf, near line 25. Ignoring unknown field in "
+                             "category record.\n\n";
+    EXPECT_EQ(head, report.substr(0, head.size()));
     EXPECT_EQ((std::vector<std::string>{"home.mxf", "home.qif", "pricehst.qkn", "report.txt"}),
               listDir(s.dir.path()));
     EXPECT_TRUE(listDir(s.tmp.path()).empty());
