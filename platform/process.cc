@@ -27,11 +27,13 @@ constexpr int kWakeSlots = 16;
 volatile std::sig_atomic_t wakeFds[kWakeSlots] = {-1, -1, -1, -1, -1, -1, -1, -1,
                                                   -1, -1, -1, -1, -1, -1, -1, -1};
 
-// Only async-signal-safe calls: the note and fcntl.
+// Only async-signal-safe calls: the note and fcntl, which leaves errno as it was.
 extern "C" void noteSignal(int sig) {
+  const int error = errno;
   caught = sig;
   for (const volatile std::sig_atomic_t& fd : wakeFds)
     if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+  errno = error;
 }
 
 bool isProgram(const std::string& path) {
