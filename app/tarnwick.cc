@@ -205,12 +205,12 @@ void adjustFiles(int keepGiven) {
   reportBase = baseName(reportFile);
 }
 
-void mrphConvert(bool askReview) {
-  if (convWin != nullptr) {
-    convWin->beginWait();
-    convWin->updateStats(kStatClear, 0, 0, 0);
-  }
-  hostCatchSignals();
+namespace {
+
+// The run from the opening of its files to the placing of its outputs, with
+// the stop signals caught for exactly that long.
+void convertAndPlace() {
+  const HostSignalGuard signals;
   checkOutputNames();
   checkInputFolder();
   runBegin();
@@ -219,8 +219,19 @@ void mrphConvert(bool askReview) {
   // The changes are counted as the file is written; their comment leads the entries.
   const std::string changes = tgtComment();
   if (!changes.empty()) err.insertAfterTitle(kComment, changes);
-  err.mErrEndReport(balTable());
-  hostReleaseSignals();
+  mErrCheckInterrupt();  // while the report can still say so
+  err.mErrEndReport(balTable(), false);
+  qifOutPlace(priceFile, reportFile);
+}
+
+}  // namespace
+
+void mrphConvert(bool askReview) {
+  if (convWin != nullptr) {
+    convWin->beginWait();
+    convWin->updateStats(kStatClear, 0, 0, 0);
+  }
+  convertAndPlace();
   if (convWin == nullptr) return;
   convWin->endWait();
   if (askReview && convWin->MBox("Would you like to review the report file?", "Conversion Finished",
@@ -234,13 +245,14 @@ void mrphConvert(bool askReview) {
 // values with the date order, and the record model's report section.
 void runBegin() {
   pfTakeFailure();  // a failed open or write of an earlier run is not this run's
+  pfSetInterruptHook(mErrCheckInterrupt);
   err.mErrFiles(mxfBase, reportFile, debugMask);
   phInit(priceFile);
   if (!cmdLineOK) err.mRep(kPlain, kMsgCmdLine, kNoPos);
   err.mRep(kPlain, kMsgTitle, kNoPos);
   err.mRep(kPlain, kMsgReviewAll, kNoPos);
-  err.markTitleEnd();
   tgtBegin(forTarget);
+  err.markTitleEnd(tgtCurrent() != kForQuicken);  // the target's comment will lead the entries
   pInit(mxfFile);  // the character source and the grammar
   qifOutInit(qifFile);
   startLists();

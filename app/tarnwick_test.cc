@@ -167,6 +167,9 @@ TEST(CommandLine, TheTarget) {
       // --for names no file: four file options beside it are still valid.
       {{"-Ia", "-Ob", "-Rc", "-D1", "--for=gnucash"}, true, kForGnuCash},
       {{"--for=GnuCash"}, false, kForQuicken},
+      // The whole word, not a part of it.
+      {{"--for=gnu"}, false, kForQuicken},
+      {{"--for=gnucashx"}, false, kForQuicken},
       {{"--for="}, false, kForQuicken},
       {{"--for"}, false, kForQuicken},
       {{"--for=gnucash", "--for=money"}, false, kForGnuCash},

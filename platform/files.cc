@@ -1,5 +1,7 @@
 #include "platform/files.h"
 
+#include "platform/process.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,6 +37,7 @@ struct Output {
   std::string path;
   std::string tmp;
   std::FILE* fp;
+  bool dropped = false;  // placing it removes the earlier file of its name
 };
 
 std::vector<Output>& outputs() {
@@ -50,12 +53,21 @@ std::vector<std::string>& removals() {
 
 PfFault fault = nullptr;
 void (*allocFailHook)() = nullptr;
+void (*interruptHook)() = nullptr;
+bool skipSync = false;
 
 // The last failure, ready to be shown (empty: none).
 std::string lastFailure;
 
 void noteFailure(const char* what, const std::string& path, int error) {
   lastFailure = std::string(what) + " '" + path + "': " + std::strerror(error != 0 ? error : EIO);
+}
+
+bool injected(PfOp op, const std::string& path) { return fault != nullptr && fault(op, path); }
+
+// A signal cut a call short, or an open is about to wait: the run may end here.
+void checkInterrupt() {
+  if (interruptHook != nullptr) interruptHook();
 }
 
 const std::string& pathOf(std::FILE* fp) {
@@ -89,7 +101,16 @@ Output* outputOf(const std::string& path) {
   return nullptr;
 }
 
+// Every stream of a run is listed; one that may wait (a pipe, a FIFO, a
+// device) is woken by a stop signal.
+void addStream(std::FILE* fp, const std::string& path) {
+  openStreams().push_back({fp, path});
+  struct stat st {};
+  if (fstat(fileno(fp), &st) == 0 && !S_ISREG(st.st_mode)) hostWakeOnSignal(fileno(fp));
+}
+
 void forgetStream(std::FILE* fp) {
+  hostForgetWake(fileno(fp));
   std::erase_if(openStreams(), [fp](const OpenStream& s) { return s.fp == fp; });
 }
 
@@ -129,21 +150,27 @@ int createBeside(const std::string& path, std::string* tmp) {
 }  // namespace
 
 std::FILE* pfOpenOutput(const std::string& path) {
-  if (fault != nullptr && fault(PfOp::kOpen, path)) {
+  if (injected(PfOp::kOpen, path)) {
     noteFailure("cannot open", path, EIO);
     return nullptr;
   }
   struct stat st {};
   const bool direct = isSystemPath(path) || (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode));
   std::string tmp;
-  const int fd = direct ? open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)
-                        : createBeside(path, &tmp);
+  int fd = -1;
+  for (;;) {
+    checkInterrupt();
+    // Write-only: a pipe's reader that goes away must be seen as one.
+    fd = direct ? open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)
+                : createBeside(path, &tmp);
+    if (fd >= 0 || errno != EINTR) break;
+  }
   if (fd < 0) {
     noteFailure("cannot open", path, errno);
     return nullptr;
   }
   errno = 0;
-  std::FILE* fp = fdopen(fd, "w+");  // the report reads back what it moves down
+  std::FILE* fp = fdopen(fd, "w");
   if (fp == nullptr) {
     const int error = errno;
     close(fd);
@@ -152,7 +179,7 @@ std::FILE* pfOpenOutput(const std::string& path) {
     noteFailure("cannot open", path, error);
     return nullptr;
   }
-  openStreams().push_back({fp, path});
+  addStream(fp, path);
   outputs().push_back({path, std::move(tmp), fp});
   return fp;
 }
@@ -164,8 +191,16 @@ bool pfCloseOutput(std::FILE* fp) {
   if (o == nullptr) return true;  // closed already by pfCloseAll
   errno = 0;
   bool ok = std::fflush(fp) == 0 && std::ferror(fp) == 0;
+  if (!ok) checkInterrupt();
   // A file about to replace another must be on the disk first.
-  if (ok && !o->tmp.empty() && fsync(fileno(fp)) != 0) ok = false;
+  if (ok && !o->tmp.empty() && !skipSync) {
+    if (injected(PfOp::kSync, o->path)) {
+      ok = false;
+      errno = EIO;
+    } else if (fsync(fileno(fp)) != 0) {
+      ok = false;
+    }
+  }
   int error = errno;
   forgetStream(fp);
   if (std::fclose(fp) != 0 && ok) {
@@ -180,11 +215,38 @@ bool pfCloseOutput(std::FILE* fp) {
 bool pfPlaceOutput(const std::string& path) {
   Output* o = outputOf(path);
   if (o == nullptr || o->fp != nullptr) return false;
-  if (!o->tmp.empty() && std::rename(o->tmp.c_str(), path.c_str()) != 0) {
-    noteFailure("cannot write to", path, errno);
-    return false;
+  if (o->dropped) {
+    if (unlink(path.c_str()) != 0 && errno != ENOENT) {
+      noteFailure("cannot remove", path, errno);
+      return false;
+    }
+  } else if (!o->tmp.empty()) {
+    if (injected(PfOp::kRename, path)) {
+      noteFailure("cannot write to", path, EIO);
+      return false;
+    }
+    if (std::rename(o->tmp.c_str(), path.c_str()) != 0) {
+      noteFailure("cannot write to", path, errno);
+      return false;
+    }
   }
   std::erase_if(outputs(), [&](const Output& each) { return &each == o; });
+  return true;
+}
+
+bool pfPlaceOutputs(const std::vector<std::string>& paths) {
+  // A folder in the way of a later output is found before the first is placed.
+  for (const std::string& path : paths) {
+    const Output* o = outputOf(path);
+    struct stat st {};
+    if (o != nullptr && (o->dropped || !o->tmp.empty()) && lstat(path.c_str(), &st) == 0 &&
+        S_ISDIR(st.st_mode)) {
+      noteFailure("cannot write to", path, EISDIR);
+      return false;
+    }
+  }
+  for (const std::string& path : paths)
+    if (outputOf(path) != nullptr && !pfPlaceOutput(path)) return false;
   return true;
 }
 
@@ -201,6 +263,23 @@ bool pfDiscardOutput(const std::string& path) {
   return hadTemp;
 }
 
+void pfDropOutput(const std::string& path) {
+  Output* o = outputOf(path);
+  if (o == nullptr) return;
+  if (o->fp != nullptr) {
+    forgetStream(o->fp);
+    std::fclose(o->fp);
+    o->fp = nullptr;
+  }
+  if (o->tmp.empty()) {  // a device: nothing to place or remove
+    pfDiscardOutput(path);
+    return;
+  }
+  unlink(o->tmp.c_str());
+  o->tmp.clear();
+  o->dropped = true;
+}
+
 bool pfIsStandardOutput(const std::string& path) {
   struct stat out {
   }, named{};
@@ -209,36 +288,50 @@ bool pfIsStandardOutput(const std::string& path) {
 }
 
 std::FILE* pfOpen(const std::string& path, const char* mode) {
-  if (fault != nullptr && fault(PfOp::kOpen, path)) {
+  if (injected(PfOp::kOpen, path)) {
     noteFailure("cannot open", path, EIO);
     return nullptr;
   }
-  errno = 0;
-  std::FILE* fp = std::fopen(path.c_str(), mode);
-  const int error = errno;
+  std::FILE* fp = nullptr;
+  int error = 0;
+  for (;;) {
+    checkInterrupt();  // a FIFO without a writer makes the open wait
+    errno = 0;
+    fp = std::fopen(path.c_str(), mode);
+    error = errno;
+    if (fp != nullptr || error != EINTR) break;
+  }
   // A stream that could not get its memory is the out-of-memory stop.
   if (fp == nullptr && error == ENOMEM && allocFailHook != nullptr) allocFailHook();
   if (fp == nullptr) noteFailure("cannot open", path, error);
-  if (fp != nullptr) openStreams().push_back({fp, path});
+  if (fp != nullptr) addStream(fp, path);
   return fp;
 }
 
 long pfRead(std::FILE* fp, char* buffer, std::size_t size) {
-  if (fault != nullptr && fault(PfOp::kRead, pathOf(fp))) {
+  if (injected(PfOp::kRead, pathOf(fp))) {
     noteFailure("cannot read", pathOf(fp), EIO);
     return -1;
   }
-  errno = 0;
-  const std::size_t n = std::fread(buffer, 1, size, fp);
-  if (n < size && std::ferror(fp) != 0) {
-    noteFailure("cannot read", pathOf(fp), errno);
-    return -1;
+  // A signal may cut a read of a pipe short: what came stays, the rest is read again.
+  std::size_t got = 0;
+  while (got < size) {
+    errno = 0;
+    got += std::fread(buffer + got, 1, size - got, fp);
+    if (got == size || std::ferror(fp) == 0) break;  // full, or the end of the file
+    const int error = errno;
+    checkInterrupt();  // a stop signal cut it short: the run ends here
+    if (error != EINTR) {
+      noteFailure("cannot read", pathOf(fp), error);
+      return -1;
+    }
+    std::clearerr(fp);
   }
-  return static_cast<long>(n);
+  return static_cast<long>(got);
 }
 
 long pfReadAt(std::FILE* fp, std::uint64_t offset, char* buffer, std::size_t size) {
-  if (fault != nullptr && fault(PfOp::kRead, pathOf(fp))) {
+  if (injected(PfOp::kRead, pathOf(fp))) {
     noteFailure("cannot read", pathOf(fp), EIO);
     return -1;
   }
@@ -257,20 +350,26 @@ long pfReadAt(std::FILE* fp, std::uint64_t offset, char* buffer, std::size_t siz
 }
 
 bool pfWrite(std::FILE* fp, std::string_view text) {
-  if (fault != nullptr && fault(PfOp::kWrite, pathOf(fp))) {
+  if (injected(PfOp::kWrite, pathOf(fp))) {
     noteFailure("cannot write to", pathOf(fp), EIO);
     return false;
   }
   errno = 0;
   if (std::fwrite(text.data(), 1, text.size(), fp) == text.size()) return true;
-  noteFailure("cannot write to", pathOf(fp), errno);
+  // A write that a stop signal cut short ends the run as interrupted; any
+  // other fails (how much of it stands in the stream is unknown).
+  const int error = errno;
+  checkInterrupt();
+  noteFailure("cannot write to", pathOf(fp), error);
   return false;
 }
 
 bool pfFlush(std::FILE* fp) {
   errno = 0;
   if (std::fflush(fp) == 0) return true;
-  noteFailure("cannot write to", pathOf(fp), errno);
+  const int error = errno;
+  checkInterrupt();
+  noteFailure("cannot write to", pathOf(fp), error);
   return false;
 }
 
@@ -281,6 +380,7 @@ bool pfClose(std::FILE* fp) {
                                [fp](const OpenStream& s) { return s.fp == fp; });
   if (it == streams.end()) return false;
   const std::string path = it->path;
+  hostForgetWake(fileno(fp));
   streams.erase(it);
   const bool hadError = std::ferror(fp) != 0;
   errno = 0;
@@ -293,7 +393,10 @@ std::string pfTakeFailure() { return std::exchange(lastFailure, std::string()); 
 
 void pfCloseAll() {
   auto& streams = openStreams();
-  for (const OpenStream& s : streams) std::fclose(s.fp);
+  for (const OpenStream& s : streams) {
+    hostForgetWake(fileno(s.fp));
+    std::fclose(s.fp);
+  }
   streams.clear();
   // A stopped run leaves no partial output and no temporary file.
   for (const Output& o : outputs())
@@ -304,6 +407,10 @@ void pfCloseAll() {
 }
 
 void pfSetFault(PfFault f) { fault = f; }
+
+void pfSetSkipSync(bool skip) { skipSync = skip; }
+
+void pfSetInterruptHook(void (*hook)()) { interruptHook = hook; }
 
 void pfSetAllocFailHook(void (*hook)()) { allocFailHook = hook; }
 

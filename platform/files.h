@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 /// A stream that its scope owns, closed at the scope's end (not through pfOpen).
 struct FileCloser {
@@ -38,20 +39,27 @@ bool pfIsOpen(std::FILE* fp);
 /// Number of streams open through pfOpen and pfOpenOutput.
 int pfOpenCount();
 
-/// Opens an output file of a run for writing and reading back. A regular file, a link or a name
+/// Opens an output file of a run for writing. A regular file, a link or a name
 /// that does not exist yet is written under a new temporary name in the same
 /// folder (created exclusively, with the mode of a new file) until
 /// pfPlaceOutput renames it into place, so the file there stays whole and a
 /// link is replaced, not written through. Anything else (a device, a FIFO, a
-/// name under /dev or /proc) is written directly. Null on failure.
+/// name under /dev or /proc) is opened write-only and written directly. Null on failure.
 std::FILE* pfOpenOutput(const std::string& path);
 /// Flushes an output to the disk and closes it; false on failure.
 bool pfCloseOutput(std::FILE* fp);
 /// Renames the closed output of `path` into place; false on failure.
 bool pfPlaceOutput(const std::string& path);
+/// Puts the closed outputs of `paths` in place in this order, once none of
+/// their names is a folder: renamed, or for one dropped by pfDropOutput, the
+/// earlier file removed. False at the first failure; no later output is placed.
+bool pfPlaceOutputs(const std::vector<std::string>& paths);
 /// Drops the output of `path` unplaced (closing it first if open); true when
 /// it was written under a temporary name, that is when `path` takes a file.
 bool pfDiscardOutput(const std::string& path);
+/// Drops the output of `path` as pfDiscardOutput does, but so that placing it
+/// with pfPlaceOutputs removes the earlier file of that name.
+void pfDropOutput(const std::string& path);
 /// True when `path` names the file that standard output writes to.
 bool pfIsStandardOutput(const std::string& path);
 
@@ -68,11 +76,21 @@ PfCopy pfCopyFile(std::FILE* in, std::FILE* out);
 bool pfRemove(const std::string& path);
 
 /// Fault injection for tests: asked before every open, every read and every
-/// write of a stream opened by pfOpen, with the file's path; true makes it fail
-/// (as an input/output error).
-enum class PfOp { kOpen, kWrite, kRead };
+/// write of a stream opened by pfOpen, before the flush to the disk of an
+/// output written under a temporary name and before its rename, with the
+/// file's path; true makes it fail (as an input/output error).
+enum class PfOp { kOpen, kWrite, kRead, kSync, kRename };
+constexpr int kPfOpCount = 5;
 using PfFault = bool (*)(PfOp op, const std::string& path);
 void pfSetFault(PfFault fault);
+/// For a harness whose outputs nobody keeps: with `skip`, outputs are closed
+/// without their flush to the disk.
+void pfSetSkipSync(bool skip);
+/// Called when a signal interrupted an open, a read or a write, and before
+/// every open (which may wait for a FIFO's other end): the run's check for a
+/// stop signal, which ends the run when one came. When it returns, an open or
+/// a read is made again, and a write fails.
+void pfSetInterruptHook(void (*hook)());
 /// Called when a stream could not get its memory (the report log installs the
 /// out-of-memory stop); null: pfOpen just fails.
 void pfSetAllocFailHook(void (*hook)());

@@ -14,13 +14,28 @@ namespace {
 
 ExitHook exitHook = nullptr;
 
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
-struct sigaction earlier[3];
+// The stop signals, then SIGPIPE, which is only ignored.
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+constexpr int kStopSignals = 3;
+struct sigaction earlier[4];
 bool catching = false;
 volatile std::sig_atomic_t caught = 0;
 bool requested = false;  // an interrupt the user asked for, no signal
 
-extern "C" void noteSignal(int sig) { caught = sig; }
+// The descriptors that a stop signal wakes (-1: a free slot). A run has a
+// handful of streams, and only pipes, FIFOs and devices are named here.
+constexpr int kWakeSlots = 16;
+volatile std::sig_atomic_t wakeFds[kWakeSlots] = {-1, -1, -1, -1, -1, -1, -1, -1,
+                                                  -1, -1, -1, -1, -1, -1, -1, -1};
+
+// Only async-signal-safe calls: the note and fcntl, which leaves errno as it was.
+extern "C" void noteSignal(int sig) {
+  const int error = errno;
+  caught = sig;
+  for (const volatile std::sig_atomic_t& fd : wakeFds)
+    if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+  errno = error;
+}
 
 bool isProgram(const std::string& path) {
   struct stat st {};
@@ -39,13 +54,18 @@ void hostCatchSignals() {
   caught = 0;
   requested = false;
   if (catching) return;  // a run that stopped without releasing them
-  struct sigaction action {};
-  action.sa_handler = noteSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;  // reads and writes go on; the run ends between records
-  for (int i = 0; i < 3; ++i) {
+  struct sigaction note {};
+  note.sa_handler = noteSignal;
+  sigemptyset(&note.sa_mask);
+  note.sa_flags = 0;  // no SA_RESTART: a blocked read or write returns with EINTR
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  for (int i = 0; i < 4; ++i) {
     sigaction(kSignals[i], nullptr, &earlier[i]);
-    if (earlier[i].sa_handler != SIG_IGN) sigaction(kSignals[i], &action, nullptr);
+    // A signal that the user set to be ignored stays ignored.
+    if (earlier[i].sa_handler != SIG_IGN)
+      sigaction(kSignals[i], i < kStopSignals ? &note : &ignore, nullptr);
   }
   catching = true;
 }
@@ -57,11 +77,32 @@ int hostSignalCaught() { return caught != 0 ? static_cast<int>(caught) : request
 void hostReleaseSignals() {
   if (!catching) return;
   catching = false;
-  for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &earlier[i], nullptr);
+  for (int i = 0; i < 4; ++i) sigaction(kSignals[i], &earlier[i], nullptr);
   const int sig = caught;
   caught = 0;
   requested = false;
   if (sig != 0) raise(sig);
+}
+
+void hostWakeOnSignal(int fd) {
+  for (volatile std::sig_atomic_t& slot : wakeFds)
+    if (slot < 0) {
+      slot = fd;
+      return;
+    }
+}
+
+void hostForgetWake(int fd) {
+  for (volatile std::sig_atomic_t& slot : wakeFds)
+    if (slot == fd) slot = -1;
+}
+
+HostSignalGuard::HostSignalGuard() : owner_(!catching) {
+  if (owner_) hostCatchSignals();
+}
+
+HostSignalGuard::~HostSignalGuard() {
+  if (owner_) hostReleaseSignals();
 }
 
 std::string hostFindProgram(const std::string& name) {

@@ -241,9 +241,9 @@ std::FILE* qifOutFreeFP(std::FILE* fp) {
   return fp;
 }
 
-void qifOutPlace() {
+void qifOutPlace(const std::string& pricePath, const std::string& reportPath) {
   mErrCheckInterrupt();
-  if (!pfPlaceOutput(S.qifPath)) qfWriteErr();
+  if (!pfPlaceOutputs({pricePath, S.qifPath, reportPath})) qfWriteErr();
 }
 
 void qifPut(std::FILE* fp, std::string_view text) {

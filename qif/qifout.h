@@ -30,5 +30,7 @@ std::FILE* qifOutFreeFP(std::FILE* fp);
 void qifPut(std::FILE* fp, std::string_view text);
 /// Checks the sections, assembles the QIF file and closes the run's files.
 void qifOutDone();
-/// Puts the closed QIF file in place, once every write of the run succeeded.
-void qifOutPlace();
+/// Once every output of the run is written and on the disk, and no signal asked
+/// the run to end: puts the price history, the QIF file and the report in place,
+/// in this order; a failure is the write stop, and no later output is placed.
+void qifOutPlace(const std::string& pricePath, const std::string& reportPath);

@@ -577,18 +577,15 @@ int phClose() {
   S.phFP = nullptr;
   const bool written = fp == nullptr || pfCloseOutput(fp);
   if (!written) qfWriteErr();
-  // Every write of the run has succeeded: the QIF file and the price history
-  // go in place together.
-  qifOutPlace();
-  if (S.phGotData && !pfPlaceOutput(S.phPath)) qfWriteErr();
+  // The run places it with the other outputs (qifOutPlace).
   if (S.phGotData) {
     if (convWin != nullptr)
       convWin->MBox(std::string("Security price history data exported to 'pricehst.qkn'.\n\n"
                                 "Please read 'report.txt' before importing prices into ") +
                         tgtProgram() + ".",
                     "Conversion completed.", kMbIconExclamation);
-  } else if (pfDiscardOutput(S.phPath)) {
-    pfRemove(S.phPath);  // an earlier price history would belong to another run
+  } else {
+    pfDropOutput(S.phPath);  // an earlier price history would belong to another run
   }
   return S.phGotData ? 1 : 0;
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "platform/convwin.h"
 #include "platform/files.h"
@@ -109,6 +110,8 @@ static_assert(kCatalogue.size() == kMsgCount);
 std::unique_ptr<char[]> memHog;
 // Where the position of an entry comes from: the input's current line.
 long (*lineSource)() = nullptr;
+// While the run ends for a signal.
+bool interrupting = false;
 
 void memNewHandler() { memOK(0); }
 
@@ -177,7 +180,23 @@ void mErr::mRepLine(int severity, std::string_view text) {
 }
 
 void mErr::write(std::string_view text) {
-  if (repFP_ != nullptr) qfPut(repFP_, text);
+  if (std::FILE* fp = heldFP_ != nullptr ? heldFP_ : repFP_) qfPut(fp, text);
+}
+
+// Copies the held entries into the report and removes their file; false when
+// that failed (the failure is noted for the stop).
+bool mErr::releaseHeld() {
+  std::FILE* held = std::exchange(heldFP_, nullptr);
+  if (held == nullptr) return true;
+  // Static: the out-of-memory stop copies them too.
+  static char buffer[64 * 1024];
+  bool ok = pfFlush(held) && std::fseek(held, 0, SEEK_SET) == 0;
+  for (long n; ok && (n = pfRead(held, buffer, sizeof buffer)) != 0;)
+    ok = n > 0 && repFP_ != nullptr &&
+         pfWrite(repFP_, std::string_view(buffer, static_cast<std::size_t>(n)));
+  pfClose(held);
+  pfRemove(heldName_);
+  return ok;
 }
 
 void mErr::entry(int severity, const char* nearWhat, std::string_view text, int withPos) {
@@ -202,24 +221,25 @@ void mErr::entry(int severity, const char* nearWhat, std::string_view text, int 
   else
     write(text);
   // A full disk must show at the entry that did not fit, not at the close.
-  if (repFP_ != nullptr && !pfFlush(repFP_)) qfWriteErr();
+  std::FILE* fp = heldFP_ != nullptr ? heldFP_ : repFP_;
+  if (fp != nullptr && !pfFlush(fp) && !interrupting) qfWriteErr();
   if (totAlerts_ > kAlertLimit) {
     write("Too many conversion errors. Conversion stopped.\n\n");
     mErrStop({}, "Too many conversion errors.", kCaption, false);
   }
 }
 
-void mErr::markTitleEnd() { titleEnd_ = repFP_ != nullptr ? std::ftell(repFP_) : -1; }
+void mErr::markTitleEnd(bool holdEntries) {
+  if (!holdEntries || repFP_ == nullptr || heldFP_ != nullptr) return;
+  heldName_ = pfMakeTemp();
+  if (heldName_.empty()) qfOpenErr();
+  heldFP_ = pfOpen(heldName_, "w+");  // made new by pfMakeTemp
+  if (heldFP_ == nullptr) qfOpenErr();
+}
 
 void mErr::insertAfterTitle(int severity, std::string_view text) {
-  if (repFP_ == nullptr || titleEnd_ < 0) return;
-  // The entries written since the mark move down behind the new one.
-  if (std::fflush(repFP_) != 0 || std::fseek(repFP_, titleEnd_, SEEK_SET) != 0) qfWriteErr();
-  std::string rest;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, repFP_)) > 0;)
-    rest.append(buffer, n);
-  if (std::ferror(repFP_) || std::fseek(repFP_, titleEnd_, SEEK_SET) != 0) qfWriteErr();
+  if (heldFP_ == nullptr) return;
+  std::FILE* held = std::exchange(heldFP_, nullptr);  // this entry goes to the report itself
   if (severity == kComment) {
     write("COMMENT: ");
     ++totComments_;
@@ -228,11 +248,11 @@ void mErr::insertAfterTitle(int severity, std::string_view text) {
     ++totAlerts_;
   }
   write(encode_ != nullptr ? encode_(text) : std::string(text));
-  write(rest);
-  if (std::fflush(repFP_) != 0) qfWriteErr();
+  heldFP_ = held;
+  if (!releaseHeld()) qfWriteErr();
 }
 
-void mErr::mErrEndReport(std::string_view beforeNotices) {
+void mErr::mErrEndReport(std::string_view beforeNotices, bool place) {
   // The summary's advice names the program that imports the file.
   auto summary = [this](unsigned code) {
     std::string text(mErrText(code));
@@ -258,16 +278,18 @@ void mErr::mErrEndReport(std::string_view beforeNotices) {
   mRep(kPlain, kMsgTrademarkSimplyMoney, kNoPos);
   mRep(kPlain, kMsgTrademarkQuicken, kNoPos);
   mRep(kPlain, kMsgTrademarkOthers, kNoPos);
+  if (!releaseHeld()) qfWriteErr();
   std::FILE* fp = repFP_;
   repFP_ = nullptr;
-  if (fp != nullptr && (!pfCloseOutput(fp) || !pfPlaceOutput(repName_))) qfWriteErr();
+  if (fp != nullptr && (!pfCloseOutput(fp) || (place && !pfPlaceOutput(repName_)))) qfWriteErr();
 }
 
 void mErr::mErrStopReport() {
+  const bool whole = releaseHeld();
   std::FILE* fp = repFP_;
   repFP_ = nullptr;
   // The report ends with the stop's own entry; as far as it got, it goes in place.
-  if (fp != nullptr && pfCloseOutput(fp)) pfPlaceOutput(repName_);
+  if (fp != nullptr && pfCloseOutput(fp) && whole) pfPlaceOutput(repName_);
 }
 
 void mErrSetLineSource(long (*source)()) { lineSource = source; }
@@ -299,14 +321,20 @@ void mErrStop(std::string_view reportText, const char* boxText, const char* capt
 
 void mErrCheckInterrupt() {
   const int sig = hostSignalCaught();
-  if (sig == 0) return;
+  if (sig == 0 || interrupting) return;
+  // Its own writes may fail too (a reader that stopped reading gets no more):
+  // they neither come back here nor stop the run another way.
+  struct Ending {
+    Ending() { interrupting = true; }
+    ~Ending() { interrupting = false; }  // a stop that unwinds ends the state too
+  } ending;
   err.mRepS(kAlert, "Conversion interrupted.\n\n", kWithPos);
   closeAll();
   hostExit(128 + sig);
 }
 
 void qfPut(std::FILE* fp, std::string_view text) {
-  if (!pfWrite(fp, text)) qfWriteErr();
+  if (!pfWrite(fp, text) && !interrupting) qfWriteErr();
 }
 
 void qfOpenErr() {

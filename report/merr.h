@@ -80,13 +80,17 @@ class mErr {
   void mRepS(int severity, std::string_view text, int withPos);
   /// Writes a caller's text with the "near line" position of the catalogue's entries.
   void mRepLine(int severity, std::string_view text);
-  /// Remembers where the opening messages end.
-  void markTitleEnd();
-  /// Inserts an entry without position where the opening messages end.
+  /// Marks the end of the opening messages. With `holdEntries` the entries that
+  /// follow are held aside in a temporary file, for insertAfterTitle to put an
+  /// entry before them; the report itself is only ever written front to back.
+  void markTitleEnd(bool holdEntries);
+  /// Writes an entry without position where the opening messages end, followed
+  /// by the entries held since markTitleEnd (none held: nothing happens).
   void insertAfterTitle(int severity, std::string_view text);
   /// Writes the summary, `beforeNotices` and the closing notices, then closes
-  /// the report and puts it in place.
-  void mErrEndReport(std::string_view beforeNotices = {});
+  /// the report and, unless `place` is false (the run places it with its other
+  /// outputs), puts it in place.
+  void mErrEndReport(std::string_view beforeNotices = {}, bool place = true);
   /// At a fatal stop: closes the report as far as it was written and puts it
   /// in place.
   void mErrStopReport();
@@ -97,6 +101,7 @@ class mErr {
  private:
   void entry(int severity, const char* nearWhat, std::string_view text, int withPos);
   void write(std::string_view text);
+  bool releaseHeld();
 
   std::string program_ = "Quicken";
   std::string (*encode_)(std::string_view) = nullptr;
@@ -104,7 +109,8 @@ class mErr {
   std::string repName_;
   short debugLevel_ = 0;  // the -D value: stored, consulted by nothing
   std::FILE* repFP_ = nullptr;
-  long titleEnd_ = -1;  // offset after the opening messages
+  std::FILE* heldFP_ = nullptr;  // the entries after the opening messages, while held
+  std::string heldName_;
   int repSection_ = 0;
   long secComments_ = 0;
   long secAlerts_ = 0;

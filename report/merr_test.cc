@@ -109,7 +109,7 @@ TEST_F(ReportTest, AnEntryInsertedAfterTheOpeningAndATableBeforeTheNotices) {
   const std::string path = open();
   err.mRep(kPlain, kMsgTitle, kNoPos);
   err.mRep(kPlain, kMsgReviewAll, kNoPos);
-  err.markTitleEnd();
+  err.markTitleEnd(true);
   std::string tail;
   for (int i = 0; i < 300; ++i) {  // more than one read block moves down
     err.mRepS(kPlain, "Entry " + std::to_string(i) + ".\n\n", kNoPos);

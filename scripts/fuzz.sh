@@ -10,11 +10,14 @@ workers=$(( $(nproc) > 2 ? $(nproc) - 1 : 1 ))
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DTARNWICK_FUZZ=ON \
       -DTARNWICK_SANITIZE=ON -DTARNWICK_DIALOG=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/fuzz --target fuzz_convert >/dev/null
-mkdir -p build/fuzz/corpus build/fuzz/work
+mkdir -p build/fuzz/corpus
 cd build/fuzz
+# The runs' files on a memory file system when there is one: nobody keeps them.
+work=$(mktemp -d "$( [ -w /dev/shm ] && echo /dev/shm || echo "$PWD" )/twfuzz.XXXXXX")
+trap 'rm -rf "$work"' EXIT
 rm -f fuzz-*.log
 status=0
-TMPDIR="$PWD/work" ./fuzz_convert -dict=../../tests/fuzz/mxf.dict -max_total_time="$seconds" \
+TMPDIR="$work" ./fuzz_convert -dict=../../tests/fuzz/mxf.dict -max_total_time="$seconds" \
   -timeout=20 -rss_limit_mb=4096 -jobs="$workers" -workers="$workers" -print_final_stats=1 \
   corpus ../../tests/fuzz/corpus >fuzz.log 2>&1 || status=$?
 runs=0

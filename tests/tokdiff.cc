@@ -1,5 +1,6 @@
 #include "tests/tokdiff.h"
 
+#include <charconv>
 #include <fstream>
 #include <sstream>
 
@@ -12,15 +13,26 @@ void tokTrace(const std::string& path, const std::string& reportPath, bool byCha
   err.mErrFiles("in.mxf", reportPath, 0);
   tokInit(path);
   inToken tok;
+  // The numbers go straight into `out`: the fuzzer traces every token twice.
+  auto put = [&out](long long number, char after) {
+    char buffer[24];
+    char* end = std::to_chars(buffer, buffer + sizeof buffer - 1, number).ptr;
+    *end++ = after;
+    out.append(buffer, end);
+  };
   do {
     if (byChar)
       tokGetByChar(tok);
     else
       tokGet(tok);
-    out += std::to_string(tok.kind) + ' ' + std::to_string(tok.status) + ' ' +
-           std::to_string(tok.value) + ' ' + std::to_string(static_cast<int>(tok.punct)) + ' ' +
-           std::to_string(tok.text.size()) + ':' + tok.text + " @" + std::to_string(chLineNum()) +
-           '\n';
+    put(tok.kind, ' ');
+    put(tok.status, ' ');
+    put(tok.value, ' ');
+    put(static_cast<int>(tok.punct), ' ');
+    put(static_cast<long long>(tok.text.size()), ':');
+    out += tok.text;
+    out += " @";
+    put(chLineNum(), '\n');
   } while (tok.kind != kTokEnd && err.totalAlerts() < kAlertLimit / 3);
   chDone();
   err.mErrEndReport();

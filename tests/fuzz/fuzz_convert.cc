@@ -1,7 +1,9 @@
 // libFuzzer harness over a whole conversion run: input bytes -> MXF file ->
-// QIF file, report and price history. A fatal stop ends the run, not the
-// fuzzer: the process end is taken over and the next input goes on. First
-// the two forms of the tokenizer read the input: they must agree.
+// QIF file, report and price history, for the importer that the input's last
+// byte chooses. A fatal stop ends the run, not the fuzzer: the process end is
+// taken over and the next input goes on. First the two forms of the tokenizer
+// read the input: they must agree. Nobody keeps the files: they are not flushed
+// to the disk (scripts/fuzz.sh puts them on a memory file system).
 #include <dirent.h>
 #include <unistd.h>
 
@@ -44,6 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static bool started = [] {
     hostSetExitHook(stopRun);
     memInstallHandler();
+    pfSetSkipSync(true);
     return true;
   }();
   (void)started;
@@ -72,8 +75,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const char* argv[] = {"tarnwick", arg.c_str()};
   tarnwickResetForTests();
   scanCmdLine(2, argv);
-  // Every target's writers see the inputs: the choice follows the input's length.
-  forTarget = static_cast<QifTarget>(size % kTargetCount);
+  // Every target's writers, the UTF-8 ones too, see the inputs: the last byte,
+  // which mutations change as any other, chooses the target.
+  forTarget = static_cast<QifTarget>(size > 0 ? data[size - 1] % kTargetCount : 0);
   convWin = &view;
   try {
     mrphConvert(false);

@@ -80,6 +80,25 @@ options() {
     "PAYOR = <SECURITY \"S%d\">\nOPER = BUYSHARES\nSHARES = 1\nTOTAL = 1;\n", $1 }'
 } > "$dir/securities.mxf"; check securities
 
+# 840,000 records that each give a COMMENT (a 94 MB report) for a target whose
+# comment leads the entries: it is put in front of them in 100 MB of address space.
+{ header; printf 'DATE = 01/02/95\nPAYEE = <ACCOUNTBUTTON "Checking">\nTOTAL = 1.00;\n'
+  yes 'A=1;' | head -n 840000; } > "$dir/comments.mxf"
+start=$(date +%s)
+(ulimit -v 100000; TMPDIR="$dir" timeout 300 "$convert" --for=gnucash -I"$dir/comments.mxf" \
+   >/dev/null 2>"$dir/stderr")
+code=$?
+seconds=$(( $(date +%s) - start ))
+if [ "$code" -eq 0 ] && [ "$(sed -n 7p "$dir/report.txt" | cut -c1-30)" = "COMMENT: Written for GnuCash: " ] &&
+   [ "$(grep -c '^COMMENT: File comments.mxf, near line [0-9]*. No account specified' "$dir/report.txt")" -eq 840000 ] &&
+   tail -n 2 "$dir/report.txt" | grep -q '^Other names used in this report'; then
+  printf 'ok   %-28s exit %d in %ds\n' comments "$code" "$seconds"
+else
+  printf 'FAIL %-28s exit %d in %ds: %s\n' comments "$code" "$seconds" "$(head -c 200 "$dir/stderr")"
+  failures=$((failures + 1))
+fi
+rm -f "$dir"/report.txt "$dir"/*.qif "$dir"/pricehst.qkn "$dir/comments.mxf"
+
 # The example cut off at every byte offset: a normal end with at most one
 # "Unexpected end" alert, or one of the stops.
 size=$(wc -c < "$example")

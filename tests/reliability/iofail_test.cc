@@ -1,6 +1,6 @@
-// Every open, every read and every write of every file of a run, made to
-// fail in turn: each ends with the stop for that file and operation and
-// leaves the input untouched.
+// Every open, every read, every write, every flush to the disk and every
+// rename of every file of a run, made to fail in turn: each ends with the stop
+// for that file and operation and leaves the input untouched.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,9 +15,9 @@ enum Kind { kReport, kPrices, kInput, kQif, kTemp, kKinds };
 const char* kKindNames[kKinds] = {"report", "price history", "input", "QIF file", "temporary file"};
 
 std::string tmpPrefix;
-constexpr PfOp kOps[] = {PfOp::kOpen, PfOp::kRead, PfOp::kWrite};
-const char* kOpNames[] = {"open ", "write ", "read "};  // by PfOp
-int counts[3][kKinds];
+constexpr PfOp kOps[] = {PfOp::kOpen, PfOp::kRead, PfOp::kWrite, PfOp::kSync, PfOp::kRename};
+const char* kOpNames[kPfOpCount] = {"open ", "write ", "read ", "flush to disk ", "rename "};
+int counts[kPfOpCount][kKinds];
 PfOp failOp;
 Kind failKind;
 int failAt = 0;  // 0: count only
@@ -38,7 +38,7 @@ bool fault(PfOp op, const std::string& path) {
   return failAt != 0 && op == failOp && kind == failKind && n == failAt;
 }
 
-TEST(Reliability, EveryOpenEveryReadAndEveryWriteFailing) {
+TEST(Reliability, EveryOpenReadWriteFlushAndRenameFailing) {
   TempDir dir, tmp;
   tmpPrefix = tmp.path() + "/tarnwick";
   const char* oldTmp = std::getenv("TMPDIR");
@@ -80,6 +80,11 @@ TEST(Reliability, EveryOpenEveryReadAndEveryWriteFailing) {
   }
   EXPECT_GE(totals[static_cast<int>(PfOp::kRead)][kInput], 1);
   EXPECT_GE(totals[static_cast<int>(PfOp::kRead)][kTemp], 1);
+  // The three outputs are flushed to the disk and renamed into place once each.
+  for (int kind : {kReport, kPrices, kQif}) {
+    EXPECT_EQ(1, totals[static_cast<int>(PfOp::kSync)][kind]) << kKindNames[kind];
+    EXPECT_EQ(1, totals[static_cast<int>(PfOp::kRename)][kind]) << kKindNames[kind];
+  }
 
   int cases = 0;
   for (PfOp op : kOps) {
@@ -89,11 +94,12 @@ TEST(Reliability, EveryOpenEveryReadAndEveryWriteFailing) {
                      kKindNames[kind]);
         // The file is named with the reason first, then the box.
         const std::string box =
-            std::string(op == PfOp::kWrite  ? "tarnwick-convert: cannot write to '"
-                        : op == PfOp::kRead ? "tarnwick-convert: cannot read '"
-                                            : "tarnwick-convert: cannot open '") +
+            std::string(op == PfOp::kRead   ? "tarnwick-convert: cannot read '"
+                        : op == PfOp::kOpen ? "tarnwick-convert: cannot open '"
+                                            : "tarnwick-convert: cannot write to '") +
             (kind == kTemp ? tmpPrefix : "") + "[^']*': Input/output error\n" +
-            (op == PfOp::kWrite ? "Tarnwick: Can't write to file. Possibly out of disk space.\n$"
+            (op != PfOp::kRead && op != PfOp::kOpen
+                 ? "Tarnwick: Can't write to file. Possibly out of disk space.\n$"
              : op == PfOp::kRead
                  ? "Tarnwick: Can't read from file. The disk or the file may be damaged.\n$"
              : kind == kReport ? "Error: Unable to open report file.\n$"
@@ -119,7 +125,8 @@ TEST(Reliability, EveryOpenEveryReadAndEveryWriteFailing) {
     unsetenv("TMPDIR");
   else
     setenv("TMPDIR", restore.c_str(), 1);
-  std::printf("%d failing opens, reads and writes, each ended with its stop\n", cases);
+  std::printf("%d failing opens, reads, writes, flushes and renames, each ended with its stop\n",
+              cases);
 }
 
 }  // namespace

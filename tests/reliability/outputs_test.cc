@@ -8,11 +8,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/ioctl.h>
+
 #include <csignal>
 #include <cstdlib>
 
 #include "app/tarnwick.h"
 #include "platform/files.h"
+#include "platform/process.h"
+#include "report/merr.h"
 #include "tests/testutil.h"
 
 namespace {
@@ -38,14 +42,17 @@ bool isLink(const std::string& path) {
   return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
-// A child running the program on `args` with TMPDIR set, its output to /dev/null.
-pid_t spawn(const std::string& tmp, const std::vector<std::string>& args) {
+// A child running the program on `args` with TMPDIR set, its output to /dev/null
+// unless `out` and `errPath` name where standard output and error go.
+pid_t spawn(const std::string& tmp, const std::vector<std::string>& args, int out = -1,
+            const std::string& errPath = "/dev/null") {
   const pid_t pid = fork();
   if (pid == 0) {
     setenv("TMPDIR", tmp.c_str(), 1);
     const int null = open("/dev/null", O_WRONLY);
-    dup2(null, STDOUT_FILENO);
-    dup2(null, STDERR_FILENO);
+    dup2(out >= 0 ? out : null, STDOUT_FILENO);
+    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(err, STDERR_FILENO);
     std::vector<char*> argv = {const_cast<char*>(kConvert.c_str())};
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -60,6 +67,39 @@ int waitFor(pid_t pid) {
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+}
+
+// The exit code of a child as waitFor gives it, or -1 when it did not end within
+// `seconds` (it is then killed): a hang fails the test instead of stalling it.
+int waitWithin(pid_t pid, int seconds) {
+  for (int i = 0; i < seconds * 100; ++i) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid)
+      return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+    usleep(10000);
+  }
+  kill(pid, SIGKILL);
+  waitFor(pid);
+  return -1;
+}
+
+// Waits (at most ten seconds) until `done` holds.
+template <typename Done>
+bool waitUntil(Done done) {
+  for (int i = 0; i < 1000; ++i) {
+    if (done()) return true;
+    usleep(10000);
+  }
+  return false;
+}
+
+// full.mxf and enough transactions for a QIF file of about 300 KB, more than a pipe holds.
+std::string longInput() {
+  std::string input = readFile(kData + "full.mxf");
+  for (int i = 0; i < 3000; ++i)
+    input += "DATE = 05/02/1995\nPAYOR = <ACCOUNTBUTTON \"Checking\">\nTOTAL = 1.00\nMEMO = \"Filler " +
+             std::to_string(i) + " of a QIF file longer than a pipe holds\";\n";
+  return input;
 }
 
 void writeAll(int fd, const std::string& text) {
@@ -97,22 +137,32 @@ TEST(OutputsOnDisk, AStopLeavesTheEarlierQifFileAndPriceHistoryAsTheyWere) {
            }(),
        "Too many conversion errors. Conversion stopped.\n\n"},
   };
-  for (const Stop& stop : stops) {
-    SCOPED_TRACE(stop.what);
+  // A target whose comment leads the entries holds them aside until the end:
+  // a stop puts them in the report all the same, in their order.
+  for (int run = 0; run < 4; ++run) {
+    const Stop& stop = stops[run / 2];
+    const std::string target = run % 2 == 0 ? "" : "--for=gnucash";
+    SCOPED_TRACE(stop.what + (" " + target));
     Scene s;
     writeFile(s.input, full);
-    ASSERT_EQ(0, s.run());
+    ASSERT_EQ(0, s.run(target));
     const std::string qif = readFile(s.dir.file("home.qif"));
     const std::string prices = readFile(s.dir.file("pricehst.qkn"));
-    ASSERT_EQ(readFile(kData + "full.qif"), qif);
+    if (target.empty()) {
+      ASSERT_EQ(readFile(kData + "full.qif"), qif);
+    }
 
     writeFile(s.input, stop.text);
-    EXPECT_EQ(1, s.run());
+    EXPECT_EQ(1, s.run(target));
     EXPECT_EQ(qif, readFile(s.dir.file("home.qif")));
     EXPECT_EQ(prices, readFile(s.dir.file("pricehst.qkn")));
     const std::string report = readFile(s.dir.file("report.txt"));
     ASSERT_GE(report.size(), stop.reportTail.size());
     EXPECT_EQ(stop.reportTail, report.substr(report.size() - stop.reportTail.size()));
+    const std::string head = std::string(mErrText(kMsgTitle)) + std::string(mErrText(kMsgReviewAll)) +
+                             "COMMENT: File home.mxf, near line 25. Ignoring unknown field in "
+                             "category record.\n\n";
+    EXPECT_EQ(head, report.substr(0, head.size()));
     EXPECT_EQ((std::vector<std::string>{"home.mxf", "home.qif", "pricehst.qkn", "report.txt"}),
               listDir(s.dir.path()));
     EXPECT_TRUE(listDir(s.tmp.path()).empty());
@@ -304,6 +354,75 @@ TEST(OutputsOnDisk, DevicesAndPipesAreWrittenDirectly) {
             listDir(s.dir.path()));
 }
 
+// A QIF file on standard output whose reader goes away, or stops reading and the
+// run is signalled: the run ends at once, with nothing of it left but its report.
+TEST(OutputsOnDisk, APipeThatTakesNoMoreEndsTheRun) {
+  struct Case {
+    const char* reader;
+    bool readsALine;  // then closes, as `head -1` does; else it keeps the pipe and reads nothing
+    int sig;
+    int code;
+    const char* errText;
+  };
+  const Case cases[] = {
+      {"reads a line and goes away", true, 0, 1,
+       "tarnwick-convert: cannot write to '/dev/stdout': Broken pipe\n"
+       "Tarnwick: Can't write to file. Possibly out of disk space.\n"},
+      {"stops reading, then SIGHUP", false, SIGHUP, 129, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reader);
+    Scene s;
+    TempDir side;
+    writeFile(s.input, longInput());
+    int fds[2];
+    ASSERT_EQ(0, pipe2(fds, O_CLOEXEC));
+    const pid_t pid = spawn(s.tmp.path(), {"-I" + s.input, "-O/dev/stdout"}, fds[1],
+                            side.file("stderr"));
+    close(fds[1]);
+    if (c.readsALine) {
+      char ch = 0;
+      while (read(fds[0], &ch, 1) == 1 && ch != '\n') {
+      }
+      close(fds[0]);
+    } else {
+      // The run is blocked once the pipe is full.
+      EXPECT_TRUE(waitUntil([&] {
+        int queued = 0;
+        return ioctl(fds[0], FIONREAD, &queued) == 0 && queued >= 65536;
+      }));
+      kill(pid, c.sig);
+    }
+    EXPECT_EQ(c.code, waitWithin(pid, 10));
+    if (!c.readsALine) close(fds[0]);
+    if (c.sig == 0) {
+      EXPECT_EQ(c.errText, readFile(side.file("stderr")));
+    } else {
+      const std::string report = readFile(s.dir.file("report.txt"));
+      EXPECT_NE(std::string::npos, report.find(". Conversion interrupted.\n\n"));
+    }
+    EXPECT_EQ((std::vector<std::string>{"home.mxf", "report.txt"}), listDir(s.dir.path()));
+    EXPECT_TRUE(listDir(s.tmp.path()).empty());
+  }
+}
+
+// An input FIFO that no program writes to: the run waits for it until a signal ends it.
+TEST(OutputsOnDisk, ASignalEndsARunWaitingForItsInput) {
+  Scene s;
+  ASSERT_EQ(0, mkfifo(s.input.c_str(), 0600));
+  const pid_t pid = spawn(s.tmp.path(), {"-I" + s.input});
+  // The report and the price history are opened before the input.
+  EXPECT_TRUE(waitUntil([&] { return listDir(s.dir.path()).size() == 3; }));
+  usleep(200000);
+  kill(pid, SIGINT);
+  EXPECT_EQ(130, waitWithin(pid, 10));
+  const std::string report = readFile(s.dir.file("report.txt"));
+  EXPECT_NE(std::string::npos, report.find("ALERT: File home.mxf, near record 1. Conversion "
+                                           "interrupted.\n\n"));
+  EXPECT_EQ((std::vector<std::string>{"home.mxf", "report.txt"}), listDir(s.dir.path()));
+  EXPECT_TRUE(listDir(s.tmp.path()).empty());
+}
+
 TEST(OutputsOnDisk, ClosedStandardDescriptorsNeverBecomeTheReport) {
   Scene s;
   writeFile(s.input, mxfFileText("", "", "", "").substr(0, 90));  // no Transactions: a stop
@@ -346,6 +465,170 @@ TEST(OutputsOnDiskDeathTest, AReadErrorIsAStopNotTheEnd) {
   EXPECT_EQ((std::vector<std::string>{"home.mxf", "home.qif", "report.txt"}),
             listDir(s.dir.path()));
   EXPECT_TRUE(listDir(s.tmp.path()).empty());
+}
+
+
+
+// What the fault seam does at the chosen call: fail it, raise a signal, or put a
+// folder where the QIF file goes.
+enum class Act { kFail, kSignal, kQifFolder };
+struct Injection {
+  PfOp op;
+  std::string path;
+  int nth;
+  Act act;
+  int sig;
+  std::string qif;
+  int count;
+};
+Injection injection;
+
+bool inject(PfOp op, const std::string& path) {
+  Injection& in = injection;
+  if (op != in.op || path != in.path || ++in.count != in.nth) return false;
+  if (in.act == Act::kSignal) raise(in.sig);
+  if (in.act == Act::kQifFolder) {
+    unlink(in.qif.c_str());
+    mkdir(in.qif.c_str(), 0700);
+  }
+  return in.act == Act::kFail;
+}
+
+// The outputs are all written and on the disk before the first is renamed;
+// they are renamed in the order price history, QIF file, report; the first
+// failure stops the run and no later output is placed. A stop signal is
+// looked for between records and before the first output is placed.
+TEST(OutputsOnDiskDeathTest, PlacingStopsAtTheFirstFailureOrSignal) {
+  struct Case {
+    const char* what;
+    PfOp op;
+    const char* file;
+    int nth;
+    Act act;
+    int sig;
+    int code;
+    const char* errText;  // a pattern
+    bool pricesNew, qifNew, reportNew;
+    bool noPrices = false;
+  };
+  const char* kIoError = "': Input/output error\nTarnwick: Can't write to file. Possibly out of "
+                         "disk space.\n$";
+  const Case cases[] = {
+      {"the price history's rename fails", PfOp::kRename, "pricehst.qkn", 1, Act::kFail, 0, 1,
+       "pricehst.qkn", false, false, false},
+      {"the QIF file's rename fails", PfOp::kRename, "home.qif", 1, Act::kFail, 0, 1, "home.qif",
+       true, false, false},
+      {"the report's rename fails", PfOp::kRename, "report.txt", 1, Act::kFail, 0, 1, "report.txt",
+       true, true, false},
+      // The report, still open, goes in place as far as it got, as at every stop.
+      {"the price history's flush to disk fails", PfOp::kSync, "pricehst.qkn", 1, Act::kFail, 0, 1,
+       "pricehst.qkn", false, false, true},
+      {"the QIF file's flush to disk fails", PfOp::kSync, "home.qif", 1, Act::kFail, 0, 1,
+       "home.qif", false, false, true},
+      {"the report's flush to disk fails", PfOp::kSync, "report.txt", 1, Act::kFail, 0, 1,
+       "report.txt", false, false, false},
+      {"no prices, and the report's flush to disk fails", PfOp::kSync, "report.txt", 1, Act::kFail,
+       0, 1, "report.txt", false, false, false, true},
+      {"a folder took the QIF file's name", PfOp::kSync, "report.txt", 1, Act::kQifFolder, 0, 1,
+       "home.qif", false, false, false},
+      {"SIGHUP while a record is converted", PfOp::kWrite, "report.txt", 3, Act::kSignal, SIGHUP,
+       129, "", false, false, true},
+      {"SIGTERM while the QIF file goes to the disk", PfOp::kSync, "home.qif", 1, Act::kSignal,
+       SIGTERM, 143, "", false, false, true},
+      {"SIGINT while the report goes to the disk", PfOp::kSync, "report.txt", 1, Act::kSignal,
+       SIGINT, 130, "", false, false, false},
+  };
+  const std::string full = readFile(kData + "full.mxf");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Scene s;
+    writeFile(s.input, c.noPrices ? mxfFileText("", "", "", "") : full);
+    const std::string earlier[3] = {"earlier prices\n", "earlier QIF file\n", "earlier report\n"};
+    const std::string names[3] = {"pricehst.qkn", "home.qif", "report.txt"};
+    for (int i = 0; i < 3; ++i) writeFile(s.dir.file(names[i]), earlier[i]);
+    injection = {c.op, s.dir.file(c.file), c.nth, c.act, c.sig, s.dir.file("home.qif"), 0};
+    pfSetFault(inject);
+    const std::string errText =
+        c.act == Act::kSignal ? std::string()
+        : c.act == Act::kFail
+            ? "tarnwick-convert: cannot write to '" + s.dir.file(c.errText) + kIoError
+            : "tarnwick-convert: cannot write to '" + s.dir.file(c.errText) +
+                  "': Is a directory\nTarnwick: Can't write to file. Possibly out of disk space.\n$";
+    EXPECT_EXIT(
+        {
+          setenv("TMPDIR", s.tmp.path().c_str(), 1);
+          convertWithConsole({"-I" + s.input});
+        },
+        ::testing::ExitedWithCode(c.code), errText);
+    pfSetFault(nullptr);
+
+    EXPECT_EQ(c.pricesNew, readFile(s.dir.file("pricehst.qkn")) != earlier[0]);
+    if (c.act == Act::kQifFolder)
+      EXPECT_TRUE(listDir(s.dir.file("home.qif")).empty());
+    else
+      EXPECT_EQ(c.qifNew, readFile(s.dir.file("home.qif")) != earlier[1]);
+    const std::string report = readFile(s.dir.file("report.txt"));
+    EXPECT_EQ(c.reportNew, report != earlier[2]);
+    if (c.sig != 0 && c.reportNew) {
+      const std::string tail = ". Conversion interrupted.\n\n";
+      ASSERT_GE(report.size(), tail.size());
+      EXPECT_EQ(tail, report.substr(report.size() - tail.size()));
+      // Between records the run ends before the end of the input.
+      EXPECT_EQ(c.op == PfOp::kSync, report.find("Conversion finished.") != std::string::npos);
+    }
+    EXPECT_EQ((std::vector<std::string>{"home.mxf", "home.qif", "pricehst.qkn", "report.txt"}),
+              listDir(s.dir.path()));
+    EXPECT_TRUE(listDir(s.tmp.path()).empty());
+  }
+}
+
+// A stop signal that the user set to be ignored does not end the run, and
+// the run gives every signal its earlier action back.
+TEST(OutputsOnDiskDeathTest, ASignalTheUserIgnoresStaysIgnored) {
+  Scene s;
+  s.input = s.dir.file("full.mxf");
+  writeFile(s.input, readFile(kData + "full.mxf"));
+  injection = {PfOp::kWrite, s.dir.file("report.txt"), 3, Act::kSignal, SIGTERM, "", 0};
+  EXPECT_EXIT(
+      {
+        setenv("TMPDIR", s.tmp.path().c_str(), 1);
+        std::signal(SIGTERM, SIG_IGN);
+        std::signal(SIGINT, SIG_DFL);
+        pfSetFault(inject);
+        convertWithConsole({"-I" + s.input});
+        const bool ignored = std::signal(SIGTERM, SIG_DFL) == SIG_IGN;
+        const bool restored = std::signal(SIGINT, SIG_DFL) == SIG_DFL;
+        std::exit(ignored && restored && injection.count >= 3 ? 0 : 3);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(readFile(kData + "full.qif"), readFile(s.dir.file("full.qif")));
+  EXPECT_EQ(readFile(kData + "full.report"), readFile(s.dir.file("report.txt")));
+}
+
+// A stop that unwinds the run, as the dialog's does, releases the signals: an
+// idle dialog ends on SIGTERM.
+TEST(StopSignals, AStopThatUnwindsTheRunReleasesThem) {
+  struct Unwound {};
+  Scene s;
+  writeFile(s.input, readFile(kData + "full.mxf") + "\n[5]\n");
+  const auto before = std::signal(SIGTERM, SIG_DFL);
+  hostSetExitHook([](int) { throw Unwound{}; });
+  RecordingView view;
+  convWin = &view;
+  const std::string arg = "-I" + s.input;
+  const char* argv[] = {"tarnwick", arg.c_str()};
+  scanCmdLine(2, argv);
+  bool stopped = false;
+  try {
+    mrphConvert(false);
+  } catch (const Unwound&) {
+    stopped = true;
+  }
+  hostSetExitHook(nullptr);
+  convWin = nullptr;
+  EXPECT_TRUE(stopped);
+  EXPECT_EQ(SIG_DFL, std::signal(SIGTERM, before));
+  EXPECT_EQ(1u, view.boxes.size());
 }
 
 }  // namespace
