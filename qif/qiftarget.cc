@@ -133,6 +133,16 @@ std::string tgtComment() {
         " marked CX");
   if (S.counts[kCntTransferClass] > 0)
     add(plural(S.counts[kCntTransferClass], "class", "classes") + " left off transfer lines");
+  if (S.counts[kCntCashFlow] > 0)
+    add(plural(S.counts[kCntCashFlow], "investment record", "investment records") +
+        " written as cash");
+  if (S.counts[kCntSplitTransfer] > 0)
+    add(S.counts[kCntSplitTransfer] == 1
+            ? std::string("1 split transfer written as a transaction of its own")
+            : plural(S.counts[kCntSplitTransfer], "split transfer", "split transfers") +
+                  " written as transactions of their own");
+  if (S.counts[kCntClassMemo] > 0)
+    add(plural(S.counts[kCntClassMemo], "class", "classes") + " moved into the memo");
   if (S.counts[kCntSecurity] > 0)
     add("a security list of " + plural(S.counts[kCntSecurity], "security", "securities"));
   if (S.counts[kCntOpening] > 0)

@@ -44,7 +44,10 @@ enum TargetCount : int {
   kCntTransferClass = 2,
   kCntSecurity = 3,
   kCntOpening = 4,
-  kCntCount = 5,
+  kCntCashFlow = 5,
+  kCntSplitTransfer = 6,
+  kCntClassMemo = 7,
+  kCntCount = 8,
 };
 void tgtCount(TargetCount what);
 

@@ -12,6 +12,7 @@
 #include "qif/qif.h"
 #include "qif/qifacnt.h"
 #include "qif/qifbal.h"
+#include "qif/qifhb.h"
 #include "qif/qifline.h"
 #include "qif/qifout.h"
 #include "qif/qiftarget.h"
@@ -468,6 +469,40 @@ void writeInvestment(std::string& out, const transaction& t) {
                 toAccount ? transferAccount(*cat) : std::string_view{});
 }
 
+// HomeBank reads every register as one of cash: its forms take the texts as
+// the other targets would write them.
+void writeHomeBank(std::string& out, const transaction& t, std::FILE* fp, const std::string& date) {
+  const std::optional<std::string> cat = firstCat(t);
+  const int transferIndex = t.splits.empty() ? -1 : t.splits.front().transferIndex;
+  if (t.type == kActInvst) {
+    HbInvestment h{*t.account, t.accountIndex, date, std::string(t.action.value_or("XIn")), cat,
+                   transferIndex, t.total, t.security, t.price, t.shares, t.commission, t.memo,
+                   t.payee, t.cleared};
+    // A cash move whose other side is no account is income or an expense.
+    if (h.action[0] == 'X' && (!cat || (*cat)[0] != '['))
+      h.action = h.action.size() > 1 && h.action[1] == 'I' ? "MiscInc" : "MiscExp";
+    hbWriteInvestment(out, h);
+    return;
+  }
+  HbBank h;
+  h.account = *t.account;
+  h.accountIndex = t.accountIndex;
+  h.date = date;
+  if (t.total) h.total = t.outgoing ? negate(std::string(*t.total)) : std::string(*t.total);
+  h.cleared = t.cleared;
+  h.number = t.action;
+  h.payee = t.payee;
+  h.memo = t.memo;
+  if (t.payee) h.address = adrsGet(*t.payee);
+  h.splits.reserve(t.splits.size());
+  for (const split& s : t.splits) {
+    const std::string_view* memo = memoOf(s);
+    h.splits.push_back({catText(s), s.transferIndex, amountOf(s),
+                        memo != nullptr ? std::optional(*memo) : std::nullopt, classOf(s)});
+  }
+  hbWriteBank(out, h, fp);
+}
+
 }  // namespace
 
 // ---- Class list -------------------------------------------------------------
@@ -621,7 +656,8 @@ void qTransAdd(const rec& r) {
     err.mRep(kAlert, kMsgNoDate, kWithPos);
     t.date = "01/01/80";
   }
-  std::FILE* fp = qifOutGetRegister(t.accountIndex, *t.account, actTypeStr(t.type));
+  const bool homeBank = tgtCurrent() == kForHomeBank;
+  std::FILE* fp = qifOutGetRegister(t.accountIndex, *t.account, hbTypeStr(t.type));
   const std::string date =
       tgtFourDigitYears() ? tgtFullYear(*t.date, t.dateCentury) : std::string(*t.date);
   if (S.firstDate.empty()) S.firstDate = date;
@@ -629,7 +665,9 @@ void qTransAdd(const rec& r) {
   std::string& out = S.recordOut;
   out.clear();
   qifLine(out, "D", date);
-  if (t.type == kActInvst)
+  if (homeBank)
+    writeHomeBank(out, t, fp, date);
+  else if (t.type == kActInvst)
     writeInvestment(out, t);
   else
     writeBank(out, t, fp);

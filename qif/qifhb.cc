@@ -1,0 +1,237 @@
+#include "qif/qifhb.h"
+
+#include "qif/qifacnt.h"
+#include "qif/qifbal.h"
+#include "qif/qifline.h"
+#include "qif/qifout.h"
+#include "qif/qiftarget.h"
+
+namespace {
+
+// A transaction of very many splits goes out in pieces of about this size.
+constexpr std::size_t kRecordPiece = 64 * 1024;
+
+// The amount negated; a plain decimal keeps its digits and never becomes "-0.00".
+std::string negated(std::string_view amount) {
+  if (std::optional<balDecimal> d = balParse(amount)) {
+    if (d->digits != "0") d->negative = !d->negative;
+    return balFormat(*d, d->scale);
+  }
+  if (!amount.empty() && (amount[0] == '-' || amount[0] == '+'))
+    return (amount[0] == '-' ? "" : "-") + std::string(amount.substr(1));
+  return "-" + std::string(amount);
+}
+
+// The amount with the sign of a cash move: in (+1), out (-1).
+std::string signedAs(std::string_view amount, int sign) {
+  return sign < 0 ? negated(amount) : std::string(amount);
+}
+
+// The sign of an action's cash in its own account; 0 for a move of shares.
+int cashSign(std::string_view action) {
+  static constexpr std::pair<std::string_view, int> kSigns[] = {
+      {"Buy", -1},    {"Sell", 1},    {"Div", 1},     {"IntInc", 1},   {"CGLong", 1},
+      {"CGShort", 1}, {"MiscInc", 1}, {"RtrnCap", 1}, {"MiscExp", -1}, {"MargInt", -1},
+      {"XIn", 1},     {"XOut", -1},   {"ShrsIn", 0},  {"ShrsOut", 0},
+  };
+  for (const auto& [word, sign] : kSigns)
+    if (word == action) return sign;
+  return 0;
+}
+
+// One record after the first: the first one's D line is already in `out`.
+void nextRecord(std::string& out, const std::string& date, bool& first) {
+  if (!first) qifLine(out, "D", date);
+  first = false;
+}
+
+// Books one record: its T here, and the other side of a transfer there.
+void book(std::string_view self, int selfIndex, const std::optional<std::string>& total,
+          std::string_view other, int otherIndex) {
+  balEntry* const entry = balFind(self, selfIndex);
+  balCount(entry);
+  if (!total) return;
+  balAdd(entry, *total, false);
+  if (!other.empty() && other != self) balAdd(balFind(other, otherIndex), *total, true);
+}
+
+// The total of the splits that stay in the transaction: the total less the
+// split transfers, or the sum of the staying splits when there is no total.
+std::optional<std::string> restTotal(const HbBank& t, const std::vector<const HbSplit*>& rest,
+                                     const std::vector<const HbSplit*>& transfers) {
+  balDecimal sum;
+  int scale = 2;
+  auto add = [&](const std::optional<std::string>& text, bool negate) {
+    if (!text) return true;
+    std::optional<balDecimal> d = balParse(*text);
+    if (!d) return false;
+    if (negate && d->digits != "0") d->negative = !d->negative;
+    scale = std::max(scale, d->scale);
+    balSum(sum, *d);
+    return true;
+  };
+  if (t.total) {
+    if (!add(t.total, false)) return std::nullopt;
+    for (const HbSplit* s : transfers)
+      if (!add(s->amount, true)) return std::nullopt;
+  } else {
+    for (const HbSplit* s : rest)
+      if (!add(s->amount, false)) return std::nullopt;
+  }
+  return balFormat(sum, scale);
+}
+
+void putPiece(std::string& out, std::FILE* fp) {
+  if (out.size() < kRecordPiece || fp == nullptr) return;
+  qifPut(fp, out);
+  out.clear();
+  qifOutFreeFP(fp);  // the register stays current: the next piece follows
+}
+
+// The lines after D of a record that names one category or transfer.
+void plainLines(std::string& out, const HbBank& t, const std::optional<std::string>& total,
+                const std::optional<std::string>& cat, const std::string& memo, bool address) {
+  if (total) qifLine(out, "T", *total);
+  if (t.cleared) qifLine(out, "CX");
+  if (t.number) qifLine(out, "N", *t.number);
+  if (t.payee) qifLine(out, "P", *t.payee);
+  if (!memo.empty()) qifLine(out, "M", memo);
+  if (cat) qifLine(out, "L", *cat);
+  if (address && t.address != nullptr) out += *t.address;
+  qifLine(out, "^");
+}
+
+std::string describe(const HbInvestment& t) {
+  if (!t.security && !t.shares) return {};
+  std::string text = t.action;
+  if (t.shares) text.append(" ").append(*t.shares);
+  if (t.security) text.append(" ").append(*t.security);
+  if (t.price) text.append(" @ ").append(*t.price);
+  if (t.commission) text.append(", commission ").append(*t.commission);
+  return text;
+}
+
+}  // namespace
+
+const char* hbTypeStr(int type) {
+  return type == kActInvst && tgtCurrent() == kForHomeBank ? "Bank" : actTypeStr(type);
+}
+
+std::string_view hbTransferAccount(std::string_view cat) {
+  if (cat.size() < 2 || cat.front() != '[' || cat.back() != ']') return {};
+  return cat.substr(1, cat.size() - 2);
+}
+
+std::string hbMemo(std::optional<std::string_view> memo, const std::string* cls) {
+  std::string text(memo.value_or(std::string_view{}));
+  if (cls == nullptr) return text;
+  tgtCount(kCntClassMemo);
+  if (!text.empty()) text += "; ";
+  return text + "Class: " + *cls;
+}
+
+void hbWriteBank(std::string& out, const HbBank& t, std::FILE* fp) {
+  const HbSplit* const front = t.splits.empty() ? nullptr : &t.splits.front();
+  std::vector<const HbSplit*> rest, transfers;
+  if (t.splits.size() >= 2) {
+    for (const HbSplit& s : t.splits) {
+      const std::string_view other = s.cat ? hbTransferAccount(*s.cat) : std::string_view{};
+      (!other.empty() && other != t.account ? transfers : rest).push_back(&s);
+    }
+  }
+  std::optional<std::string> total = t.total;
+  if (!transfers.empty()) {
+    total = restTotal(t, rest, transfers);
+    // An amount that is no number cannot be parted: the split stays whole.
+    if (!total) {
+      total = t.total;
+      rest.clear();
+      for (const HbSplit& s : t.splits) rest.push_back(&s);
+      transfers.clear();
+    }
+  }
+  bool first = true;
+  if (t.splits.size() < 2) {
+    const std::optional<std::string> cat = front != nullptr ? front->cat : std::nullopt;
+    nextRecord(out, t.date, first);
+    plainLines(out, t, total, cat, hbMemo(t.memo, front != nullptr ? front->cls : nullptr), true);
+    const std::string_view other = cat ? hbTransferAccount(*cat) : std::string_view{};
+    book(t.account, t.accountIndex, total, other, front != nullptr ? front->transferIndex : -1);
+    return;
+  }
+  // What stays of the split, unless the transfers took all of it.
+  const bool restZero = total && balParse(*total) && balParse(*total)->digits == "0";
+  if (!rest.empty() || !restZero) {
+    nextRecord(out, t.date, first);
+    if (rest.size() == 1) {
+      const HbSplit& s = *rest.front();
+      plainLines(out, t, total, s.cat, hbMemo(s.memo ? s.memo : t.memo, s.cls), true);
+    } else {
+      if (total) qifLine(out, "T", *total);
+      if (t.cleared) qifLine(out, "CX");
+      if (t.number) qifLine(out, "N", *t.number);
+      if (t.payee) qifLine(out, "P", *t.payee);
+      if (t.memo) qifLine(out, "M", *t.memo);
+      if (!rest.empty() && rest.front()->cat) qifLine(out, "L", *rest.front()->cat);
+      if (t.address != nullptr) out += *t.address;
+      for (const HbSplit* s : rest) {
+        if (s->cat) qifLine(out, "S", *s->cat);
+        const std::string memo = hbMemo(s->memo, s->cls);
+        if (!memo.empty()) qifLine(out, "E", memo);
+        if (s->amount) qifLine(out, "$", *s->amount);
+        putPiece(out, fp);
+      }
+      qifLine(out, "^");
+    }
+    book(t.account, t.accountIndex, total, {}, -1);
+  }
+  // Each split transfer beside it, linked to its account.
+  for (const HbSplit* s : transfers) {
+    tgtCount(kCntSplitTransfer);
+    const bool address = first;
+    nextRecord(out, t.date, first);
+    plainLines(out, t, s->amount, s->cat, hbMemo(s->memo ? s->memo : t.memo, s->cls), address);
+    book(t.account, t.accountIndex, s->amount, hbTransferAccount(*s->cat), s->transferIndex);
+    putPiece(out, fp);
+  }
+}
+
+void hbWriteInvestment(std::string& out, const HbInvestment& t) {
+  tgtCount(kCntCashFlow);
+  const int sign = cashSign(t.action);
+  const std::string_view other = t.cat ? hbTransferAccount(*t.cat) : std::string_view{};
+  const bool toAccount = !other.empty() && other != t.account;
+  const bool cashMove = t.action == "XIn" || t.action == "XOut";
+  std::string memo = describe(t);
+  if (t.memo) memo += (memo.empty() ? "" : "; ") + std::string(*t.memo);
+  std::optional<std::string> cash;
+  if (t.total) cash = signedAs(*t.total, sign);
+  if (sign == 0) cash = "0.00";  // a move of shares keeps its line in the register
+  bool first = true;
+  auto record = [&](const std::optional<std::string>& amount, const std::optional<std::string>& cat,
+                    std::string_view to, int toIndex) {
+    nextRecord(out, t.date, first);
+    if (amount) qifLine(out, "T", *amount);
+    if (t.cleared) qifLine(out, "CX");
+    qifLine(out, "N", t.action);
+    if (t.payee) qifLine(out, "P", *t.payee);
+    if (!memo.empty()) qifLine(out, "M", memo);
+    if (cat) qifLine(out, "L", *cat);
+    qifLine(out, "^");
+    book(t.account, t.accountIndex, amount, to, toIndex);
+  };
+  if (toAccount && cashMove) {
+    record(cash, t.cat, other, t.transferIndex);
+  } else if (toAccount && sign != 0) {
+    // The cash of the action comes from (or goes to) the other account.
+    record(cash, std::nullopt, {}, -1);
+    record(cash ? std::optional<std::string>(negated(*cash)) : std::nullopt, t.cat, other,
+           t.transferIndex);
+  } else {
+    const bool category = t.cat && other.empty();
+    record(cash, category ? t.cat : std::nullopt, {}, -1);
+  }
+  // The shares stay in the table, though no register line carries them.
+  balInvestment(balFind(t.account, t.accountIndex), t.action, std::nullopt, t.security, t.shares,
+                {});
+}

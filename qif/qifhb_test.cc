@@ -1,0 +1,154 @@
+#include "qif/qifhb.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "tests/testutil.h"
+
+namespace {
+
+const char* kCategories =
+    "CATNAME = \"Groceries\" CATTYPE = EXPENSE;\nCATNAME = \"Fun\" CATTYPE = EXPENSE;\n"
+    "CATNAME = \"Salary\" CATTYPE = INCOME;\n";
+const char* kButtons =
+    "BUTTYPE = ACCOUNTBUTTON BUTNAME = \"Checking\" FUNCTION = SAVINGSBTN;\n"
+    "BUTTYPE = ACCOUNTBUTTON BUTNAME = \"Savings\" FUNCTION = SAVINGSBTN;\n"
+    "BUTTYPE = ACCOUNTBUTTON BUTNAME = \"Loan\" FUNCTION = LIABILITYACCTBTN;\n"
+    "BUTTYPE = ACCOUNTBUTTON BUTNAME = \"Broker\" FUNCTION = INVESTACCTBTN;\n";
+
+// The records of the first register, without its header.
+std::string firstRegister(const std::string& qif) {
+  const auto list = qif.find("!Clear:AutoSwitch\n");
+  const auto type = qif.find("!Type:", list);
+  if (type == std::string::npos) return "";
+  const auto body = qif.find('\n', type) + 1;
+  return qif.substr(body, qif.find("!Account", body) - body);
+}
+
+// "Checking=-25.00 Savings=10.00 ...": each account of the table with its
+// balance, and its shares after it, in the table's order.
+std::string balances(const std::string& report) {
+  std::istringstream in(report.substr(report.find("\nAccount ") + 1));
+  std::string line, out;
+  std::getline(in, line);
+  while (std::getline(in, line) && !line.empty()) {
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string word; words >> word;) w.push_back(word);
+    if (w.size() < 4) continue;
+    if (w[0] == "shares")
+      out += " " + w[2] + w.back();
+    else
+      out += (out.empty() ? "" : " ") + w[0] + "=" + w.back();
+  }
+  return out;
+}
+
+struct Case {
+  std::string records;
+  std::string reg;       // the first register's records
+  std::string balances;  // as HomeBank books them
+};
+
+void check(const Case& c) {
+  SCOPED_TRACE(c.records);
+  TempDir dir;
+  const RunResult r =
+      convertText(dir, mxfFileText(kCategories, kButtons, "", c.records), "--for=homebank");
+  EXPECT_EQ(c.reg, firstRegister(r.qif));
+  EXPECT_EQ(c.balances, balances(r.report));
+}
+
+const std::string out = "DATE = 01/02/95 PAYOR = <ACCOUNTBUTTON \"Checking\"> ";
+const std::string in = "DATE = 01/02/95 PAYEE = <ACCOUNTBUTTON \"Checking\"> ";
+const std::string inv = "DATE = 01/02/95 PAYEE = <ACCOUNTBUTTON \"Broker\"> ";
+
+TEST(HomeBankForms, SplitTransfersStandBesideTheSplit) {
+  const Case cases[] = {
+      // The rest keeps its splits; its total loses the transfer.
+      {out + "TOTAL = 35.00 MEMO = \"shop\" DISTS = (AMOUNT = 20.00 TOCAT = <EXPENSE "
+             "\"Groceries\">; AMOUNT = 10.00 TOCAT = <ASSET \"Savings\"> DMEMO = \"put by\";"
+             " AMOUNT = 5.00 TOCAT = <EXPENSE \"Fun\"> CLASS = \"Kids\";);\n",
+       "D01/02/1995\nT-25.00\nMshop\nLGroceries\nSGroceries\n$-20.00\nSFun\nEClass: Kids\n"
+       "$-5.00\n^\n"
+       "D01/02/1995\nT-10.00\nMput by\nL[Savings]\n^\n",
+       "Checking=-35.00 Savings=10.00 Loan=0.00 Broker=0.00"},
+      // Only transfers: no rest; each one its own linked transaction.
+      {out + "TOTAL = 30 ITYPE = CHECK INUMBER = 7 DISTS = (AMOUNT = 10 TOCAT = <ASSET "
+             "\"Savings\">; AMOUNT = 20 TOCAT = <LIABILITY \"Loan\"> CLASS = \"Home\";);\n",
+       "D01/02/1995\nT-10\nN7\nL[Savings]\n^\nD01/02/1995\nT-20\nN7\nMClass: Home\nL[Loan]\n^\n",
+       "Checking=-30.00 Savings=10.00 Loan=20.00 Broker=0.00"},
+      // No total: the rest is the sum of what stays.
+      {in + "DISTS = (AMOUNT = 100.00 FROMCAT = <INCOME \"Salary\">; AMOUNT = -40.00 FROMCAT = "
+            "<ASSET \"Savings\">;);\n",
+       "D01/02/1995\nT100.00\nLSalary\n^\nD01/02/1995\nT-40.00\nL[Savings]\n^\n",
+       "Checking=60.00 Savings=40.00 Loan=0.00 Broker=0.00"},
+      // Splits that miss the total: the rest carries the difference, as the total said.
+      {out + "TOTAL = 30.00 DISTS = (AMOUNT = 15.00 TOCAT = <EXPENSE \"Fun\">; AMOUNT = 10.00 "
+             "TOCAT = <ASSET \"Savings\">;);\n",
+       "D01/02/1995\nT-20.00\nLFun\n^\nD01/02/1995\nT-10.00\nL[Savings]\n^\n",
+       "Checking=-30.00 Savings=10.00 Loan=0.00 Broker=0.00"},
+  };
+  for (const Case& c : cases) check(c);
+}
+
+TEST(HomeBankForms, ClassesGoIntoTheMemoNeverIntoACategory) {
+  const Case cases[] = {
+      {out + "TOTAL = 4.50 MEMO = \"milk\" DISTS = (AMOUNT = 4.50 TOCAT = <EXPENSE "
+             "\"Groceries\"> CLASS = \"Family\";);\n",
+       "D01/02/1995\nT-4.50\nMmilk; Class: Family\nLGroceries\n^\n",
+       "Checking=-4.50 Savings=0.00 Loan=0.00 Broker=0.00"},
+      {out + "TOTAL = 5 DISTS = (AMOUNT = 5 TOCAT = <ASSET \"Savings\"> CLASS = \"Trip\";);\n",
+       "D01/02/1995\nT-5\nMClass: Trip\nL[Savings]\n^\n",
+       "Checking=-5.00 Savings=5.00 Loan=0.00 Broker=0.00"},
+      {out + "TOTAL = 3 DISTS = (AMOUNT = 1 CLASS = \"Trip\"; AMOUNT = 2 TOCAT = <EXPENSE "
+             "\"Fun\">;);\n",
+       "D01/02/1995\nT-3\nEClass: Trip\n$-1\nSFun\n$-2\n^\n",
+       "Checking=-3.00 Savings=0.00 Loan=0.00 Broker=0.00"},
+  };
+  for (const Case& c : cases) check(c);
+}
+
+TEST(HomeBankForms, AnInvestmentRegisterHoldsItsCash) {
+  const std::string acme = "PAYOR = <SECURITY \"Acme\"> ";
+  const Case cases[] = {
+      // Paid from another account: the cash comes in from there and goes out at once.
+      {inv + acme +
+           "OPER = BUYSHARES PRICE = 10 SHARES = 5 TOTAL = 55.00 COMMISSION = 5 "
+           "ISCLEARED = 1 DISTS = (AMOUNT = 55.00 FROMCAT = <ASSET \"Checking\">;);\n",
+       "D01/02/1995\nT-55.00\nCX\nNBuy\nMBuy 5 Acme @ 10, commission 5\n^\n"
+       "D01/02/1995\nT55.00\nCX\nNBuy\nMBuy 5 Acme @ 10, commission 5\nL[Checking]\n^\n",
+       "Checking=-55.00 Savings=0.00 Loan=0.00 Broker=0.00 Acme:5"},
+      {inv + acme +
+           "OPER = SELLSHARES SHARES = 2 TOTAL = 30 MEMO = \"trim\" DISTS = (AMOUNT = "
+           "30 FROMCAT = <ASSET \"Savings\">;);\n",
+       "D01/02/1995\nT30\nNSell\nMSell 2 Acme; trim\n^\n"
+       "D01/02/1995\nT-30\nNSell\nMSell 2 Acme; trim\nL[Savings]\n^\n",
+       "Checking=0.00 Savings=30.00 Loan=0.00 Broker=0.00 Acme:-2"},
+      {inv + acme + "OPER = BUYSHARES SHARES = 5 TOTAL = 50;\n",
+       "D01/02/1995\nT-50\nNBuy\nMBuy 5 Acme\n^\n",
+       "Checking=0.00 Savings=0.00 Loan=0.00 Broker=-50.00 Acme:5"},
+      {inv + acme + "OPER = DIVIDEND TOTAL = 1.25 DISTS = (FROMCAT = <INCOME \"Salary\">;);\n",
+       "D01/02/1995\nT1.25\nNDiv\nMDiv Acme\nLSalary\n^\n",
+       "Checking=0.00 Savings=0.00 Loan=0.00 Broker=1.25"},
+      {inv + acme + "OPER = ADDSHARES SHARES = 3 PRICE = 7;\n",
+       "D01/02/1995\nT0.00\nNShrsIn\nMShrsIn 3 Acme @ 7\n^\n",
+       "Checking=0.00 Savings=0.00 Loan=0.00 Broker=0.00 Acme:3"},
+      {"DATE = 01/02/95 PAYOR = <ACCOUNTBUTTON \"Broker\"> OPER = CASHOUT TOTAL = 5 "
+       "DISTS = (TOCAT = <ASSET \"Savings\">;);\n",
+       "D01/02/1995\nT-5\nNXOut\nL[Savings]\n^\n",
+       "Checking=0.00 Savings=5.00 Loan=0.00 Broker=-5.00"},
+      {"DATE = 01/02/95 PAYOR = <ACCOUNTBUTTON \"Broker\"> OPER = CASHOUT TOTAL = 5 "
+       "DISTS = (TOCAT = <EXPENSE \"Fun\">;);\n",
+       "D01/02/1995\nT-5\nNMiscExp\nLFun\n^\n",
+       "Checking=0.00 Savings=0.00 Loan=0.00 Broker=-5.00"},
+      {inv + "OPER = MARGININTEREST TOTAL = -2.50;\n", "D01/02/1995\nT2.50\nNMargInt\n^\n",
+       "Checking=0.00 Savings=0.00 Loan=0.00 Broker=2.50"},
+      {inv + "OPER = CASHOUT DISTS = (AMOUNT = 1;);\n", "D01/02/1995\nNMiscExp\n^\n",
+       "Checking=0.00 Savings=0.00 Loan=0.00 Broker=0.00"},
+  };
+  for (const Case& c : cases) check(c);
+}
+
+}  // namespace
