@@ -13,6 +13,7 @@
 #include "qif/qif.h"
 #include "qif/qifacnt.h"
 #include "qif/qifline.h"
+#include "qif/qifprice.h"
 #include "qif/qiftarget.h"
 #include "qif/qiftrans.h"
 #include "qif/texthash.h"
@@ -266,6 +267,7 @@ void qifOutDone() {
     mErrCheckInterrupt();
     append(*ref);
   }
+  prcWrite(S.qifFP);
   S.acntRefLst.clear();
   S.byName.clear();
   S.byAccount.clear();

@@ -145,6 +145,8 @@ std::string tgtComment() {
     add(plural(S.counts[kCntClassMemo], "class", "classes") + " moved into the memo");
   if (S.counts[kCntSecurity] > 0)
     add("a security list of " + plural(S.counts[kCntSecurity], "security", "securities"));
+  if (S.counts[kCntPrice] > 0)
+    add("a price list of " + plural(S.counts[kCntPrice], "price", "prices"));
   if (S.counts[kCntOpening] > 0)
     add(plural(S.counts[kCntOpening], "opening record", "opening records") +
         " for accounts without transactions");

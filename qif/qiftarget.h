@@ -47,7 +47,8 @@ enum TargetCount : int {
   kCntCashFlow = 5,
   kCntSplitTransfer = 6,
   kCntClassMemo = 7,
-  kCntCount = 8,
+  kCntPrice = 8,
+  kCntCount = 9,
 };
 void tgtCount(TargetCount what);
 

@@ -15,6 +15,7 @@
 #include "qif/qifhb.h"
 #include "qif/qifline.h"
 #include "qif/qifout.h"
+#include "qif/qifprice.h"
 #include "qif/qiftarget.h"
 #include "report/merr.h"
 
@@ -47,16 +48,18 @@ TransState S;
 
 // ---- Price history ----------------------------------------------------------
 
-bool phAddEntry(const std::string& key, const rec& entry) {
+bool phAddEntry(const std::string& key, std::string_view listKey, const rec& entry) {
   const std::string_view* date = nullptr;
   const std::string_view* price = nullptr;
+  int century = 0;
   for (const recattr& a : entry.attrs) {
     if (a.key == kwPHDATE && a.kind == kValString)
-      date = &a.text;
+      date = &a.text, century = a.century;
     else if (a.key == kwPHPRICE && a.kind == kValNumber)
       price = &a.text;
   }
   if (date == nullptr || price == nullptr) return false;
+  prcAdd(listKey, *price, *date, century);
   S.phGotData = true;
   std::string line;
   std::string text = "\"";
@@ -75,11 +78,13 @@ std::string phKey(std::string_view symbolOrName) {
   return key;
 }
 
-bool phAddList(std::string_view symbolOrName, const reclist& list) {
+// The price list in the QIF file names a security as its register lines do.
+bool phAddList(std::string_view symbolOrName, std::string_view name, const reclist& list) {
   const std::string key = phKey(symbolOrName);
+  const std::string listKey = phKey(name);
   bool wrote = false;
   for (const auto& entry : list.recs)
-    if (phAddEntry(key, *entry)) wrote = true;
+    if (phAddEntry(key, listKey, *entry)) wrote = true;
   return wrote;
 }
 
@@ -542,6 +547,7 @@ void phInit(const std::string& path) {
   if (S.phFP == nullptr) qfOpenErr();
   S.phPath = path;
   S.phGotData = false;
+  prcBegin();
   S.securities.clear();
   S.securityNames.clear();
   S.firstDate.clear();
@@ -550,6 +556,8 @@ void phInit(const std::string& path) {
 void phAddData(const rec& r) {
   const std::string_view* name = nullptr;
   const std::string_view* symbol = nullptr;
+  // The price list names the security as its register lines do, wherever its name stands.
+  const recattr* const named = lastAttr(r, kwBUTNAME, kValString);
   for (const recattr& a : r.attrs) {
     if (a.key == kwBUTNAME && a.kind == kValString) {
       name = &a.text;
@@ -559,7 +567,7 @@ void phAddData(const rec& r) {
       if (a.constant != kwSECURITY) return;
     } else if (a.key == kwPRICES && a.kind == kValRecList) {
       if (symbol != nullptr) {
-        if (phAddList(*symbol, *a.records)) {
+        if (phAddList(*symbol, named != nullptr ? named->text : *symbol, *a.records)) {
           err.mRepS(kComment,
                     name != nullptr ? "Price data exported for '" + std::string(*symbol) +
                                           "' -- '" + std::string(*name) + "'.\n\n"
@@ -567,7 +575,7 @@ void phAddData(const rec& r) {
                     kWithPos);
         }
       } else if (name != nullptr) {
-        if (phAddList(*name, *a.records)) {
+        if (phAddList(*name, *name, *a.records)) {
           err.mRepS(kAlert,
                     "Price data exported for '" + std::string(*name) +
                         "'.\nNo symbol available. Please add the symbol in Simply "
