@@ -12,6 +12,8 @@
 #include "qif/qif.h"
 #include "qif/qifacnt.h"
 #include "qif/qifbal.h"
+#include "qif/qifhb.h"
+#include "qif/qifprice.h"
 #include "qif/qifout.h"
 #include "qif/qiftrans.h"
 #include "record/record.h"
@@ -144,6 +146,8 @@ void startLists() {
   setGotFlags();
   qifResetSection();
   balBegin();
+  hbBegin();
+  prcBegin();
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include "qif/qifhb.h"
 
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
+
 #include "qif/qifacnt.h"
 #include "qif/qifbal.h"
 #include "qif/qifline.h"
@@ -7,6 +11,14 @@
 #include "qif/qiftarget.h"
 
 namespace {
+
+// HomeBank leaves out every record of a register that another one repeats on its
+// day (amount, memo, payee and category alike, letter case aside), so each record
+// written is kept by those fields, and a repeated one gets its number in the memo.
+struct HbState {
+  std::unordered_map<std::uint64_t, int> seen;  // hashes of the fields, with their count
+};
+HbState S;
 
 // A transaction of very many splits goes out in pieces of about this size.
 constexpr std::size_t kRecordPiece = 64 * 1024;
@@ -37,6 +49,41 @@ int cashSign(std::string_view action) {
   for (const auto& [word, sign] : kSigns)
     if (word == action) return sign;
   return 0;
+}
+
+std::string folded(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+// The amount as HomeBank compares it: its value, not its digits.
+std::string valueOf(std::string_view amount) {
+  std::optional<balDecimal> d = balParse(amount);
+  if (!d) return std::string(amount);
+  std::string text = balFormat(*d, d->scale);
+  if (text.find('.') != std::string::npos) {
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+  }
+  return text == "-0" ? "0" : text;
+}
+
+// The memo of a record, with " (2)", " (3)"... when the register already holds
+// one that HomeBank would take for the same.
+std::string distinct(std::string_view account, const std::string& date,
+                     const std::optional<std::string>& total, std::string memo,
+                     std::optional<std::string_view> payee, const std::optional<std::string>& cat) {
+  std::string key(account);
+  for (const std::string& part :
+       {date, total ? valueOf(*total) : std::string("0"), folded(memo),
+        folded(payee.value_or(std::string_view{})), folded(cat.value_or(std::string{}))})
+    key.append("\x1f").append(part);
+  const int n = ++S.seen[std::hash<std::string>{}(key)];
+  if (n == 1) return memo;
+  tgtCount(kCntRepeated);
+  return memo + (memo.empty() ? "(" : " (") + std::to_string(n) + ")";
 }
 
 // One record after the first: the first one's D line is already in `out`.
@@ -90,7 +137,8 @@ void putPiece(std::string& out, std::FILE* fp) {
 
 // The lines after D of a record that names one category or transfer.
 void plainLines(std::string& out, const HbBank& t, const std::optional<std::string>& total,
-                const std::optional<std::string>& cat, const std::string& memo, bool address) {
+                const std::optional<std::string>& cat, const std::string& text, bool address) {
+  const std::string memo = distinct(t.account, t.date, total, text, t.payee, cat);
   if (total) qifLine(out, "T", *total);
   if (t.cleared) qifLine(out, "CX");
   if (t.number) qifLine(out, "N", *t.number);
@@ -112,6 +160,8 @@ std::string describe(const HbInvestment& t) {
 }
 
 }  // namespace
+
+void hbBegin() { S = {}; }
 
 const char* hbTypeStr(int type) {
   return type == kActInvst && tgtCurrent() == kForHomeBank ? "Bank" : actTypeStr(type);
@@ -171,8 +221,11 @@ void hbWriteBank(std::string& out, const HbBank& t, std::FILE* fp) {
       if (t.cleared) qifLine(out, "CX");
       if (t.number) qifLine(out, "N", *t.number);
       if (t.payee) qifLine(out, "P", *t.payee);
-      if (t.memo) qifLine(out, "M", *t.memo);
-      if (!rest.empty() && rest.front()->cat) qifLine(out, "L", *rest.front()->cat);
+      const std::optional<std::string> cat = rest.empty() ? std::nullopt : rest.front()->cat;
+      const std::string memo =
+          distinct(t.account, t.date, total, std::string(t.memo.value_or("")), t.payee, cat);
+      if (!memo.empty()) qifLine(out, "M", memo);
+      if (cat) qifLine(out, "L", *cat);
       if (t.address != nullptr) out += *t.address;
       for (const HbSplit* s : rest) {
         if (s->cat) qifLine(out, "S", *s->cat);
@@ -211,11 +264,12 @@ void hbWriteInvestment(std::string& out, const HbInvestment& t) {
   auto record = [&](const std::optional<std::string>& amount, const std::optional<std::string>& cat,
                     std::string_view to, int toIndex) {
     nextRecord(out, t.date, first);
+    const std::string text = distinct(t.account, t.date, amount, memo, t.payee, cat);
     if (amount) qifLine(out, "T", *amount);
     if (t.cleared) qifLine(out, "CX");
     qifLine(out, "N", t.action);
     if (t.payee) qifLine(out, "P", *t.payee);
-    if (!memo.empty()) qifLine(out, "M", memo);
+    if (!text.empty()) qifLine(out, "M", text);
     if (cat) qifLine(out, "L", *cat);
     qifLine(out, "^");
     book(t.account, t.accountIndex, amount, to, toIndex);

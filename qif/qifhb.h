@@ -45,6 +45,8 @@ struct HbInvestment {
   bool cleared = false;
 };
 
+/// Starts a run: no record written.
+void hbBegin();
 /// Appends the records of a bank transaction to `out`, which holds its D
 /// line, and books them in the balance table. Pieces of a very long one go
 /// to `fp` as they fill.

@@ -151,4 +151,26 @@ TEST(HomeBankForms, AnInvestmentRegisterHoldsItsCash) {
   for (const Case& c : cases) check(c);
 }
 
+TEST(HomeBankForms, RecordsHomeBankWouldTakeForOneAnotherAreNumbered) {
+  const std::string coffee =
+      "PAYEE = <PAYEEBUTTON \"Ann\"> DISTS = (AMOUNT = 5 TOCAT = <EXPENSE "
+      "\"Fun\">;);\n";
+  const Case cases[] = {
+      // Alike in value and letter case aside: HomeBank would import one of them.
+      {out + "TOTAL = 5 MEMO = \"Coffee\" " + coffee + out + "TOTAL = 5.00 MEMO = \"coffee\" " +
+           coffee + out + "TOTAL = 5 " + coffee + out + "TOTAL = 5 " + coffee,
+       "D01/02/1995\nT-5\nPAnn\nMCoffee\nLFun\n^\nD01/02/1995\nT-5.00\nPAnn\nMcoffee (2)\nLFun\n^\n"
+       "D01/02/1995\nT-5\nPAnn\nLFun\n^\nD01/02/1995\nT-5\nPAnn\nM(2)\nLFun\n^\n",
+       "Checking=-20.00 Savings=0.00 Loan=0.00 Broker=0.00"},
+      // Another day, amount or category is another transaction.
+      {out + "TOTAL = 5 " + coffee +
+           "DATE = 01/03/95 PAYOR = <ACCOUNTBUTTON \"Checking\"> TOTAL = 5 " + coffee + out +
+           "TOTAL = 6 " + coffee + out + "TOTAL = 5 DISTS = (AMOUNT = 5;);\n",
+       "D01/02/1995\nT-5\nPAnn\nLFun\n^\nD01/03/1995\nT-5\nPAnn\nLFun\n^\n"
+       "D01/02/1995\nT-6\nPAnn\nLFun\n^\nD01/02/1995\nT-5\n^\n",
+       "Checking=-21.00 Savings=0.00 Loan=0.00 Broker=0.00"},
+  };
+  for (const Case& c : cases) check(c);
+}
+
 }  // namespace

@@ -145,6 +145,9 @@ std::string tgtComment() {
     add(plural(S.counts[kCntClassMemo], "class", "classes") + " moved into the memo");
   if (S.counts[kCntSecurity] > 0)
     add("a security list of " + plural(S.counts[kCntSecurity], "security", "securities"));
+  if (S.counts[kCntRepeated] > 0)
+    add(plural(S.counts[kCntRepeated], "repeated transaction", "repeated transactions") +
+        " numbered in the memo");
   if (S.counts[kCntPrice] > 0)
     add("a price list of " + plural(S.counts[kCntPrice], "price", "prices"));
   if (S.counts[kCntOpening] > 0)

@@ -48,7 +48,8 @@ enum TargetCount : int {
   kCntSplitTransfer = 6,
   kCntClassMemo = 7,
   kCntPrice = 8,
-  kCntCount = 9,
+  kCntRepeated = 9,
+  kCntCount = 10,
 };
 void tgtCount(TargetCount what);
 

@@ -547,7 +547,6 @@ void phInit(const std::string& path) {
   if (S.phFP == nullptr) qfOpenErr();
   S.phPath = path;
   S.phGotData = false;
-  prcBegin();
   S.securities.clear();
   S.securityNames.clear();
   S.firstDate.clear();
