@@ -102,29 +102,27 @@ void book(std::string_view self, int selfIndex, const std::optional<std::string>
   if (!other.empty() && other != self) balAdd(balFind(other, otherIndex), *total, true);
 }
 
-// The total of the splits that stay in the transaction: the total less the
-// split transfers, or the sum of the staying splits when there is no total.
-std::optional<std::string> restTotal(const HbBank& t, const std::vector<const HbSplit*>& rest,
-                                     const std::vector<const HbSplit*>& transfers) {
+// The sum of `base` (none for zero) and the split amounts, each negated when
+// `negate`; none when an amount is no number, or nothing has one.
+std::optional<std::string> sumOf(const std::optional<std::string>& base,
+                                 const std::vector<const HbSplit*>& splits, bool negate) {
   balDecimal sum;
   int scale = 2;
-  auto add = [&](const std::optional<std::string>& text, bool negate) {
+  bool any = false;
+  auto add = [&](const std::optional<std::string>& text, bool neg) {
     if (!text) return true;
     std::optional<balDecimal> d = balParse(*text);
     if (!d) return false;
-    if (negate && d->digits != "0") d->negative = !d->negative;
+    if (neg && d->digits != "0") d->negative = !d->negative;
     scale = std::max(scale, d->scale);
     balSum(sum, *d);
+    any = true;
     return true;
   };
-  if (t.total) {
-    if (!add(t.total, false)) return std::nullopt;
-    for (const HbSplit* s : transfers)
-      if (!add(s->amount, true)) return std::nullopt;
-  } else {
-    for (const HbSplit* s : rest)
-      if (!add(s->amount, false)) return std::nullopt;
-  }
+  if (!add(base, false)) return std::nullopt;
+  for (const HbSplit* s : splits)
+    if (!add(s->amount, negate)) return std::nullopt;
+  if (!any) return std::nullopt;
   return balFormat(sum, scale);
 }
 
@@ -189,12 +187,18 @@ void hbWriteBank(std::string& out, const HbBank& t, std::FILE* fp) {
       (!other.empty() && other != t.account ? transfers : rest).push_back(&s);
     }
   }
+  // HomeBank books the total alone: a transaction without one counts as its splits.
   std::optional<std::string> total = t.total;
+  if (!total && !t.splits.empty()) {
+    std::vector<const HbSplit*> all;
+    for (const HbSplit& s : t.splits) all.push_back(&s);
+    total = sumOf(std::nullopt, all, false);
+  }
   if (!transfers.empty()) {
-    total = restTotal(t, rest, transfers);
+    total = total ? sumOf(total, transfers, true) : std::nullopt;
     // An amount that is no number cannot be parted: the split stays whole.
     if (!total) {
-      total = t.total;
+      total = t.total;  // as it stands: the table marks what is no number
       rest.clear();
       for (const HbSplit& s : t.splits) rest.push_back(&s);
       transfers.clear();
@@ -228,7 +232,7 @@ void hbWriteBank(std::string& out, const HbBank& t, std::FILE* fp) {
       if (cat) qifLine(out, "L", *cat);
       if (t.address != nullptr) out += *t.address;
       for (const HbSplit* s : rest) {
-        if (s->cat) qifLine(out, "S", *s->cat);
+        qifLine(out, "S", s->cat.value_or(std::string{}));  // each split opens with its S line
         const std::string memo = hbMemo(s->memo, s->cls);
         if (!memo.empty()) qifLine(out, "E", memo);
         if (s->amount) qifLine(out, "$", *s->amount);

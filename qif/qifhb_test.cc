@@ -84,6 +84,12 @@ TEST(HomeBankForms, SplitTransfersStandBesideTheSplit) {
             "<ASSET \"Savings\">;);\n",
        "D01/02/1995\nT100.00\nLSalary\n^\nD01/02/1995\nT-40.00\nL[Savings]\n^\n",
        "Checking=60.00 Savings=40.00 Loan=0.00 Broker=0.00"},
+      // HomeBank books the total alone: without one, the splits make it.
+      {out + "DISTS = (AMOUNT = 7 TOCAT = <EXPENSE \"Fun\">;);\n" + out +
+           "DISTS = (AMOUNT = 2.5 TOCAT = <EXPENSE \"Fun\">; AMOUNT = 1 TOCAT = <EXPENSE "
+           "\"Groceries\">;);\n",
+       "D01/02/1995\nT-7.00\nLFun\n^\nD01/02/1995\nT-3.50\nLFun\nSFun\n$-2.5\nSGroceries\n$-1\n^\n",
+       "Checking=-10.50 Savings=0.00 Loan=0.00 Broker=0.00"},
       // Splits that miss the total: the rest carries the difference, as the total said.
       {out + "TOTAL = 30.00 DISTS = (AMOUNT = 15.00 TOCAT = <EXPENSE \"Fun\">; AMOUNT = 10.00 "
              "TOCAT = <ASSET \"Savings\">;);\n",
@@ -104,7 +110,7 @@ TEST(HomeBankForms, ClassesGoIntoTheMemoNeverIntoACategory) {
        "Checking=-5.00 Savings=5.00 Loan=0.00 Broker=0.00"},
       {out + "TOTAL = 3 DISTS = (AMOUNT = 1 CLASS = \"Trip\"; AMOUNT = 2 TOCAT = <EXPENSE "
              "\"Fun\">;);\n",
-       "D01/02/1995\nT-3\nEClass: Trip\n$-1\nSFun\n$-2\n^\n",
+       "D01/02/1995\nT-3\nS\nEClass: Trip\n$-1\nSFun\n$-2\n^\n",
        "Checking=-3.00 Savings=0.00 Loan=0.00 Broker=0.00"},
   };
   for (const Case& c : cases) check(c);
