@@ -86,6 +86,16 @@ std::string distinct(std::string_view account, const std::string& date,
   return memo + (memo.empty() ? "(" : " (") + std::to_string(n) + ")";
 }
 
+// HomeBank takes a point before exactly three digits for a thousands separator
+// ("12.505" would be 12505): such an amount gets a fourth digit, which keeps its value.
+void amountLine(std::string& out, std::string_view tag, std::string_view amount) {
+  const auto point = amount.rfind('.');
+  const bool three = point != std::string_view::npos && amount.size() - point == 4 &&
+                     amount.find_first_not_of("0123456789", point + 1) == std::string_view::npos;
+  if (!three) return qifLine(out, tag, amount);
+  qifLine(out, tag, std::string(amount) + "0");
+}
+
 // One record after the first: the first one's D line is already in `out`.
 void nextRecord(std::string& out, const std::string& date, bool& first) {
   if (!first) qifLine(out, "D", date);
@@ -137,7 +147,7 @@ void putPiece(std::string& out, std::FILE* fp) {
 void plainLines(std::string& out, const HbBank& t, const std::optional<std::string>& total,
                 const std::optional<std::string>& cat, const std::string& text, bool address) {
   const std::string memo = distinct(t.account, t.date, total, text, t.payee, cat);
-  if (total) qifLine(out, "T", *total);
+  if (total) amountLine(out, "T", *total);
   if (t.cleared) qifLine(out, "CX");
   if (t.number) qifLine(out, "N", *t.number);
   if (t.payee) qifLine(out, "P", *t.payee);
@@ -221,7 +231,7 @@ void hbWriteBank(std::string& out, const HbBank& t, std::FILE* fp) {
       const HbSplit& s = *rest.front();
       plainLines(out, t, total, s.cat, hbMemo(s.memo ? s.memo : t.memo, s.cls), true);
     } else {
-      if (total) qifLine(out, "T", *total);
+      if (total) amountLine(out, "T", *total);
       if (t.cleared) qifLine(out, "CX");
       if (t.number) qifLine(out, "N", *t.number);
       if (t.payee) qifLine(out, "P", *t.payee);
@@ -235,7 +245,7 @@ void hbWriteBank(std::string& out, const HbBank& t, std::FILE* fp) {
         qifLine(out, "S", s->cat.value_or(std::string{}));  // each split opens with its S line
         const std::string memo = hbMemo(s->memo, s->cls);
         if (!memo.empty()) qifLine(out, "E", memo);
-        if (s->amount) qifLine(out, "$", *s->amount);
+        if (s->amount) amountLine(out, "$", *s->amount);
         putPiece(out, fp);
       }
       qifLine(out, "^");
@@ -269,7 +279,7 @@ void hbWriteInvestment(std::string& out, const HbInvestment& t) {
                     std::string_view to, int toIndex) {
     nextRecord(out, t.date, first);
     const std::string text = distinct(t.account, t.date, amount, memo, t.payee, cat);
-    if (amount) qifLine(out, "T", *amount);
+    if (amount) amountLine(out, "T", *amount);
     if (t.cleared) qifLine(out, "CX");
     qifLine(out, "N", t.action);
     if (t.payee) qifLine(out, "P", *t.payee);

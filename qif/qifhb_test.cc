@@ -99,6 +99,19 @@ TEST(HomeBankForms, SplitTransfersStandBesideTheSplit) {
   for (const Case& c : cases) check(c);
 }
 
+TEST(HomeBankForms, AmountsOfThreeDecimalsGetAFourth) {
+  const Case cases[] = {
+      // HomeBank would read 12.505 as 12505 and 0.125 as 125.
+      {out + "TOTAL = 12.505 DISTS = (AMOUNT = 12.38 TOCAT = <EXPENSE \"Fun\">; AMOUNT = 0.125 "
+             "TOCAT = <EXPENSE \"Groceries\">;);\n",
+       "D01/02/1995\nT-12.5050\nLFun\nSFun\n$-12.38\nSGroceries\n$-0.1250\n^\n",
+       "Checking=-12.505 Savings=0.000 Loan=0.000 Broker=0.000"},
+      {inv + "OPER = DIVIDEND TOTAL = 1.2345;\n", "D01/02/1995\nT1.2345\nNDiv\n^\n",
+       "Checking=0.0000 Savings=0.0000 Loan=0.0000 Broker=1.2345"},
+  };
+  for (const Case& c : cases) check(c);
+}
+
 TEST(HomeBankForms, ClassesGoIntoTheMemoNeverIntoACategory) {
   const Case cases[] = {
       {out + "TOTAL = 4.50 MEMO = \"milk\" DISTS = (AMOUNT = 4.50 TOCAT = <EXPENSE "
