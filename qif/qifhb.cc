@@ -86,14 +86,33 @@ std::string distinct(std::string_view account, const std::string& date,
   return memo + (memo.empty() ? "(" : " (") + std::to_string(n) + ")";
 }
 
-// HomeBank takes a point before exactly three digits for a thousands separator
-// ("12.505" would be 12505): such an amount gets a fourth digit, which keeps its value.
-void amountLine(std::string& out, std::string_view tag, std::string_view amount) {
-  const auto point = amount.rfind('.');
-  const bool three = point != std::string_view::npos && amount.size() - point == 4 &&
-                     amount.find_first_not_of("0123456789", point + 1) == std::string_view::npos;
-  if (!three) return qifLine(out, tag, amount);
-  qifLine(out, tag, std::string(amount) + "0");
+// HomeBank keeps amounts in cents of its currency, and a binary fraction of
+// 12.505 sums to another cent than the decimal one: an amount past the cents is
+// rounded (half away from zero) before it is written and booked.
+std::optional<std::string> inCents(const std::optional<std::string>& amount) {
+  if (!amount) return amount;
+  std::optional<balDecimal> d = balParse(*amount);
+  if (!d || d->scale <= 2) return amount;
+  tgtCount(kCntCents);
+  const auto drop = static_cast<std::size_t>(d->scale - 2);
+  std::string digits = d->digits;
+  if (digits.size() <= drop) digits.insert(0, drop + 1 - digits.size(), '0');
+  const bool up = digits[digits.size() - drop] >= '5';
+  balDecimal kept;
+  kept.negative = d->negative;
+  kept.digits = digits.substr(0, digits.size() - drop);
+  kept.scale = 2;
+  const auto lead = kept.digits.find_first_not_of('0');
+  kept.digits = lead == std::string::npos ? "0" : kept.digits.substr(lead);
+  if (up) {
+    balDecimal cent;
+    cent.negative = d->negative;
+    cent.digits = "1";
+    cent.scale = 2;
+    balSum(kept, cent);
+  }
+  if (kept.digits == "0") kept.negative = false;
+  return balFormat(kept, 2);
 }
 
 // One record after the first: the first one's D line is already in `out`.
@@ -147,7 +166,7 @@ void putPiece(std::string& out, std::FILE* fp) {
 void plainLines(std::string& out, const HbBank& t, const std::optional<std::string>& total,
                 const std::optional<std::string>& cat, const std::string& text, bool address) {
   const std::string memo = distinct(t.account, t.date, total, text, t.payee, cat);
-  if (total) amountLine(out, "T", *total);
+  if (total) qifLine(out, "T", *total);
   if (t.cleared) qifLine(out, "CX");
   if (t.number) qifLine(out, "N", *t.number);
   if (t.payee) qifLine(out, "P", *t.payee);
@@ -188,7 +207,10 @@ std::string hbMemo(std::optional<std::string_view> memo, const std::string* cls)
   return text + "Class: " + *cls;
 }
 
-void hbWriteBank(std::string& out, const HbBank& t, std::FILE* fp) {
+void hbWriteBank(std::string& out, const HbBank& bank, std::FILE* fp) {
+  HbBank t = bank;
+  t.total = inCents(t.total);
+  for (HbSplit& s : t.splits) s.amount = inCents(s.amount);
   const HbSplit* const front = t.splits.empty() ? nullptr : &t.splits.front();
   std::vector<const HbSplit*> rest, transfers;
   if (t.splits.size() >= 2) {
@@ -231,7 +253,7 @@ void hbWriteBank(std::string& out, const HbBank& t, std::FILE* fp) {
       const HbSplit& s = *rest.front();
       plainLines(out, t, total, s.cat, hbMemo(s.memo ? s.memo : t.memo, s.cls), true);
     } else {
-      if (total) amountLine(out, "T", *total);
+      if (total) qifLine(out, "T", *total);
       if (t.cleared) qifLine(out, "CX");
       if (t.number) qifLine(out, "N", *t.number);
       if (t.payee) qifLine(out, "P", *t.payee);
@@ -245,7 +267,7 @@ void hbWriteBank(std::string& out, const HbBank& t, std::FILE* fp) {
         qifLine(out, "S", s->cat.value_or(std::string{}));  // each split opens with its S line
         const std::string memo = hbMemo(s->memo, s->cls);
         if (!memo.empty()) qifLine(out, "E", memo);
-        if (s->amount) amountLine(out, "$", *s->amount);
+        if (s->amount) qifLine(out, "$", *s->amount);
         putPiece(out, fp);
       }
       qifLine(out, "^");
@@ -265,6 +287,8 @@ void hbWriteBank(std::string& out, const HbBank& t, std::FILE* fp) {
 
 void hbWriteInvestment(std::string& out, const HbInvestment& t) {
   tgtCount(kCntCashFlow);
+  const std::optional<std::string> total =
+      inCents(t.total ? std::optional<std::string>(*t.total) : std::nullopt);
   const int sign = cashSign(t.action);
   const std::string_view other = t.cat ? hbTransferAccount(*t.cat) : std::string_view{};
   const bool toAccount = !other.empty() && other != t.account;
@@ -272,14 +296,14 @@ void hbWriteInvestment(std::string& out, const HbInvestment& t) {
   std::string memo = describe(t);
   if (t.memo) memo += (memo.empty() ? "" : "; ") + std::string(*t.memo);
   std::optional<std::string> cash;
-  if (t.total) cash = signedAs(*t.total, sign);
+  if (total) cash = signedAs(*total, sign);
   if (sign == 0) cash = "0.00";  // a move of shares keeps its line in the register
   bool first = true;
   auto record = [&](const std::optional<std::string>& amount, const std::optional<std::string>& cat,
                     std::string_view to, int toIndex) {
     nextRecord(out, t.date, first);
     const std::string text = distinct(t.account, t.date, amount, memo, t.payee, cat);
-    if (amount) amountLine(out, "T", *amount);
+    if (amount) qifLine(out, "T", *amount);
     if (t.cleared) qifLine(out, "CX");
     qifLine(out, "N", t.action);
     if (t.payee) qifLine(out, "P", *t.payee);

@@ -99,15 +99,17 @@ TEST(HomeBankForms, SplitTransfersStandBesideTheSplit) {
   for (const Case& c : cases) check(c);
 }
 
-TEST(HomeBankForms, AmountsOfThreeDecimalsGetAFourth) {
+TEST(HomeBankForms, AmountsPastTheCentsAreRounded) {
   const Case cases[] = {
-      // HomeBank would read 12.505 as 12505 and 0.125 as 125.
-      {out + "TOTAL = 12.505 DISTS = (AMOUNT = 12.38 TOCAT = <EXPENSE \"Fun\">; AMOUNT = 0.125 "
-             "TOCAT = <EXPENSE \"Groceries\">;);\n",
-       "D01/02/1995\nT-12.5050\nLFun\nSFun\n$-12.38\nSGroceries\n$-0.1250\n^\n",
-       "Checking=-12.505 Savings=0.000 Loan=0.000 Broker=0.000"},
-      {inv + "OPER = DIVIDEND TOTAL = 1.2345;\n", "D01/02/1995\nT1.2345\nNDiv\n^\n",
-       "Checking=0.0000 Savings=0.0000 Loan=0.0000 Broker=1.2345"},
+      // Half away from zero; the rest of the split and the table follow the rounded amounts.
+      {out + "TOTAL = 12.505 DISTS = (AMOUNT = 12.3849 TOCAT = <EXPENSE \"Fun\">; AMOUNT = 0.125 "
+             "TOCAT = <ASSET \"Savings\">; AMOUNT = 0.004 TOCAT = <EXPENSE \"Groceries\">;);\n",
+       "D01/02/1995\nT-12.38\nLFun\nSFun\n$-12.38\nSGroceries\n$0.00\n^\n"
+       "D01/02/1995\nT-0.13\nL[Savings]\n^\n",
+       "Checking=-12.51 Savings=0.13 Loan=0.00 Broker=0.00"},
+      {inv + "OPER = DIVIDEND TOTAL = 1.2345;\n" + inv + "OPER = MISCEXP TOTAL = 0.995;\n",
+       "D01/02/1995\nT1.23\nNDiv\n^\nD01/02/1995\nT-1.00\nNMiscExp\n^\n",
+       "Checking=0.00 Savings=0.00 Loan=0.00 Broker=0.23"},
   };
   for (const Case& c : cases) check(c);
 }

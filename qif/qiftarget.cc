@@ -148,6 +148,8 @@ std::string tgtComment() {
   if (S.counts[kCntRepeated] > 0)
     add(plural(S.counts[kCntRepeated], "repeated transaction", "repeated transactions") +
         " numbered in the memo");
+  if (S.counts[kCntCents] > 0)
+    add(plural(S.counts[kCntCents], "amount", "amounts") + " rounded to the cent");
   if (S.counts[kCntPrice] > 0)
     add("a price list of " + plural(S.counts[kCntPrice], "price", "prices"));
   if (S.counts[kCntOpening] > 0)

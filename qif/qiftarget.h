@@ -49,7 +49,8 @@ enum TargetCount : int {
   kCntClassMemo = 7,
   kCntPrice = 8,
   kCntRepeated = 9,
-  kCntCount = 10,
+  kCntCents = 10,
+  kCntCount = 11,
 };
 void tgtCount(TargetCount what);
 
