@@ -88,11 +88,13 @@ std::string distinct(std::string_view account, const std::string& date,
 
 // HomeBank keeps amounts in cents of its currency, and a binary fraction of
 // 12.505 sums to another cent than the decimal one: an amount past the cents is
-// rounded (half away from zero) before it is written and booked.
+// rounded (half away from zero) before it is written and booked. Every amount
+// goes out as a plain decimal.
 std::optional<std::string> inCents(const std::optional<std::string>& amount) {
   if (!amount) return amount;
   std::optional<balDecimal> d = balParse(*amount);
-  if (!d || d->scale <= 2) return amount;
+  if (!d) return amount;
+  if (d->scale <= 2) return balFormat(*d, d->scale);  // a plain decimal: no '+'
   tgtCount(kCntCents);
   const auto drop = static_cast<std::size_t>(d->scale - 2);
   std::string digits = d->digits;

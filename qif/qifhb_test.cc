@@ -107,9 +107,11 @@ TEST(HomeBankForms, AmountsPastTheCentsAreRounded) {
        "D01/02/1995\nT-12.38\nLFun\nSFun\n$-12.38\nSGroceries\n$0.00\n^\n"
        "D01/02/1995\nT-0.13\nL[Savings]\n^\n",
        "Checking=-12.51 Savings=0.13 Loan=0.00 Broker=0.00"},
-      {inv + "OPER = DIVIDEND TOTAL = 1.2345;\n" + inv + "OPER = MISCEXP TOTAL = 0.995;\n",
-       "D01/02/1995\nT1.23\nNDiv\n^\nD01/02/1995\nT-1.00\nNMiscExp\n^\n",
-       "Checking=0.00 Savings=0.00 Loan=0.00 Broker=0.23"},
+      {inv + "OPER = DIVIDEND TOTAL = 1.2345;\n" + inv + "OPER = MISCEXP TOTAL = 0.995;\n" + inv +
+           "OPER = MISCINCOME TOTAL = +2.5;\n",
+       "D01/02/1995\nT1.23\nNDiv\n^\nD01/02/1995\nT-1.00\nNMiscExp\n^\n"
+       "D01/02/1995\nT2.5\nNMiscInc\n^\n",
+       "Checking=0.00 Savings=0.00 Loan=0.00 Broker=2.73"},
   };
   for (const Case& c : cases) check(c);
 }
