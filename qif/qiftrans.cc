@@ -480,9 +480,21 @@ void writeHomeBank(std::string& out, const transaction& t, std::FILE* fp, const 
   const std::optional<std::string> cat = firstCat(t);
   const int transferIndex = t.splits.empty() ? -1 : t.splits.front().transferIndex;
   if (t.type == kActInvst) {
-    HbInvestment h{*t.account, t.accountIndex, date, std::string(t.action.value_or("XIn")), cat,
-                   transferIndex, t.total, t.security, t.price, t.shares, t.commission, t.memo,
-                   t.payee, t.cleared};
+    HbInvestment h;
+    h.account = *t.account;
+    h.accountIndex = t.accountIndex;
+    h.date = date;
+    h.action = t.action.value_or("XIn");
+    h.cat = cat;
+    h.transferIndex = transferIndex;
+    h.total = t.total;
+    h.security = t.security;
+    h.price = t.price;
+    h.shares = t.shares;
+    h.commission = t.commission;
+    h.memo = t.memo;
+    h.payee = t.payee;
+    h.cleared = t.cleared;
     // A cash move whose other side is no account is income or an expense.
     if (h.action[0] == 'X' && (!cat || (*cat)[0] != '['))
       h.action = h.action.size() > 1 && h.action[1] == 'I' ? "MiscInc" : "MiscExp";
