@@ -13,10 +13,16 @@
 namespace {
 
 // HomeBank leaves out every record of a register that another one repeats on its
-// day (amount, memo, payee and category alike, letter case aside), so each record
-// written is kept by those fields, and a repeated one gets its number in the memo.
-struct HbState {
+// day (amount, memo, payee and category alike, letter case aside), so the records
+// of a register's latest day are kept by those fields, and a repeated one gets its
+// number in the memo. An export lists a register's days in order; a day that comes
+// back after another is not compared with its earlier records, so memory stays small.
+struct HbDay {
+  std::string date;
   std::unordered_map<std::uint64_t, int> seen;  // hashes of the fields, with their count
+};
+struct HbState {
+  std::unordered_map<std::string, HbDay> days;  // by register
 };
 HbState S;
 
@@ -75,12 +81,14 @@ std::string valueOf(std::string_view amount) {
 std::string distinct(std::string_view account, const std::string& date,
                      const std::optional<std::string>& total, std::string memo,
                      std::optional<std::string_view> payee, const std::optional<std::string>& cat) {
-  std::string key(account);
+  HbDay& day = S.days[std::string(account)];
+  if (day.date != date) day = {date, {}};
+  std::string key;
   for (const std::string& part :
-       {date, total ? valueOf(*total) : std::string("0"), folded(memo),
+       {total ? valueOf(*total) : std::string("0"), folded(memo),
         folded(payee.value_or(std::string_view{})), folded(cat.value_or(std::string{}))})
-    key.append("\x1f").append(part);
-  const int n = ++S.seen[std::hash<std::string>{}(key)];
+    key.append(part).append("\x1f");
+  const int n = ++day.seen[std::hash<std::string>{}(key)];
   if (n == 1) return memo;
   tgtCount(kCntRepeated);
   return memo + (memo.empty() ? "(" : " (") + std::to_string(n) + ")";
