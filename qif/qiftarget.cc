@@ -135,7 +135,7 @@ std::string tgtComment() {
     add(plural(S.counts[kCntTransferClass], "class", "classes") + " left off transfer lines");
   if (S.counts[kCntCashFlow] > 0)
     add(plural(S.counts[kCntCashFlow], "investment record", "investment records") +
-        " written as cash");
+        " written as cash (HomeBank keeps no shares: the memos name them)");
   if (S.counts[kCntSplitTransfer] > 0)
     add(S.counts[kCntSplitTransfer] == 1
             ? std::string("1 split transfer written as a transaction of its own")

@@ -166,7 +166,8 @@ TEST(Targets, WhatEachTargetWrites) {
        "four digits."},
       {"--for=homebank",
        reg("Checking", "Bank", kCheckingHomeBank) + reg("Broker", "Bank", kBrokerHomeBank),
-       "Written for HomeBank: text in UTF-8; 3 investment records written as cash; 1 split "
+       "Written for HomeBank: text in UTF-8; 3 investment records written as cash (HomeBank keeps "
+       "no shares: the memos name them); 1 split "
        "transfer written as a transaction of its own; 4 classes moved into the memo; years with "
        "four digits."},
   };
