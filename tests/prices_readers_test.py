@@ -64,15 +64,17 @@ def kmymoney_prices(readers, qif):
     if out.returncode != 0:
         sys.exit("kmymoney_dump.py failed: %s" % out.stderr.decode(errors="replace")[-2000:])
     book = out.stdout.decode("utf-8")
-    names = {m.group(2): m.group(1) for m in re.finditer(
-        r'<SECURITY [^>]*name="([^"]*)"[^>]*id="([^"]*)"', book)}
+    names = {}
+    for attrs in re.findall(r"<SECURITY ([^>]*)>", book):
+        a = dict(re.findall(r'([\w-]+)="([^"]*)"', attrs))  # in any order
+        names[a.get("id")] = a.get("name")
     held = []
-    for pair in re.finditer(r'<PRICEPAIR to="\w+" from="(\w+)">(.*?)</PRICEPAIR>', book, re.S):
+    for pair in re.finditer(r"<PRICEPAIR ([^>]*)>(.*?)</PRICEPAIR>", book, re.S):
+        source = re.search(r'from="([^"]*)"', pair.group(1)).group(1)
         for attrs in re.findall(r"<PRICE ([^>]*)/>", pair.group(2)):
             date = re.search(r'date="([^"]*)"', attrs).group(1)
             num, den = re.search(r'price="([^"]*)"', attrs).group(1).split("/")
-            held.append((names.get(pair.group(1), pair.group(1)), date,
-                         round(int(num) / int(den), 4)))
+            held.append((names.get(source, source), date, round(int(num) / int(den), 4)))
     return held
 
 
