@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The price history as the finance programs hold it after the import.
 
-Converts examples/household.mxf for KMyMoney and Skrooge, imports each QIF file
+Converts examples/household.mxf and a generated export of four securities for
+KMyMoney and Skrooge, imports each QIF file
 with its program through the reader harness, and checks that the program holds
 every price of the file's price list, each for its own security (KMyMoney's
 saved book, Skrooge's units), and no unit of a name the file did not use.
@@ -98,23 +99,29 @@ def main():
     work = tempfile.mkdtemp(prefix="tarnwick-prices-")
     os.environ["TMPDIR"] = work
     try:
-        household = os.path.join(source, "examples", "household.mxf")
-        for program in programs:
-            qif = convert(prog, household, program, work)
+        exports = [(os.path.join(source, "examples", "household.mxf"), 36)]
+        generated = os.path.join(work, "generated.mxf")
+        subprocess.run([os.path.join(os.path.dirname(prog), "tarnwick-mxfgen"), "--seed", "11",
+                        "--accounts", "8", "--securities", "4", "--transactions", "400", "-o",
+                        generated], check=True, timeout=60)
+        exports.append((generated, 48))
+        for (mxf, count), program in [(e, p) for e in exports for p in programs]:
+            qif = convert(prog, mxf, program, os.path.join(work, os.path.basename(mxf) + ".out"))
             listed = price_list(qif)
-            check(len(listed) == 36, "%s: the price list holds the 36 exported prices (%d)"
-                  % (program, len(listed)))
+            what = "%s, %s" % (program, os.path.basename(mxf))
+            check(len(listed) == count, "%s: the price list holds the %d exported prices (%d)"
+                  % (what, count, len(listed)))
             if program == "skrooge":
                 held = [(p["symbol"], p["date"], round(p["close"], 4))
                         for p in rd.skrooge_dump(qif)["prices"]]
             else:
                 held = kmymoney_prices(readers, qif)
             missing = [p for p in listed if p not in set(held)]
-            check(not missing, "%s holds every listed price (%d held in all; missing: %s)"
-                  % (program, len(held), missing[:3]))
+            check(not missing, "%s: every listed price is held (%d held in all; missing: %s)"
+                  % (what, len(held), missing[:3]))
             strays = sorted({p[0] for p in held} - {p[0] for p in listed})
-            check(not strays, "%s holds prices only of the file's securities (others: %s)"
-                  % (program, strays))
+            check(not strays, "%s: prices only of the file's securities (others: %s)"
+                  % (what, strays))
     finally:
         shutil.rmtree(work, ignore_errors=True)
     print("%d failed" % len(failures) if failures else "all passed")
