@@ -220,7 +220,11 @@ std::string hbMemo(std::optional<std::string_view> memo, const std::string* cls)
 void hbWriteBank(std::string& out, const HbBank& bank, std::FILE* fp) {
   HbBank t = bank;
   t.total = inCents(t.total);
-  for (HbSplit& s : t.splits) s.amount = inCents(s.amount);
+  for (HbSplit& s : t.splits) {
+    s.amount = inCents(s.amount);
+    // HomeBank books a transfer to its own account there and back, to nothing.
+    if (s.cat && hbTransferAccount(*s.cat) == t.account) s.cat.reset();
+  }
   const HbSplit* const front = t.splits.empty() ? nullptr : &t.splits.front();
   std::vector<const HbSplit*> rest, transfers;
   if (t.splits.size() >= 2) {

@@ -90,6 +90,12 @@ TEST(HomeBankForms, SplitTransfersStandBesideTheSplit) {
            "\"Groceries\">;);\n",
        "D01/02/1995\nT-7.00\nLFun\n^\nD01/02/1995\nT-3.50\nLFun\nSFun\n$-2.5\nSGroceries\n$-1\n^\n",
        "Checking=-10.50 Savings=0.00 Loan=0.00 Broker=0.00"},
+      // A transfer to its own account is no transfer for HomeBank, which would undo it.
+      {out + "TOTAL = 4 DISTS = (AMOUNT = 4 TOCAT = <ASSET \"Checking\">;);\n" + out +
+           "TOTAL = 3 DISTS = (AMOUNT = 1 TOCAT = <ASSET \"Checking\">; AMOUNT = 2 TOCAT = "
+           "<EXPENSE \"Fun\">;);\n",
+       "D01/02/1995\nT-4\n^\nD01/02/1995\nT-3\nS\n$-1\nSFun\n$-2\n^\n",
+       "Checking=-7.00 Savings=0.00 Loan=0.00 Broker=0.00"},
       // Splits that miss the total: the rest carries the difference, as the total said.
       {out + "TOTAL = 30.00 DISTS = (AMOUNT = 15.00 TOCAT = <EXPENSE \"Fun\">; AMOUNT = 10.00 "
              "TOCAT = <ASSET \"Savings\">;);\n",
