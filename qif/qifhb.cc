@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <unordered_map>
 
 #include "qif/qifacnt.h"
@@ -28,6 +29,8 @@ HbState S;
 
 // A transaction of very many splits goes out in pieces of about this size.
 constexpr std::size_t kRecordPiece = 64 * 1024;
+// HomeBank's importer keeps at most this many splits of a transaction.
+constexpr std::size_t kHbSplitsMax = 60;
 
 // The amount negated; a plain decimal keeps its digits and never becomes "-0.00".
 std::string negated(std::string_view amount) {
@@ -198,6 +201,65 @@ std::string describe(const HbInvestment& t) {
 
 }  // namespace
 
+namespace {
+
+// One record of splits: its T, the lines of the transaction, and the splits.
+void splitRecord(std::string& out, const HbBank& t, const std::optional<std::string>& total,
+                 std::span<const HbSplit* const> splits, bool address, std::FILE* fp) {
+  if (total) qifLine(out, "T", *total);
+  if (t.cleared) qifLine(out, "CX");
+  if (t.number) qifLine(out, "N", *t.number);
+  if (t.payee) qifLine(out, "P", *t.payee);
+  const std::optional<std::string> cat = splits.front()->cat;
+  const std::string memo =
+      distinct(t.account, t.date, total, std::string(t.memo.value_or("")), t.payee, cat);
+  if (!memo.empty()) qifLine(out, "M", memo);
+  if (cat) qifLine(out, "L", *cat);
+  if (address && t.address != nullptr) out += *t.address;
+  for (const HbSplit* s : splits) {
+    qifLine(out, "S", s->cat.value_or(std::string{}));  // each split opens with its S line
+    const std::string text = hbMemo(s->memo, s->cls);
+    if (!text.empty()) qifLine(out, "E", text);
+    if (s->amount) qifLine(out, "$", *s->amount);
+    putPiece(out, fp);
+  }
+  qifLine(out, "^");
+  book(t.account, t.accountIndex, total, {}, -1);
+}
+
+// The splits that stay, in records of at most kHbSplitsMax splits (HomeBank keeps no
+// more of one): each record's T is its splits' sum, the last one's what is left of the
+// total, so that the account still takes the total.
+void splitRecords(std::string& out, const HbBank& t, const std::optional<std::string>& total,
+                  const std::vector<const HbSplit*>& rest, bool& first, std::FILE* fp) {
+  const std::span<const HbSplit* const> all(rest);
+  std::optional<std::string> left = total;
+  std::vector<std::optional<std::string>> totals;
+  for (std::size_t at = 0; at + kHbSplitsMax < all.size() && left; at += kHbSplitsMax) {
+    const std::vector<const HbSplit*> part(all.begin() + at, all.begin() + at + kHbSplitsMax);
+    const std::optional<std::string> sum = sumOf(std::nullopt, part, false);
+    left = sum ? sumOf(left, part, true) : std::nullopt;
+    totals.push_back(sum);
+  }
+  // An amount that is no number cannot be parted: one record, as HomeBank then keeps it.
+  if (!left || (!totals.empty() && !totals.back())) {
+    splitRecord(out, t, total, all, true, fp);
+    return;
+  }
+  totals.push_back(left);
+  for (std::size_t i = 0; i < totals.size(); ++i) {
+    if (i > 0) {
+      tgtCount(kCntSplitParts);
+      nextRecord(out, t.date, first);
+    }
+    const std::size_t at = i * kHbSplitsMax;
+    splitRecord(out, t, totals[i], all.subspan(at, std::min(kHbSplitsMax, all.size() - at)), i == 0,
+                fp);
+  }
+}
+
+}  // namespace
+
 void hbBegin() { S = {}; }
 
 const char* hbTypeStr(int type) {
@@ -266,27 +328,10 @@ void hbWriteBank(std::string& out, const HbBank& bank, std::FILE* fp) {
     if (rest.size() == 1) {
       const HbSplit& s = *rest.front();
       plainLines(out, t, total, s.cat, hbMemo(s.memo ? s.memo : t.memo, s.cls), true);
+      book(t.account, t.accountIndex, total, {}, -1);
     } else {
-      if (total) qifLine(out, "T", *total);
-      if (t.cleared) qifLine(out, "CX");
-      if (t.number) qifLine(out, "N", *t.number);
-      if (t.payee) qifLine(out, "P", *t.payee);
-      const std::optional<std::string> cat = rest.empty() ? std::nullopt : rest.front()->cat;
-      const std::string memo =
-          distinct(t.account, t.date, total, std::string(t.memo.value_or("")), t.payee, cat);
-      if (!memo.empty()) qifLine(out, "M", memo);
-      if (cat) qifLine(out, "L", *cat);
-      if (t.address != nullptr) out += *t.address;
-      for (const HbSplit* s : rest) {
-        qifLine(out, "S", s->cat.value_or(std::string{}));  // each split opens with its S line
-        const std::string memo = hbMemo(s->memo, s->cls);
-        if (!memo.empty()) qifLine(out, "E", memo);
-        if (s->amount) qifLine(out, "$", *s->amount);
-        putPiece(out, fp);
-      }
-      qifLine(out, "^");
+      splitRecords(out, t, total, rest, first, fp);
     }
-    book(t.account, t.accountIndex, total, {}, -1);
   }
   // Each split transfer beside it, linked to its account.
   for (const HbSplit* s : transfers) {

@@ -202,4 +202,28 @@ TEST(HomeBankForms, RecordsHomeBankWouldTakeForOneAnotherAreNumbered) {
   for (const Case& c : cases) check(c);
 }
 
+TEST(HomeBankForms, ATransactionOfOverSixtySplitsGoesOutInRecordsOfSixty) {
+  std::string dists;
+  for (int i = 0; i < 130; ++i)
+    dists +=
+        std::string("AMOUNT = 1.5 TOCAT = <EXPENSE \"") + (i % 2 ? "Fun" : "Groceries") + "\">;";
+  dists += "AMOUNT = 5 TOCAT = <ASSET \"Savings\">;";
+  TempDir dir;
+  const RunResult r = convertText(
+      dir, mxfFileText(kCategories, kButtons, "", out + "TOTAL = 200 DISTS = (" + dists + ");\n"),
+      "--for=homebank");
+  // Each record: its T and how many splits it holds.
+  std::string records;
+  int splits = 0;
+  std::istringstream lines(firstRegister(r.qif));
+  for (std::string line; std::getline(lines, line);) {
+    if (line[0] == 'T') records += line + ":";
+    if (line[0] == 'S') ++splits;
+    if (line == "^") records += std::to_string(splits) + " ", splits = 0;
+  }
+  // 60 + 60 + 10 splits of 1.50, and what the total leaves for the last (200 - 5 - 180 = 15).
+  EXPECT_EQ("T-90.00:60 T-90.00:60 T-15.00:10 T-5:0 ", records);
+  EXPECT_EQ("Checking=-200.00 Savings=5.00 Loan=0.00 Broker=0.00", balances(r.report));
+}
+
 }  // namespace

@@ -141,6 +141,9 @@ std::string tgtComment() {
             ? std::string("1 split transfer written as a transaction of its own")
             : plural(S.counts[kCntSplitTransfer], "split transfer", "split transfers") +
                   " written as transactions of their own");
+  if (S.counts[kCntSplitParts] > 0)
+    add(plural(S.counts[kCntSplitParts], "record", "records") +
+        " more for transactions of over 60 splits");
   if (S.counts[kCntClassMemo] > 0)
     add(plural(S.counts[kCntClassMemo], "class", "classes") + " moved into the memo");
   if (S.counts[kCntSecurity] > 0)

@@ -50,7 +50,8 @@ enum TargetCount : int {
   kCntPrice = 8,
   kCntRepeated = 9,
   kCntCents = 10,
-  kCntCount = 11,
+  kCntSplitParts = 11,
+  kCntCount = 12,
 };
 void tgtCount(TargetCount what);
 
