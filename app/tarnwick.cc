@@ -16,6 +16,8 @@
 #include "qif/qifacnt.h"
 #include "qif/qifbal.h"
 #include "qif/qifinvform.h"
+#include "qif/qifhb.h"
+#include "qif/qifprice.h"
 #include "qif/qifout.h"
 #include "qif/qiftrans.h"
 #include "record/record.h"
@@ -173,6 +175,8 @@ void startLists() {
   qifResetSection();
   balBegin();
   ivfBegin();
+  hbBegin();
+  prcBegin();
 }
 
 }  // namespace

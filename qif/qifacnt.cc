@@ -8,6 +8,7 @@
 #include "qif/qif.h"
 #include "qif/qifbal.h"
 #include "qif/qifinvform.h"
+#include "qif/qifhb.h"
 #include "qif/qifline.h"
 #include "qif/qifout.h"
 #include "qif/qiftarget.h"
@@ -232,7 +233,7 @@ void qAcntCompleteList() {
     balAccount(a.qifName, a.type);
     out.clear();
     qifLine(out, "N", a.qifName);
-    qifLine(out, "T", actTypeStr(a.type));
+    qifLine(out, "T", hbTypeStr(a.type));
     if (!a.number.empty()) qifLine(out, "D", a.number);
     if (!a.limit.empty()) qifLine(out, "L", a.limit);
     qifLine(out, "^");

@@ -14,6 +14,7 @@
 #include "qif/qifacnt.h"
 #include "qif/qifinvform.h"
 #include "qif/qifline.h"
+#include "qif/qifprice.h"
 #include "qif/qiftarget.h"
 #include "qif/qiftrans.h"
 #include "qif/texthash.h"
@@ -269,6 +270,7 @@ void qifOutDone() {
     qifPut(S.qifFP, ref->header + ivfOpening(ref->name, ref->type));
     append(*ref);
   }
+  prcWrite(S.qifFP);
   S.acntRefLst.clear();
   S.byName.clear();
   S.byAccount.clear();

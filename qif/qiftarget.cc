@@ -164,6 +164,19 @@ std::string tgtComment() {
         " marked CX");
   if (S.counts[kCntTransferClass] > 0)
     add(plural(S.counts[kCntTransferClass], "class", "classes") + " left off transfer lines");
+  if (S.counts[kCntCashFlow] > 0)
+    add(plural(S.counts[kCntCashFlow], "investment record", "investment records") +
+        " written as cash (HomeBank keeps no shares: the memos name them)");
+  if (S.counts[kCntSplitTransfer] > 0)
+    add(S.counts[kCntSplitTransfer] == 1
+            ? std::string("1 split transfer written as a transaction of its own")
+            : plural(S.counts[kCntSplitTransfer], "split transfer", "split transfers") +
+                  " written as transactions of their own");
+  if (S.counts[kCntSplitParts] > 0)
+    add(plural(S.counts[kCntSplitParts], "record", "records") +
+        " more for transactions of over 60 splits");
+  if (S.counts[kCntClassMemo] > 0)
+    add(plural(S.counts[kCntClassMemo], "class", "classes") + " moved into the memo");
   if (S.counts[kCntSecurity] > 0)
     add("a security list of " + plural(S.counts[kCntSecurity], "security", "securities"));
   if (S.counts[kCntCashRecord] > 0)
@@ -175,6 +188,13 @@ std::string tgtComment() {
   if (S.counts[kCntOpenDate] > 0)
     add(plural(S.counts[kCntOpenDate], "account", "accounts") +
         " opened on the earliest date of the file");
+  if (S.counts[kCntRepeated] > 0)
+    add(plural(S.counts[kCntRepeated], "repeated transaction", "repeated transactions") +
+        " numbered in the memo");
+  if (S.counts[kCntCents] > 0)
+    add(plural(S.counts[kCntCents], "amount", "amounts") + " rounded to the cent");
+  if (S.counts[kCntPrice] > 0)
+    add("a price list of " + plural(S.counts[kCntPrice], "price", "prices"));
   if (S.counts[kCntOpening] > 0)
     add(plural(S.counts[kCntOpening], "opening record", "opening records") +
         " for accounts without transactions");

@@ -62,7 +62,14 @@ enum TargetCount : int {
   kCntCashRecord = 5,  // investment cash records moved to the investment's cash account
   kCntSignedForm = 6,  // investment records with their direction in the signs of T and Q
   kCntOpenDate = 7,    // accounts opened on the earliest date
-  kCntCount = 8,
+  kCntCashFlow = 8,
+  kCntSplitTransfer = 9,
+  kCntClassMemo = 10,
+  kCntPrice = 11,
+  kCntRepeated = 12,
+  kCntCents = 13,
+  kCntSplitParts = 14,
+  kCntCount = 15,
 };
 void tgtCount(TargetCount what);
 

@@ -121,6 +121,19 @@ const std::string kBrokerSkrooge =
 std::string kmyOpening(const std::string& name) {
   return "D01/07/1950\nT0.00\nPOpening Balance\nL[" + name + "]\n^\n";
 }
+// HomeBank: classes in the memo, the split transfer beside the split, the investment
+// register as its cash.
+const std::string kCheckingHomeBank =
+    "D01/05/1995\nT-4.50\nPCaf\xC3\xA9\nMClass: Family\nLGroceries\n^\n"
+    "D01/06/2049\nT-100.00\nMClass: Family\nL[Savings]\n^\n"
+    "D01/07/1950\nT-20.00\nMClass: Family\nLGroceries\n^\n"
+    "D01/07/1950\nT-10.00\nMClass: Family\nL[Savings]\n^\n";
+const std::string kBrokerHomeBank =
+    "D02/01/2001\nT-50.00\nCX\nNBuy\nMBuy 5 Acme Fund @ 10.00\n^\n"
+    "D02/01/2001\nT50.00\nCX\nNBuy\nMBuy 5 Acme Fund @ 10.00\nL[Checking]\n^\n"
+    "D02/02/2001\nT7.00\nNXIn\nL[Checking]\n^\n"
+    "D02/03/2001\nT1.25\nNDiv\nMDiv Acme Fund\n^\n"
+    "D02/03/2001\nT-1.25\nNDiv\nMDiv Acme Fund\nL[Checking]\n^\n";
 const std::string kSecurityList = "!Type:Security\nNAcme Fund\nSACM\n^\nNBond\n^\n";
 const std::string kHouseOpening =
     "!Account\nNHouse\nTOth A\n^\n!Type:Oth A\nD01/05/1995\nT0.00\nPOpening Balance\n"
@@ -170,9 +183,10 @@ TEST(Targets, WhatEachTargetWrites) {
        "left off transfer lines; 3 investment records written with the direction in the signs "
        "of the amounts; years with four digits."},
       {"--for=homebank",
-       reg("Checking", "Bank", kCheckingNoTransferClass) + reg("Broker", "Invst", kBrokerX),
-       "Written for HomeBank: text in UTF-8; 2 investment transfers written as X actions; "
-       "1 cleared investment record marked CX; 3 classes left off transfer lines; years with "
+       reg("Checking", "Bank", kCheckingHomeBank) + reg("Broker", "Bank", kBrokerHomeBank),
+       "Written for HomeBank: text in UTF-8; 3 investment records written as cash (HomeBank keeps "
+       "no shares: the memos name them); 1 split "
+       "transfer written as a transaction of its own; 4 classes moved into the memo; years with "
        "four digits."},
   };
   for (const Case& c : cases) {

@@ -13,8 +13,10 @@
 #include "qif/qifacnt.h"
 #include "qif/qifbal.h"
 #include "qif/qifinvform.h"
+#include "qif/qifhb.h"
 #include "qif/qifline.h"
 #include "qif/qifout.h"
+#include "qif/qifprice.h"
 #include "qif/qiftarget.h"
 #include "report/merr.h"
 
@@ -47,16 +49,18 @@ TransState S;
 
 // ---- Price history ----------------------------------------------------------
 
-bool phAddEntry(const std::string& key, const rec& entry) {
+bool phAddEntry(const std::string& key, std::string_view listKey, const rec& entry) {
   const std::string_view* date = nullptr;
   const std::string_view* price = nullptr;
+  int century = 0;
   for (const recattr& a : entry.attrs) {
     if (a.key == kwPHDATE && a.kind == kValString)
-      date = &a.text;
+      date = &a.text, century = a.century;
     else if (a.key == kwPHPRICE && a.kind == kValNumber)
       price = &a.text;
   }
   if (date == nullptr || price == nullptr) return false;
+  prcAdd(listKey, *price, *date, century);
   S.phGotData = true;
   std::string line;
   std::string text = "\"";
@@ -75,11 +79,13 @@ std::string phKey(std::string_view symbolOrName) {
   return key;
 }
 
-bool phAddList(std::string_view symbolOrName, const reclist& list) {
+// The price list in the QIF file names a security as its register lines do.
+bool phAddList(std::string_view symbolOrName, std::string_view name, const reclist& list) {
   const std::string key = phKey(symbolOrName);
+  const std::string listKey = phKey(name);
   bool wrote = false;
   for (const auto& entry : list.recs)
-    if (phAddEntry(key, *entry)) wrote = true;
+    if (phAddEntry(key, listKey, *entry)) wrote = true;
   return wrote;
 }
 
@@ -490,6 +496,52 @@ void writeInvestment(std::string& out, std::string_view date, const transaction&
                 toAccount ? transferAccount(*cat) : std::string_view{});
 }
 
+// HomeBank reads every register as one of cash: its forms take the texts as
+// the other targets would write them.
+void writeHomeBank(std::string& out, const transaction& t, std::FILE* fp, const std::string& date) {
+  const std::optional<std::string> cat = firstCat(t);
+  const int transferIndex = t.splits.empty() ? -1 : t.splits.front().transferIndex;
+  if (t.type == kActInvst) {
+    HbInvestment h;
+    h.account = *t.account;
+    h.accountIndex = t.accountIndex;
+    h.date = date;
+    h.action = t.action.value_or("XIn");
+    h.cat = cat;
+    h.transferIndex = transferIndex;
+    h.total = t.total;
+    h.security = t.security;
+    h.price = t.price;
+    h.shares = t.shares;
+    h.commission = t.commission;
+    h.memo = t.memo;
+    h.payee = t.payee;
+    h.cleared = t.cleared;
+    // A cash move whose other side is no account is income or an expense.
+    if (h.action[0] == 'X' && (!cat || (*cat)[0] != '['))
+      h.action = h.action.size() > 1 && h.action[1] == 'I' ? "MiscInc" : "MiscExp";
+    hbWriteInvestment(out, h);
+    return;
+  }
+  HbBank h;
+  h.account = *t.account;
+  h.accountIndex = t.accountIndex;
+  h.date = date;
+  if (t.total) h.total = t.outgoing ? negate(std::string(*t.total)) : std::string(*t.total);
+  h.cleared = t.cleared;
+  h.number = t.action;
+  h.payee = t.payee;
+  h.memo = t.memo;
+  if (t.payee) h.address = adrsGet(*t.payee);
+  h.splits.reserve(t.splits.size());
+  for (const split& s : t.splits) {
+    const std::string_view* memo = memoOf(s);
+    h.splits.push_back({catText(s), s.transferIndex, amountOf(s),
+                        memo != nullptr ? std::optional(*memo) : std::nullopt, classOf(s)});
+  }
+  hbWriteBank(out, h, fp);
+}
+
 }  // namespace
 
 // ---- Class list -------------------------------------------------------------
@@ -537,6 +589,8 @@ void phInit(const std::string& path) {
 void phAddData(const rec& r) {
   const std::string_view* name = nullptr;
   const std::string_view* symbol = nullptr;
+  // The price list names the security as its register lines do, wherever its name stands.
+  const recattr* const named = lastAttr(r, kwBUTNAME, kValString);
   for (const recattr& a : r.attrs) {
     if (a.key == kwBUTNAME && a.kind == kValString) {
       name = &a.text;
@@ -546,7 +600,7 @@ void phAddData(const rec& r) {
       if (a.constant != kwSECURITY) return;
     } else if (a.key == kwPRICES && a.kind == kValRecList) {
       if (symbol != nullptr) {
-        if (phAddList(*symbol, *a.records)) {
+        if (phAddList(*symbol, named != nullptr ? named->text : *symbol, *a.records)) {
           err.mRepS(kComment,
                     name != nullptr ? "Price data exported for '" + std::string(*symbol) +
                                           "' -- '" + std::string(*name) + "'.\n\n"
@@ -554,7 +608,7 @@ void phAddData(const rec& r) {
                     kWithPos);
         }
       } else if (name != nullptr) {
-        if (phAddList(*name, *a.records)) {
+        if (phAddList(*name, *name, *a.records)) {
           err.mRepS(kAlert,
                     "Price data exported for '" + std::string(*name) +
                         "'.\nNo symbol available. Please add the symbol in Simply "
@@ -641,7 +695,8 @@ void qTransAdd(const rec& r) {
     err.mRep(kAlert, kMsgNoDate, kWithPos);
     t.date = "01/01/80";
   }
-  std::FILE* fp = qifOutGetRegister(t.accountIndex, *t.account, actTypeStr(t.type));
+  const bool homeBank = tgtCurrent() == kForHomeBank;
+  std::FILE* fp = qifOutGetRegister(t.accountIndex, *t.account, hbTypeStr(t.type));
   const std::string date =
       tgtFourDigitYears() ? tgtFullYear(*t.date, t.dateCentury) : std::string(*t.date);
   if (S.firstDate.empty()) S.firstDate = date;
@@ -650,7 +705,9 @@ void qTransAdd(const rec& r) {
   std::string& out = S.recordOut;
   out.clear();
   qifLine(out, "D", date);
-  if (t.type == kActInvst)
+  if (homeBank)
+    writeHomeBank(out, t, fp, date);
+  else if (t.type == kActInvst)
     writeInvestment(out, date, t);
   else
     writeBank(out, t, fp);

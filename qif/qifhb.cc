@@ -1,0 +1,388 @@
+#include "qif/qifhb.h"
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <unordered_map>
+
+#include "qif/qifacnt.h"
+#include "qif/qifbal.h"
+#include "qif/qifline.h"
+#include "qif/qifout.h"
+#include "qif/qiftarget.h"
+
+namespace {
+
+// HomeBank leaves out every record of a register that another one repeats on its
+// day (amount, memo, payee and category alike, letter case aside), so the records
+// of a register's latest day are kept by those fields, and a repeated one gets its
+// number in the memo. An export lists a register's days in order; a day that comes
+// back after another is not compared with its earlier records, so memory stays small.
+struct HbDay {
+  std::string date;
+  std::unordered_map<std::uint64_t, int> seen;  // hashes of the fields, with their count
+};
+struct HbState {
+  std::unordered_map<std::string, HbDay> days;  // by register
+};
+HbState S;
+
+// A transaction of very many splits goes out in pieces of about this size.
+constexpr std::size_t kRecordPiece = 64 * 1024;
+// HomeBank's importer keeps at most this many splits of a transaction.
+constexpr std::size_t kHbSplitsMax = 60;
+
+// The amount negated; a plain decimal keeps its digits and never becomes "-0.00".
+std::string negated(std::string_view amount) {
+  if (std::optional<balDecimal> d = balParse(amount)) {
+    if (d->digits != "0") d->negative = !d->negative;
+    return balFormat(*d, d->scale);
+  }
+  if (!amount.empty() && (amount[0] == '-' || amount[0] == '+'))
+    return (amount[0] == '-' ? "" : "-") + std::string(amount.substr(1));
+  return "-" + std::string(amount);
+}
+
+// The amount with the sign of a cash move: in (+1), out (-1).
+std::string signedAs(std::string_view amount, int sign) {
+  return sign < 0 ? negated(amount) : std::string(amount);
+}
+
+// The sign of an action's cash in its own account; 0 for a move of shares.
+int cashSign(std::string_view action) {
+  static constexpr std::pair<std::string_view, int> kSigns[] = {
+      {"Buy", -1},    {"Sell", 1},    {"Div", 1},     {"IntInc", 1},   {"CGLong", 1},
+      {"CGShort", 1}, {"MiscInc", 1}, {"RtrnCap", 1}, {"MiscExp", -1}, {"MargInt", -1},
+      {"XIn", 1},     {"XOut", -1},   {"ShrsIn", 0},  {"ShrsOut", 0},
+  };
+  for (const auto& [word, sign] : kSigns)
+    if (word == action) return sign;
+  return 0;
+}
+
+std::string folded(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+// The amount as HomeBank compares it: its value, not its digits.
+std::string valueOf(std::string_view amount) {
+  std::optional<balDecimal> d = balParse(amount);
+  if (!d) return std::string(amount);
+  std::string text = balFormat(*d, d->scale);
+  if (text.find('.') != std::string::npos) {
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+  }
+  return text == "-0" ? "0" : text;
+}
+
+// The memo of a record, with " (2)", " (3)"... when the register already holds
+// one that HomeBank would take for the same.
+std::string distinct(std::string_view account, const std::string& date,
+                     const std::optional<std::string>& total, std::string memo,
+                     std::optional<std::string_view> payee, const std::optional<std::string>& cat) {
+  HbDay& day = S.days[std::string(account)];
+  if (day.date != date) day = {date, {}};
+  std::string key;
+  for (const std::string& part :
+       {total ? valueOf(*total) : std::string("0"), folded(memo),
+        folded(payee.value_or(std::string_view{})), folded(cat.value_or(std::string{}))})
+    key.append(part).append("\x1f");
+  const int n = ++day.seen[std::hash<std::string>{}(key)];
+  if (n == 1) return memo;
+  tgtCount(kCntRepeated);
+  return memo + (memo.empty() ? "(" : " (") + std::to_string(n) + ")";
+}
+
+// HomeBank keeps amounts in cents of its currency, and a binary fraction of
+// 12.505 sums to another cent than the decimal one: an amount past the cents is
+// rounded (half away from zero) before it is written and booked. Every amount
+// goes out as a plain decimal.
+std::optional<std::string> inCents(const std::optional<std::string>& amount) {
+  if (!amount) return amount;
+  std::optional<balDecimal> d = balParse(*amount);
+  if (!d) return amount;
+  if (d->scale <= 2) return balFormat(*d, d->scale);  // a plain decimal: no '+'
+  tgtCount(kCntCents);
+  const auto drop = static_cast<std::size_t>(d->scale - 2);
+  std::string digits = d->digits;
+  if (digits.size() <= drop) digits.insert(0, drop + 1 - digits.size(), '0');
+  const bool up = digits[digits.size() - drop] >= '5';
+  balDecimal kept;
+  kept.negative = d->negative;
+  kept.digits = digits.substr(0, digits.size() - drop);
+  kept.scale = 2;
+  const auto lead = kept.digits.find_first_not_of('0');
+  kept.digits = lead == std::string::npos ? "0" : kept.digits.substr(lead);
+  if (up) {
+    balDecimal cent;
+    cent.negative = d->negative;
+    cent.digits = "1";
+    cent.scale = 2;
+    balSum(kept, cent);
+  }
+  if (kept.digits == "0") kept.negative = false;
+  return balFormat(kept, 2);
+}
+
+// One record after the first: the first one's D line is already in `out`.
+void nextRecord(std::string& out, const std::string& date, bool& first) {
+  if (!first) qifLine(out, "D", date);
+  first = false;
+}
+
+// Books one record: its T here, and the other side of a transfer there.
+void book(std::string_view self, int selfIndex, const std::optional<std::string>& total,
+          std::string_view other, int otherIndex) {
+  balEntry* const entry = balFind(self, selfIndex);
+  balCount(entry);
+  if (!total) return;
+  balAdd(entry, *total, false);
+  if (!other.empty() && other != self) balAdd(balFind(other, otherIndex), *total, true);
+}
+
+// The sum of `base` (none for zero) and the split amounts, each negated when
+// `negate`; none when an amount is no number, or nothing has one.
+std::optional<std::string> sumOf(const std::optional<std::string>& base,
+                                 const std::vector<const HbSplit*>& splits, bool negate) {
+  balDecimal sum;
+  int scale = 2;
+  bool any = false;
+  auto add = [&](const std::optional<std::string>& text, bool neg) {
+    if (!text) return true;
+    std::optional<balDecimal> d = balParse(*text);
+    if (!d) return false;
+    if (neg && d->digits != "0") d->negative = !d->negative;
+    scale = std::max(scale, d->scale);
+    balSum(sum, *d);
+    any = true;
+    return true;
+  };
+  if (!add(base, false)) return std::nullopt;
+  for (const HbSplit* s : splits)
+    if (!add(s->amount, negate)) return std::nullopt;
+  if (!any) return std::nullopt;
+  return balFormat(sum, scale);
+}
+
+void putPiece(std::string& out, std::FILE* fp) {
+  if (out.size() < kRecordPiece || fp == nullptr) return;
+  qifPut(fp, out);
+  out.clear();
+  qifOutFreeFP(fp);  // the register stays current: the next piece follows
+}
+
+// The lines after D of a record that names one category or transfer.
+void plainLines(std::string& out, const HbBank& t, const std::optional<std::string>& total,
+                const std::optional<std::string>& cat, const std::string& text, bool address) {
+  const std::string memo = distinct(t.account, t.date, total, text, t.payee, cat);
+  if (total) qifLine(out, "T", *total);
+  if (t.cleared) qifLine(out, "CX");
+  if (t.number) qifLine(out, "N", *t.number);
+  if (t.payee) qifLine(out, "P", *t.payee);
+  if (!memo.empty()) qifLine(out, "M", memo);
+  if (cat) qifLine(out, "L", *cat);
+  if (address && t.address != nullptr) out += *t.address;
+  qifLine(out, "^");
+}
+
+std::string describe(const HbInvestment& t) {
+  if (!t.security && !t.shares) return {};
+  std::string text = t.action;
+  if (t.shares) text.append(" ").append(*t.shares);
+  if (t.security) text.append(" ").append(*t.security);
+  if (t.price) text.append(" @ ").append(*t.price);
+  if (t.commission) text.append(", commission ").append(*t.commission);
+  return text;
+}
+
+}  // namespace
+
+namespace {
+
+// One record of splits: its T, the lines of the transaction, and the splits.
+void splitRecord(std::string& out, const HbBank& t, const std::optional<std::string>& total,
+                 std::span<const HbSplit* const> splits, bool address, std::FILE* fp) {
+  if (total) qifLine(out, "T", *total);
+  if (t.cleared) qifLine(out, "CX");
+  if (t.number) qifLine(out, "N", *t.number);
+  if (t.payee) qifLine(out, "P", *t.payee);
+  const std::optional<std::string> cat = splits.front()->cat;
+  const std::string memo =
+      distinct(t.account, t.date, total, std::string(t.memo.value_or("")), t.payee, cat);
+  if (!memo.empty()) qifLine(out, "M", memo);
+  if (cat) qifLine(out, "L", *cat);
+  if (address && t.address != nullptr) out += *t.address;
+  for (const HbSplit* s : splits) {
+    qifLine(out, "S", s->cat.value_or(std::string{}));  // each split opens with its S line
+    const std::string text = hbMemo(s->memo, s->cls);
+    if (!text.empty()) qifLine(out, "E", text);
+    if (s->amount) qifLine(out, "$", *s->amount);
+    putPiece(out, fp);
+  }
+  qifLine(out, "^");
+  book(t.account, t.accountIndex, total, {}, -1);
+}
+
+// The splits that stay, in records of at most kHbSplitsMax splits (HomeBank keeps no
+// more of one): each record's T is its splits' sum, the last one's what is left of the
+// total, so that the account still takes the total.
+void splitRecords(std::string& out, const HbBank& t, const std::optional<std::string>& total,
+                  const std::vector<const HbSplit*>& rest, bool& first, std::FILE* fp) {
+  const std::span<const HbSplit* const> all(rest);
+  std::optional<std::string> left = total;
+  std::vector<std::optional<std::string>> totals;
+  for (std::size_t at = 0; at + kHbSplitsMax < all.size() && left; at += kHbSplitsMax) {
+    const std::vector<const HbSplit*> part(all.begin() + at, all.begin() + at + kHbSplitsMax);
+    const std::optional<std::string> sum = sumOf(std::nullopt, part, false);
+    left = sum ? sumOf(left, part, true) : std::nullopt;
+    totals.push_back(sum);
+  }
+  // An amount that is no number cannot be parted: one record, as HomeBank then keeps it.
+  if (!left || (!totals.empty() && !totals.back())) {
+    splitRecord(out, t, total, all, true, fp);
+    return;
+  }
+  totals.push_back(left);
+  for (std::size_t i = 0; i < totals.size(); ++i) {
+    if (i > 0) {
+      tgtCount(kCntSplitParts);
+      nextRecord(out, t.date, first);
+    }
+    const std::size_t at = i * kHbSplitsMax;
+    splitRecord(out, t, totals[i], all.subspan(at, std::min(kHbSplitsMax, all.size() - at)), i == 0,
+                fp);
+  }
+}
+
+}  // namespace
+
+void hbBegin() { S = {}; }
+
+const char* hbTypeStr(int type) {
+  return type == kActInvst && tgtCurrent() == kForHomeBank ? "Bank" : actTypeStr(type);
+}
+
+std::string_view hbTransferAccount(std::string_view cat) {
+  if (cat.size() < 2 || cat.front() != '[' || cat.back() != ']') return {};
+  return cat.substr(1, cat.size() - 2);
+}
+
+std::string hbMemo(std::optional<std::string_view> memo, const std::string* cls) {
+  std::string text(memo.value_or(std::string_view{}));
+  if (cls == nullptr) return text;
+  tgtCount(kCntClassMemo);
+  if (!text.empty()) text += "; ";
+  return text + "Class: " + *cls;
+}
+
+void hbWriteBank(std::string& out, const HbBank& bank, std::FILE* fp) {
+  HbBank t = bank;
+  t.total = inCents(t.total);
+  for (HbSplit& s : t.splits) {
+    s.amount = inCents(s.amount);
+    // HomeBank books a transfer to its own account there and back, to nothing.
+    if (s.cat && hbTransferAccount(*s.cat) == t.account) s.cat.reset();
+  }
+  const HbSplit* const front = t.splits.empty() ? nullptr : &t.splits.front();
+  std::vector<const HbSplit*> rest, transfers;
+  if (t.splits.size() >= 2) {
+    for (const HbSplit& s : t.splits) {
+      const std::string_view other = s.cat ? hbTransferAccount(*s.cat) : std::string_view{};
+      (!other.empty() && other != t.account ? transfers : rest).push_back(&s);
+    }
+  }
+  // HomeBank books the total alone: a transaction without one counts as its splits.
+  std::optional<std::string> total = t.total;
+  if (!total && !t.splits.empty()) {
+    std::vector<const HbSplit*> all;
+    for (const HbSplit& s : t.splits) all.push_back(&s);
+    total = sumOf(std::nullopt, all, false);
+  }
+  if (!transfers.empty()) {
+    total = total ? sumOf(total, transfers, true) : std::nullopt;
+    // An amount that is no number cannot be parted: the split stays whole.
+    if (!total) {
+      total = t.total;  // as it stands: the table marks what is no number
+      rest.clear();
+      for (const HbSplit& s : t.splits) rest.push_back(&s);
+      transfers.clear();
+    }
+  }
+  bool first = true;
+  if (t.splits.size() < 2) {
+    const std::optional<std::string> cat = front != nullptr ? front->cat : std::nullopt;
+    nextRecord(out, t.date, first);
+    plainLines(out, t, total, cat, hbMemo(t.memo, front != nullptr ? front->cls : nullptr), true);
+    const std::string_view other = cat ? hbTransferAccount(*cat) : std::string_view{};
+    book(t.account, t.accountIndex, total, other, front != nullptr ? front->transferIndex : -1);
+    return;
+  }
+  // What stays of the split, unless the transfers took all of it.
+  const bool restZero = total && balParse(*total) && balParse(*total)->digits == "0";
+  if (!rest.empty() || !restZero) {
+    nextRecord(out, t.date, first);
+    if (rest.size() == 1) {
+      const HbSplit& s = *rest.front();
+      plainLines(out, t, total, s.cat, hbMemo(s.memo ? s.memo : t.memo, s.cls), true);
+      book(t.account, t.accountIndex, total, {}, -1);
+    } else {
+      splitRecords(out, t, total, rest, first, fp);
+    }
+  }
+  // Each split transfer beside it, linked to its account.
+  for (const HbSplit* s : transfers) {
+    tgtCount(kCntSplitTransfer);
+    const bool address = first;
+    nextRecord(out, t.date, first);
+    plainLines(out, t, s->amount, s->cat, hbMemo(s->memo ? s->memo : t.memo, s->cls), address);
+    book(t.account, t.accountIndex, s->amount, hbTransferAccount(*s->cat), s->transferIndex);
+    putPiece(out, fp);
+  }
+}
+
+void hbWriteInvestment(std::string& out, const HbInvestment& t) {
+  tgtCount(kCntCashFlow);
+  const std::optional<std::string> total =
+      inCents(t.total ? std::optional<std::string>(*t.total) : std::nullopt);
+  const int sign = cashSign(t.action);
+  const std::string_view other = t.cat ? hbTransferAccount(*t.cat) : std::string_view{};
+  const bool toAccount = !other.empty() && other != t.account;
+  const bool cashMove = t.action == "XIn" || t.action == "XOut";
+  std::string memo = describe(t);
+  if (t.memo) memo += (memo.empty() ? "" : "; ") + std::string(*t.memo);
+  std::optional<std::string> cash;
+  if (total) cash = signedAs(*total, sign);
+  if (sign == 0) cash = "0.00";  // a move of shares keeps its line in the register
+  bool first = true;
+  auto record = [&](const std::optional<std::string>& amount, const std::optional<std::string>& cat,
+                    std::string_view to, int toIndex) {
+    nextRecord(out, t.date, first);
+    const std::string text = distinct(t.account, t.date, amount, memo, t.payee, cat);
+    if (amount) qifLine(out, "T", *amount);
+    if (t.cleared) qifLine(out, "CX");
+    qifLine(out, "N", t.action);
+    if (t.payee) qifLine(out, "P", *t.payee);
+    if (!text.empty()) qifLine(out, "M", text);
+    if (cat) qifLine(out, "L", *cat);
+    qifLine(out, "^");
+    book(t.account, t.accountIndex, amount, to, toIndex);
+  };
+  if (toAccount && cashMove) {
+    record(cash, t.cat, other, t.transferIndex);
+  } else if (toAccount && sign != 0) {
+    // The cash of the action comes from (or goes to) the other account.
+    record(cash, std::nullopt, {}, -1);
+    record(cash ? std::optional<std::string>(negated(*cash)) : std::nullopt, t.cat, other,
+           t.transferIndex);
+  } else {
+    const bool category = t.cat && other.empty();
+    record(cash, category ? t.cat : std::nullopt, {}, -1);
+  }
+  // The shares stay in the table, though no register line carries them.
+  balInvestment(balFind(t.account, t.accountIndex), t.action, std::nullopt, t.security, t.shares,
+                {});
+}

@@ -1,0 +1,132 @@
+#!/usr/bin/env python3
+"""The price history as the finance programs hold it after the import.
+
+Converts examples/household.mxf and a generated export of four securities for
+KMyMoney and Skrooge, imports each QIF file
+with its program through the reader harness, and checks that the program holds
+every price of the file's price list, each for its own security (KMyMoney's
+saved book, Skrooge's units), and no unit of a name the file did not use.
+
+    prices_readers_test.py TARNWICK_CONVERT SOURCE_DIR [READERS_DIR]
+
+The readers live in ../shared/readers beside the repository. Without them (or
+without a program) the test says so and exits with 77 (skipped).
+"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+SKIP = 77
+failures = []
+PRICE = re.compile(r'^"(.*)",(-?\d+(?:\.\d+)?),"(\d\d)/(\d\d)/(\d{4})"$')
+
+
+def check(ok, what):
+    print(("ok    " if ok else "FAIL  ") + what)
+    if not ok:
+        failures.append(what)
+
+
+def convert(prog, mxf, target, work):
+    folder = os.path.join(work, target)
+    os.makedirs(folder)
+    shutil.copy(mxf, folder)
+    name = os.path.basename(mxf)
+    out = subprocess.run([prog, "-I" + name, "--for=" + target], cwd=folder,
+                         capture_output=True, timeout=120)
+    if out.returncode != 0:
+        sys.exit("tarnwick-convert %s failed: %s" % (target, out.stderr.decode(errors="replace")))
+    return os.path.join(folder, os.path.splitext(name)[0] + ".qif")
+
+
+def price_list(qif):
+    """[(security, yyyy-mm-dd, price)] of the file's price list."""
+    with open(qif, encoding="utf-8") as f:
+        text = f.read()
+    at = text.find("!Type:Prices\n")
+    if at < 0:
+        return []
+    out = []
+    for line in text[at:].splitlines()[1:]:
+        m = PRICE.match(line)
+        if m:
+            out.append((m.group(1), "%s-%s-%s" % (m.group(5), m.group(3), m.group(4)),
+                        round(float(m.group(2)), 4)))
+    return out
+
+
+def kmymoney_prices(readers, qif):
+    """The prices of the book KMyMoney saved, as (security name, date, price)."""
+    out = subprocess.run(["/usr/bin/python3", os.path.join(readers, "kmymoney_dump.py"), "--raw",
+                          qif], capture_output=True, timeout=600)
+    if out.returncode != 0:
+        sys.exit("kmymoney_dump.py failed: %s" % out.stderr.decode(errors="replace")[-2000:])
+    book = out.stdout.decode("utf-8")
+    names = {}
+    for attrs in re.findall(r"<SECURITY ([^>]*)>", book):
+        a = dict(re.findall(r'([\w-]+)="([^"]*)"', attrs))  # in any order
+        names[a.get("id")] = a.get("name")
+    held = []
+    for pair in re.finditer(r"<PRICEPAIR ([^>]*)>(.*?)</PRICEPAIR>", book, re.S):
+        source = re.search(r'from="([^"]*)"', pair.group(1)).group(1)
+        for attrs in re.findall(r"<PRICE ([^>]*)/>", pair.group(2)):
+            date = re.search(r'date="([^"]*)"', attrs).group(1)
+            num, den = re.search(r'price="([^"]*)"', attrs).group(1).split("/")
+            held.append((names.get(source, source), date, round(int(num) / int(den), 4)))
+    return held
+
+
+def main():
+    if len(sys.argv) < 3:
+        sys.exit(__doc__)
+    prog, source = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    readers = sys.argv[3] if len(sys.argv) > 3 else os.path.join(source, "..", "shared", "readers")
+    if not os.path.exists(os.path.join(readers, "check_qif.py")):
+        print("SKIPPED: no QIF reader harness at %s: the price checks did not run"
+              % os.path.abspath(readers))
+        return SKIP
+    sys.path.insert(0, readers)
+    import readers as rd  # noqa: E402  (the harness's own module)
+    programs = [p for p, have in (("skrooge", rd.have_skrooge()),
+                                  ("kmymoney", shutil.which("kmymoney") is not None)) if have]
+    if not programs:
+        print("SKIPPED: neither Skrooge nor KMyMoney is installed: the price checks did not run")
+        return SKIP
+
+    work = tempfile.mkdtemp(prefix="tarnwick-prices-")
+    os.environ["TMPDIR"] = work
+    try:
+        exports = [(os.path.join(source, "examples", "household.mxf"), 36)]
+        generated = os.path.join(work, "generated.mxf")
+        subprocess.run([os.path.join(os.path.dirname(prog), "tarnwick-mxfgen"), "--seed", "11",
+                        "--accounts", "8", "--securities", "4", "--transactions", "400", "-o",
+                        generated], check=True, timeout=60)
+        exports.append((generated, 48))
+        for (mxf, count), program in [(e, p) for e in exports for p in programs]:
+            qif = convert(prog, mxf, program, os.path.join(work, os.path.basename(mxf) + ".out"))
+            listed = price_list(qif)
+            what = "%s, %s" % (program, os.path.basename(mxf))
+            check(len(listed) == count, "%s: the price list holds the %d exported prices (%d)"
+                  % (what, count, len(listed)))
+            if program == "skrooge":
+                held = [(p["symbol"], p["date"], round(p["close"], 4))
+                        for p in rd.skrooge_dump(qif)["prices"]]
+            else:
+                held = kmymoney_prices(readers, qif)
+            missing = [p for p in listed if p not in set(held)]
+            check(not missing, "%s: every listed price is held (%d held in all; missing: %s)"
+                  % (what, len(held), missing[:3]))
+            strays = sorted({p[0] for p in held} - {p[0] for p in listed})
+            check(not strays, "%s: prices only of the file's securities (others: %s)"
+                  % (what, strays))
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    print("%d failed" % len(failures) if failures else "all passed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
