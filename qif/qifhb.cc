@@ -279,6 +279,18 @@ std::string hbMemo(std::optional<std::string_view> memo, const std::string* cls)
   return text + "Class: " + *cls;
 }
 
+namespace {
+
+// A split written as a record of its own keeps the transaction's memo before its own.
+std::optional<std::string> bothMemos(std::optional<std::string_view> own,
+                                     std::optional<std::string_view> split) {
+  if (!split) return own ? std::optional<std::string>(*own) : std::nullopt;
+  if (!own || own->empty()) return std::string(*split);
+  return std::string(*own) + "; " + std::string(*split);
+}
+
+}  // namespace
+
 void hbWriteBank(std::string& out, const HbBank& bank, std::FILE* fp) {
   HbBank t = bank;
   t.total = inCents(t.total);
@@ -327,7 +339,7 @@ void hbWriteBank(std::string& out, const HbBank& bank, std::FILE* fp) {
     nextRecord(out, t.date, first);
     if (rest.size() == 1) {
       const HbSplit& s = *rest.front();
-      plainLines(out, t, total, s.cat, hbMemo(s.memo ? s.memo : t.memo, s.cls), true);
+      plainLines(out, t, total, s.cat, hbMemo(bothMemos(t.memo, s.memo), s.cls), true);
       book(t.account, t.accountIndex, total, {}, -1);
     } else {
       splitRecords(out, t, total, rest, first, fp);
@@ -338,7 +350,7 @@ void hbWriteBank(std::string& out, const HbBank& bank, std::FILE* fp) {
     tgtCount(kCntSplitTransfer);
     const bool address = first;
     nextRecord(out, t.date, first);
-    plainLines(out, t, s->amount, s->cat, hbMemo(s->memo ? s->memo : t.memo, s->cls), address);
+    plainLines(out, t, s->amount, s->cat, hbMemo(bothMemos(t.memo, s->memo), s->cls), address);
     book(t.account, t.accountIndex, s->amount, hbTransferAccount(*s->cat), s->transferIndex);
     putPiece(out, fp);
   }

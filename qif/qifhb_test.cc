@@ -72,8 +72,13 @@ TEST(HomeBankForms, SplitTransfersStandBesideTheSplit) {
              " AMOUNT = 5.00 TOCAT = <EXPENSE \"Fun\"> CLASS = \"Kids\";);\n",
        "D01/02/1995\nT-25.00\nMshop\nLGroceries\nSGroceries\n$-20.00\nSFun\nEClass: Kids\n"
        "$-5.00\n^\n"
-       "D01/02/1995\nT-10.00\nMput by\nL[Savings]\n^\n",
+       "D01/02/1995\nT-10.00\nMshop; put by\nL[Savings]\n^\n",
        "Checking=-35.00 Savings=10.00 Loan=0.00 Broker=0.00"},
+      // A rest of one split becomes a plain record; both keep the transaction's memo.
+      {out + "TOTAL = 30 MEMO = \"shop\" DISTS = (AMOUNT = 20 TOCAT = <EXPENSE \"Groceries\"> "
+             "DMEMO = \"food\"; AMOUNT = 10 TOCAT = <ASSET \"Savings\">;);\n",
+       "D01/02/1995\nT-20.00\nMshop; food\nLGroceries\n^\nD01/02/1995\nT-10\nMshop\nL[Savings]\n^\n",
+       "Checking=-30.00 Savings=10.00 Loan=0.00 Broker=0.00"},
       // Only transfers: no rest; each one its own linked transaction.
       {out + "TOTAL = 30 ITYPE = CHECK INUMBER = 7 DISTS = (AMOUNT = 10 TOCAT = <ASSET "
              "\"Savings\">; AMOUNT = 20 TOCAT = <LIABILITY \"Loan\"> CLASS = \"Home\";);\n",

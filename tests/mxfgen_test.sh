@@ -120,12 +120,14 @@ for target in quicken gnucash kmymoney skrooge homebank; do
   (cd "$dir/$target" && "$convert" --for=$target c.mxf >/dev/null 2>&1)
   check "varied content for $target: converted without an alert" \
     bash -c '[ $? -eq 0 ] && ! grep -aq "^ALERT" "$0/report.txt"' "$dir/$target"
-  # Skrooge's form follows a record paid through another account with the cash
-  # transfer of its own, under the same memo.
+  # Skrooge's and HomeBank's forms follow a record paid through another account
+  # with the cash transfer of its own, under the same memo; HomeBank's memos
+  # also carry the class and the shares.
   once=(sort)
-  [ "$target" = skrooge ] && once=(sort -u)
+  case $target in skrooge | homebank) once=(sort -u) ;; esac
   check "varied content for $target: each transaction once in the QIF file" \
     cmp -s <(grep -aoE 'MEMO[[:space:]]*=[[:space:]]*"T[0-9]+"' "$dir/c.mxf" | grep -oE 'T[0-9]+' | sort) \
-           <(grep -aE '^MT[0-9]+$' "$dir/$target/c.qif" | cut -c2- | "${once[@]}")
+           <(grep -aE '^M' "$dir/$target/c.qif" | grep -oE '(^M|; )T[0-9]+($|;)' | grep -oE 'T[0-9]+' |
+             "${once[@]}")
 done
 exit $failed
