@@ -122,7 +122,7 @@ bool pRecList(rec& r, int key, int depth) {
   if (depth >= kMaxRecListDepth) return pSkipRecList();
   auto list = recCreateRecList();
   do {
-    auto nested = recCreateNestedRec();
+    auto nested = recCreateRec();
     pRecord(*nested, depth + 1);  // a failed nested record stays in the list
     recAddToRecList(*list, nested);
     if (S.ended) return false;

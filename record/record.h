@@ -74,9 +74,6 @@ struct MXFOPTIONS {
 constexpr std::size_t kOptionMax = 127;
 
 rec* recCreateRec();
-/// A record of a record list, read before it is added to the list: its
-/// attributes are kept aside and move to the arena when recAddToRecList takes it.
-rec* recCreateNestedRec();
 void recAddConstAttr(rec& r, int key, int keyword);
 void recAddStrAttr(rec& r, int key, std::string_view text);
 /// Appends a date, day and month exchanged when the file's dates are day first.

@@ -119,8 +119,9 @@ TEST_F(RecordTest, FreeingANestedRecordFreesAllOfIt) {
 
 namespace {
 
-// Nested records read aside keep their attributes in order, however many,
-// also when a record list sits inside a nested record or reading stops early.
+// A nested record keeps its attributes in file order across the chunks of its
+// list, however many, also when a record list is read between them; a record
+// freed early takes along a nested one still being read.
 TEST_F(RecordTest, NestedRecordsKeepTheirAttributesInOrder) {
   struct Case {
     int count;  // attributes of each nested record
@@ -133,11 +134,11 @@ TEST_F(RecordTest, NestedRecordsKeepTheirAttributesInOrder) {
     auto list = recCreateRecList();
     std::string want = "DISTS=L:(";
     for (int n = 0; n < c.records; ++n) {
-      auto nested = recCreateNestedRec();
+      auto nested = recCreateRec();
       for (int i = 0; i < c.count; ++i) {
         if (i == 1) {  // a list of its own, read between its attributes
           auto inner = recCreateRecList();
-          auto deep = recCreateNestedRec();
+          auto deep = recCreateRec();
           recAddConstAttr(*deep, kwOPER, 0);
           recAddToRecList(*inner, deep);
           recAddRecListAttr(*nested, kwDISTS, inner);
@@ -156,7 +157,7 @@ TEST_F(RecordTest, NestedRecordsKeepTheirAttributesInOrder) {
   }
   // A record freed while a nested one is still being read takes it along.
   auto r = recCreateRec();
-  auto nested = recCreateNestedRec();
+  auto nested = recCreateRec();
   recAddConstAttr(*nested, kwOPER, 0);
   recRecFree(r);
   r = recCreateRec();
