@@ -68,7 +68,7 @@ void recAddNumAttr(rec& r, int key, std::int32_t number, std::string_view text) 
 
 void recAddNCListAttr(rec& r, int key, NCLIST* list) { addAttr(r, key, kValList).list = list; }
 
-void recAddRecNameAttr(rec& r, int key, std::string_view name, NCLIST* words) {
+void recAddRecNameAttr(rec& r, int key, std::string_view name, const NCLIST* words) {
   recname* rn = recNew<recname>();
   rn->name = recKeep(name);
   rn->words = words;

@@ -36,7 +36,7 @@ enum : short {
 struct rec;
 
 struct recname {
-  NCLIST* words = nullptr;  // none when there were no words
+  const NCLIST* words = nullptr;  // none when there were no words
   std::string_view name;
 };
 
@@ -80,7 +80,7 @@ void recAddStrAttr(rec& r, int key, std::string_view text);
 void recAddDateAttr(rec& r, int key, std::string_view date, int century = 0);
 void recAddNumAttr(rec& r, int key, std::int32_t number, std::string_view text);
 void recAddNCListAttr(rec& r, int key, NCLIST* list);
-void recAddRecNameAttr(rec& r, int key, std::string_view name, NCLIST* words);
+void recAddRecNameAttr(rec& r, int key, std::string_view name, const NCLIST* words);
 void recAddRecListAttr(rec& r, int key, reclist* list);
 reclist* recCreateRecList();
 /// Appends a record to a list; the list's record now frees it.

@@ -115,6 +115,28 @@ TEST_F(RecordTest, FreeingANestedRecordFreesAllOfIt) {
   recRecFree(recCreateRec());
 }
 
+// A name of one keyword shares that keyword's list; a second word gives the
+// name its own, and the shared list stays one word for every later name.
+TEST_F(RecordTest, ANameOfOneKeywordSharesItsWordWhichNeverGrows) {
+  auto name = [](std::initializer_list<std::string_view> words) {
+    NCWORDS w;
+    for (std::string_view word : words) ncAddWord(w, 1, kwIndex(word), word);
+    return w;
+  };
+  auto r = recCreateRec();
+  const NCWORDS alone = name({"PAYEEBUTTON"});
+  const NCWORDS two = name({"PAYEEBUTTON", "ATM"});
+  const NCWORDS plain = name({"Ann", "PAYEEBUTTON"});
+  EXPECT_EQ(alone.list(), name({"PAYEEBUTTON"}).list());
+  EXPECT_NE(alone.list(), two.list());
+  for (const NCWORDS* w : {&alone, &two, &plain, &alone})
+    recAddRecNameAttr(*r, kwPAYEE, "x", w->list());
+  EXPECT_EQ("PAYEE=r:<PAYEEBUTTON>x PAYEE=r:<PAYEEBUTTON ATM>x PAYEE=r:<Ann PAYEEBUTTON>x "
+            "PAYEE=r:<PAYEEBUTTON>x",
+            recDump(*r));
+  recRecFree(r);
+}
+
 }  // namespace
 
 namespace {
