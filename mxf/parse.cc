@@ -17,8 +17,8 @@ struct ParseState {
 };
 ParseState S;
 
-// The input ended inside a record: one message 15, then every enclosing
-// routine gives up.
+// The input ended inside a record: one kMsgUnexpectedEnd alert, then every
+// enclosing routine gives up.
 void recordEnd() {
   if (S.tok.status != kTokEndInToken) err.mRep(kAlert, kMsgUnexpectedEnd, kWithPos);
   S.ended = true;

@@ -11,7 +11,7 @@
 constexpr std::size_t kNcTextMax = 31;
 
 struct ncitem {
-  short kind = 0;           // token kind: 1 word, 4 integer, 5 decimal
+  short kind = 0;           // the token kind of a word, an integer or a decimal
   std::int32_t number = 0;  // integers; 0 for the words of a record name
   std::string_view text;    // at most kNcTextMax characters, in the record arena
 };

@@ -20,6 +20,9 @@ struct RecState {
 };
 RecState S;
 
+// A section is the statistics row it is counted in.
+static_assert(kSecNone == kStatClear && kSecTransactions == kStatRowCount);
+
 recattr& addAttr(rec& r, int key, short kind) {
   recattr a;
   a.key = static_cast<short>(key);

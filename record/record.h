@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/convwin.h"
 #include "record/arena.h"
 #include "record/nc.h"
 
@@ -19,7 +18,6 @@ enum MXFSECTION : int {
   kSecSecurities = 4,
   kSecTransactions = 5,
 };
-static_assert(kSecNone == kStatClear && kSecTransactions == kStatRowCount);
 
 /// Value kinds of an attribute.
 enum : short {
@@ -49,15 +47,15 @@ struct recattr {
   short key = 0;
   short kind = 0;
   union {
-    std::int32_t number = 0;  // kind 2: number made from an integer
-    int constant;             // kind 6: keyword index
-    std::int32_t century;     // kind 1: a date's century as exported, 0 for a two-digit year
+    std::int32_t number = 0;  // kValNumber: number made from an integer
+    int constant;             // kValConst: keyword index
+    std::int32_t century;     // kValString: a date's century as exported, 0 for a two-digit year
   };
   union {
-    std::string_view text{};  // kinds 1 and 2
-    recname* name;            // kind 3
-    NCLIST* list;             // kind 4 (none for an empty list)
-    reclist* records;         // kind 5
+    std::string_view text{};  // kValString and kValNumber
+    recname* name;            // kValRecName
+    NCLIST* list;             // kValList (none for an empty list)
+    reclist* records;         // kValRecList
   };
 };
 static_assert(sizeof(recattr) <= 24, "an attribute stays small: a record may hold millions");

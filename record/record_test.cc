@@ -95,15 +95,15 @@ TEST_F(RecordTest, FreeingANestedRecordFreesAllOfIt) {
   auto r = recCreateRec();
   auto words = ncStartList(1, 0, "ACCOUNTBUTTON");
   ncAddList(*words, 1, 0, std::string(50, 'X'));
-  recAddRecNameAttr(*r, kwPAYEE, "Checking", std::move(words));
+  recAddRecNameAttr(*r, kwPAYEE, "Checking", words);
   auto list = recCreateRecList();
   for (int i = 0; i < 3; ++i) {
     auto nested = recCreateRec();
     recAddNumAttr(*nested, kwAMOUNT, i, std::to_string(i));
     recAddNCListAttr(*nested, kwBUDGET, ncStartList(4, 7, "7"));
-    recAddToRecList(*list, std::move(nested));
+    recAddToRecList(*list, nested);
   }
-  recAddRecListAttr(*r, kwDISTS, std::move(list));
+  recAddRecListAttr(*r, kwDISTS, list);
   recAddNCListAttr(*r, kwBUDGET, nullptr);
   recAddConstAttr(*r, kwOPER, 0);
   EXPECT_EQ(
@@ -111,7 +111,7 @@ TEST_F(RecordTest, FreeingANestedRecordFreesAllOfIt) {
       "DISTS=L:(AMOUNT=n:0 BUDGET=l:(7); AMOUNT=n:1 BUDGET=l:(7); AMOUNT=n:2 "
       "BUDGET=l:(7)) BUDGET=l:() OPER=c:0",
       recDump(*r));
-  recRecFree(std::move(r));  // LeakSanitizer checks the rest
+  recRecFree(r);
   recRecFree(recCreateRec());
 }
 
