@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/tarnwick.h"
 #include "mxf/kw.h"
 #include "report/merr.h"
+#include "tests/reset.h"
 #include "tests/testutil.h"
 
 namespace {
