@@ -131,9 +131,10 @@ TEST_F(RecordTest, ANameOfOneKeywordSharesItsWordWhichNeverGrows) {
   EXPECT_NE(alone.list(), two.list());
   for (const NCWORDS* w : {&alone, &two, &plain, &alone})
     recAddRecNameAttr(*r, kwPAYEE, "x", w->list());
-  EXPECT_EQ("PAYEE=r:<PAYEEBUTTON>x PAYEE=r:<PAYEEBUTTON ATM>x PAYEE=r:<Ann PAYEEBUTTON>x "
-            "PAYEE=r:<PAYEEBUTTON>x",
-            recDump(*r));
+  EXPECT_EQ(
+      "PAYEE=r:<PAYEEBUTTON>x PAYEE=r:<PAYEEBUTTON ATM>x PAYEE=r:<Ann PAYEEBUTTON>x "
+      "PAYEE=r:<PAYEEBUTTON>x",
+      recDump(*r));
   recRecFree(r);
 }
 
