@@ -80,6 +80,8 @@ void tgtBegin(QifTarget target) {
   err.setProgram(row().name, row().utf8 ? tgtUtf8From1252 : nullptr);
 }
 
+QifTarget tgtCurrent() { return S.target; }
+
 bool tgtUtf8() { return row().utf8; }
 bool tgtFourDigitYears() { return row().fourDigitYears; }
 bool tgtXActions() { return row().xActions; }

@@ -25,6 +25,8 @@ const char* tgtName(QifTarget target);
 
 /// Starts a run written for `target`: the counts are zero.
 void tgtBegin(QifTarget target);
+/// The target of the current run.
+QifTarget tgtCurrent();
 
 /// What the current target changes.
 bool tgtUtf8();
