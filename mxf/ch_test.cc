@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/files.h"
+#include "tests/runcase.h"
 #include "tests/testutil.h"
 
 namespace {
@@ -84,4 +85,28 @@ TEST_F(CharSource, DosTextAndEveryByteValue) {
   EXPECT_EQ(kChEof, chGet());
 }
 
+}  // namespace
+
+namespace {
+
+TEST(ByteOrderMark, BeforeTheExportItIsSkipped) {
+  const std::string text = mxfFileText(kRunFood, kRunChecking, "", kRunPay + ";\nTOTAL = 1;\n");
+  TempDir plainDir, markDir;
+  const RunResult plain = convertText(plainDir, text);
+  const RunResult marked = convertText(markDir, "\xEF\xBB\xBF" + text);
+  EXPECT_EQ(plain.qif, marked.qif);
+  EXPECT_EQ("C:Category name changed. C28@12", reportEntries(marked.report, true));
+  EXPECT_EQ(plain.report, marked.report);
+}
+
+TEST(ByteOrderMarkDeathTest, OnlyAWholeByteOrderMarkFirstIsSkipped) {
+  const std::string text = mxfFileText(kRunFood, kRunChecking, "", kRunPay + ";\n");
+  for (const std::string& head : {std::string("\xEF\xBB"), std::string("\xEF\xBB\xBF\xEF\xBB\xBF"),
+                                  std::string(" \xEF\xBB\xBF"), std::string("\xBB\xBF")}) {
+    TempDir dir;
+    writeFile(dir.file("home.mxf"), head + text);
+    EXPECT_EXIT(convertWithConsole({"-I" + dir.file("home.mxf")}), ::testing::ExitedWithCode(1),
+                "Tarnwick: .*File corrupted or not in MXF format.\n$");
+  }
+}
 }  // namespace

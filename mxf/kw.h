@@ -72,19 +72,21 @@ constexpr int kwSearch(std::string_view word) {
 namespace kwDetail {
 
 // A hash of five bytes and the length that sends every keyword to a slot of
-// its own; a word is then one comparison away from its index.
+// its own; a word is then one comparison away from its index. When a new
+// keyword makes two share a slot, tarnwick-kwseed (tools/kwseed.cc) finds a
+// seed that parts them again.
 constexpr int kSlotBits = 11;
 constexpr std::uint64_t kSeed = 0x19a80399fe3eb303;
 constexpr std::size_t kMinLen = 3, kMaxLen = 19;
 
-constexpr std::size_t slotOf(std::string_view w) {
+constexpr std::size_t slotOf(std::string_view w, std::uint64_t seed = kSeed) {
   const auto b = [&](std::size_t i) {
     return static_cast<std::uint64_t>(static_cast<unsigned char>(w[i]));
   };
   const std::size_t n = w.size();
   const std::uint64_t key =
       b(0) | b(1) << 8 | b(n - 1) << 16 | b(n - 2) << 24 | b(n / 2) << 32 | std::uint64_t{n} << 40;
-  return static_cast<std::size_t>((key * kSeed) >> (64 - kSlotBits));
+  return static_cast<std::size_t>((key * seed) >> (64 - kSlotBits));
 }
 
 struct Slots {
@@ -92,12 +94,12 @@ struct Slots {
   bool perfect = true;
 };
 
-constexpr Slots makeSlots() {
+constexpr Slots makeSlots(std::uint64_t seed = kSeed) {
   Slots s{};
   for (int i = 0; i < kKwCount; ++i) {
     const std::string_view w = kwTable[i];
     if (w.size() < kMinLen || w.size() > kMaxLen) s.perfect = false;
-    unsigned char& slot = s.index[slotOf(w)];
+    unsigned char& slot = s.index[slotOf(w, seed)];
     if (slot != 0) s.perfect = false;
     slot = static_cast<unsigned char>(i + 1);
   }
@@ -105,7 +107,7 @@ constexpr Slots makeSlots() {
 }
 
 inline constexpr Slots kSlots = makeSlots();
-static_assert(kSlots.perfect, "two keywords share a slot: choose another seed");
+static_assert(kSlots.perfect, "two keywords share a slot: tarnwick-kwseed finds another seed");
 
 }  // namespace kwDetail
 

@@ -7,7 +7,7 @@
 
 namespace {
 
-TEST(Keywords, BinarySearchOverTheTable) {
+TEST(Keywords, EachWordHasItsIndexAndEveryOtherWordNone) {
   EXPECT_EQ(1, kwIndex("ACCOUNTBUTTON"));
   EXPECT_EQ(167, kwIndex("WITHDRAWALBTN"));
   EXPECT_EQ(114, kwIndex("OPTIONS"));

@@ -17,8 +17,8 @@ struct ParseState {
 };
 ParseState S;
 
-// The input ended inside a record: one message 15, then every enclosing
-// routine gives up.
+// The input ended inside a record: one kMsgUnexpectedEnd alert, then every
+// enclosing routine gives up.
 void recordEnd() {
   if (S.tok.status != kTokEndInToken) err.mRep(kAlert, kMsgUnexpectedEnd, kWithPos);
   S.ended = true;
@@ -57,27 +57,14 @@ bool pRecord(rec& r, int depth);
 
 // recname -> '<' { word } string '>'   (the '<' has been read)
 bool pRecName(rec& r, int key) {
-  NCLIST* words = nullptr;
-  bool shared = false;  // `words` is a keyword's shared list
+  NCWORDS words;
   for (;;) {
     pNextToken();
     if (S.ended) return false;
     if (S.tok.kind == kTokWord) {
-      // A name of one keyword, the usual case, takes that keyword's list.
-      if (words == nullptr) {
-        if (const int keyword = kwIndex(S.tok.text); keyword != 0) {
-          words = ncKeywordList(keyword, kTokWord, S.tok.text);
-          shared = true;
-          continue;
-        }
-      } else if (shared) {
-        const ncitem& first = words->items.front();
-        words = ncStartList(first.kind, first.number, first.text);
-        shared = false;
-      }
-      ncAppend(words, kTokWord, 0, S.tok.text);
+      ncAddWord(words, kTokWord, kwIndex(S.tok.text), S.tok.text);
     } else if (S.tok.kind == kTokString) {
-      recAddRecNameAttr(r, key, S.tok.text, words);
+      recAddRecNameAttr(r, key, S.tok.text, words.list());
       return true;
     } else {
       err.mRep(kAlert, kMsgExpectedKeyword, kWithPos);
@@ -122,7 +109,7 @@ bool pRecList(rec& r, int key, int depth) {
   if (depth >= kMaxRecListDepth) return pSkipRecList();
   auto list = recCreateRecList();
   do {
-    auto nested = recCreateNestedRec();
+    auto nested = recCreateRec();
     pRecord(*nested, depth + 1);  // a failed nested record stays in the list
     recAddToRecList(*list, nested);
     if (S.ended) return false;

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "app/tarnwick.h"
 #include "mxf/ch.h"
 #include "platform/console.h"
 #include "qif/qif.h"
 #include "record/record.h"
 #include "report/merr.h"
+#include "tests/reset.h"
 #include "tests/testutil.h"
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/runcase.h"
 #include "tests/testutil.h"
 
 namespace {
@@ -300,4 +301,51 @@ TEST(Categories, PastNinetyNineClashesTheCounterTakesMoreCharacters) {
   EXPECT_EQ(std::string::npos, list.find("\nNF102\n"));
 }
 
+}  // namespace
+
+namespace {
+
+TEST(Categories, ASecondButtonsSectionNamesTheCategoriesAlike) {
+  const std::string cats = kRunFood + "CATNAME = \"Food\\Dining\" CATTYPE = EXPENSE;\n";
+  const std::string list = kRunBuiltIns + "NFood\nE\n^\nNFood:Dining\nE\n^\n";
+  const std::string twice = kRunChecking + "[BUTTONS]\n" + kRunSavings;
+  const RunCase cases[] = {
+      {"the list, written twice", cats, twice, "", kRunPay + ";\n", kPartCats, list + list,
+       "C:Category name changed."},
+      {"a register", cats, twice, "",
+       kRunPay + "DISTS = (AMOUNT = 5 FROMCAT = <EXPENSE \"Food\\Dining\">;);\n", kPartRegisters,
+       kRunCheckingHead + "D01/02/95\nLFood:Dining\n^\n", "C:Category name changed."},
+  };
+  for (const RunCase& c : cases) checkRun(c);
+}
+
+TEST(Categories, ACategoryPathNestedThousandsDeepKeepsItsOrder) {
+  const RunCase cases[] = {
+      {"depth-first order",
+       "CATNAME = \"A\" CATTYPE = EXPENSE;\nCATNAME = \"A\\B\" CATTYPE = "
+       "EXPENSE;\nCATNAME = \"E\" CATTYPE = EXPENSE;\nCATNAME = \"A\\B\\C\" CATTYPE = EXPENSE;\n"
+       "CATNAME = \"A\\D\" CATTYPE = EXPENSE;\n",
+       kRunChecking, "", kRunPay + ";\n", kPartCats,
+       kRunBuiltIns + "NA\nE\n^\nNA:B\nE\n^\nNA:B:C\nE\n^\nNA:D\nE\n^\nNE\nE\n^\n", ""},
+  };
+  for (const RunCase& c : cases) checkRun(c);
+}
+
+TEST(Categories, ACategoryPathNestedThousandsDeepNeedsNoDeepStack) {
+  std::string cats, path;
+  for (int depth = 0; depth < 3000; ++depth) {
+    path += depth == 0 ? "A" : "\\A";
+    cats += "CATNAME = \"" + path + "\" CATTYPE = EXPENSE;\n";
+  }
+  TempDir dir;
+  writeFile(dir.file("deep.mxf"), mxfFileText(cats, kRunChecking, "", kRunPay + ";\n"));
+  // A stack of 256 KB: each level of the path on it would need far more.
+  const int code = runCommand("ulimit -s 256 && " + std::string(TARNWICK_CONVERT) + " -I" +
+                              dir.file("deep.mxf") + " >/dev/null");
+  EXPECT_EQ(0, code);
+  const std::string qif = readFile(dir.file("deep.qif"));
+  EXPECT_EQ(0u, qif.find(kRunBuiltIns + "NA\nE\n^\nNA:A\nE\n^\nNA:A:A\nE\n^\n"));
+  const std::string deepest = "NA:A:A:A:A:A:A:A:A:A:A:A:A:A:A\nE\n^\n";  // the cut name
+  EXPECT_NE(std::string::npos, qif.find("\n" + deepest + deepest + deepest));
+}
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/runcase.h"
 #include "tests/testutil.h"
 
 namespace {
@@ -221,4 +222,50 @@ TEST(PayeeAddresses, TheFirstPayeeOfANameGivesTheAddress) {
             r.qif.find("D01/02/95\nPAnn\nA1 Main St\nATown\n^\nD01/03/95\nPann\n^\n"));
 }
 
+}  // namespace
+
+namespace {
+
+TEST(Accounts, ALongAccountOrPayeeNameFindsItsReferences) {
+  const std::string name(130, 'L');
+  const std::string cut = name.substr(0, 15);
+  const std::string payee(140, 'P');
+  const std::string buttons = kRunChecking + "BUTTYPE = ACCOUNTBUTTON BUTNAME = \"" + name +
+                              "\" FUNCTION = SAVINGSBTN;\n"
+                              "BUTTYPE = PAYEEBUTTON BUTNAME = \"" +
+                              payee + "\" ADDRESS = \"1 Main St\";\n";
+  const std::string shortened = "C:Account name shortened to '" + cut + "'.";
+  const RunCase cases[] = {
+      {"the account's own transactions", kRunFood, buttons, "",
+       "DATE = 01/02/95 PAYEE = <ACCOUNTBUTTON \"" + name + "\"> TOTAL = 1;\n", kPartRegisters,
+       "!Account\nN" + cut + "\nTBank\n^\n!Type:Bank\nD01/02/95\nT1\n^\n", shortened},
+      {"a transfer to it", kRunFood, buttons, "",
+       kRunPay + "DISTS = (AMOUNT = 1 FROMCAT = <ASSET \"Banks\\" + name + "\">;);\n",
+       kPartRegisters, kRunCheckingHead + "D01/02/95\nL[" + cut + "]\n^\n", shortened},
+      {"a payee's address", kRunFood, buttons, "",
+       kRunPay + "PAYEE = <PAYEEBUTTON \"" + payee + "\">;\n", kPartRegisters,
+       kRunCheckingHead + "D01/02/95\nP" + payee + "\nA1 Main St\n^\n", shortened},
+  };
+  for (const RunCase& c : cases) checkRun(c);
+}
+
+TEST(PayeeAddresses, APayeeAddressKeepsTheWholeLinesThatFit) {
+  std::string address, lines;
+  for (int i = 0; i < 10; ++i) {
+    const std::string line = std::string(29, static_cast<char>('a' + i)) + "|tail";
+    address += line + "`\n";
+    if (i < 7) lines += "A" + line.substr(0, 30) + "\n";  // 7 lines of 32: 224 of 249
+  }
+  const std::string buttons =
+      kRunChecking + "BUTTYPE = PAYEEBUTTON BUTNAME = \"Ann\" ADDRESS = \"" + address + "\";\n";
+  const RunCase cases[] = {
+      {"ten full lines", kRunFood, buttons, "", kRunPay + "PAYEE = <PAYEEBUTTON \"Ann\">;\n",
+       kPartRegisters, kRunCheckingHead + "D01/02/95\nPAnn\n" + lines + "^\n",
+       "C:Payee address shortened to fit the QIF file. 'Ann'."},
+  };
+  for (const RunCase& c : cases) checkRun(c);
+  bool shortened = true;
+  EXPECT_EQ("Aone\nA\n", adrsMake("one\n\n", &shortened));
+  EXPECT_FALSE(shortened);
+}
 }  // namespace

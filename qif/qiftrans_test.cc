@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/runcase.h"
 #include "tests/testutil.h"
 
 namespace {
@@ -271,4 +272,78 @@ TEST(Text, ControlCharactersBecomeBlanks) {
       EXPECT_TRUE(c == '\n' || c == '\t' || static_cast<unsigned char>(c) >= 0x20) << int(c);
 }
 
+}  // namespace
+
+namespace {
+
+TEST(Splits, EachCategoryAttributeOfADistDecidesAnew) {
+  const RunCase cases[] = {
+      {"a failed category lookup after a found one", kRunFood, kRunChecking, "",
+       kRunPay + "TOTAL = 5 DISTS = (AMOUNT = 5 FROMCAT = <EXPENSE \"Food\"> FROMCAT = <EXPENSE "
+                 "\"Nope\">;);\n",
+       kPartRegisters, kRunCheckingHead + "D01/02/95\nT5\n^\n",
+       "A:Unknown category ignored. 'Nope'."},
+      {"an unknown account after a found one drops the split", kRunFood, kRunChecking + kRunSavings,
+       "",
+       kRunPay + "TOTAL = 5 DISTS = (AMOUNT = 5 FROMCAT = <ASSET \"Banks\\Savings\"> FROMCAT = "
+                 "<ASSET \"Banks\\Gone\">;AMOUNT = 1 FROMCAT = <EXPENSE \"Food\">;);\n",
+       kPartRegisters, kRunCheckingHead + "D01/02/95\nT5\nLFood\n^\n",
+       "A:Unknown transfer account ignored. 'Banks\\Gone'."},
+      {"a found category after a failed one", kRunFood, kRunChecking, "",
+       kRunPay +
+           "DISTS = (AMOUNT = 5 FROMCAT = <EXPENSE \"Nope\"> FROMCAT = <EXPENSE \"Food\">;);\n",
+       kPartRegisters, kRunCheckingHead + "D01/02/95\nLFood\n^\n",
+       "A:Unknown category ignored. 'Nope'."},
+  };
+  for (const RunCase& c : cases) checkRun(c);
+}
+
+TEST(InvestmentTransactions, OnlyTheWholeNameOfTheInvestmentAccountIsATransferToItself) {
+  const std::string buttons =
+      kRunChecking + kRunSavings +
+      "BUTTYPE = ACCOUNTBUTTON BUTNAME = \"Broker\" FUNCTION = INVESTACCTBTN;\n"
+      "BUTTYPE = ACCOUNTBUTTON BUTNAME = \"Broker1\" FUNCTION = SAVINGSBTN;\n"
+      "BUTTYPE = ACCOUNTBUTTON BUTNAME = \"Savings Bond\" FUNCTION = SAVINGSBTN;\n"
+      "BUTTYPE = ACCOUNTBUTTON BUTNAME = \"Savings Plan\" FUNCTION = INVESTACCTBTN;\n";
+  const std::string broker = "DATE = 01/02/95 PAYEE = <ACCOUNTBUTTON \"Broker\"> ";
+  const std::string head = "!Account\nNBroker\nTInvst\n^\n!Type:Invst\n";
+  const RunCase cases[] = {
+      {"a Buy from an account whose name begins with it", kRunFood, buttons, "",
+       broker + "OPER = BUYSHARES TOTAL = 10 DISTS = (FROMCAT = <ASSET \"Banks\\Broker1\">;);\n",
+       kPartRegisters, head + "D01/02/95\nNBuy\nT10\nL[Broker1]\n$10\n^\n", ""},
+      {"a Buy from the account itself", kRunFood, buttons, "",
+       broker + "OPER = BUYSHARES TOTAL = 10 DISTS = (FROMCAT = <ASSET \"Banks\\Broker\">;);\n",
+       kPartRegisters, head + "D01/02/95\nNBuy\nT10\n^\n", ""},
+      {"a CashIn from a longer name", kRunFood, buttons, "",
+       "DATE = 01/02/95 PAYEE = <ACCOUNTBUTTON \"Savings Plan\"> OPER = CASHIN TOTAL = 4 "
+       "DISTS = (FROMCAT = <ASSET \"Savings Bond\">;);\n",
+       kPartRegisters,
+       "!Account\nNSavings Plan\nTInvst\n^\n!Type:Invst\nD01/02/95\nNXIn\nT4\nL[Savings Bond]\n"
+       "$4\n^\n",
+       ""},
+      {"a category that is the account's name and more", kRunFood, buttons, "",
+       broker + "OPER = CASHIN TOTAL = 4 DISTS = (FROMCAT = <ASSET \"Broker1\">;);\n",
+       kPartRegisters, head + "D01/02/95\nNXIn\nT4\nL[Broker1]\n$4\n^\n", ""},
+  };
+  for (const RunCase& c : cases) checkRun(c);
+}
+
+TEST(PriceHistory, APriceLineKeepsItsShape) {
+  const std::string price = " PRICES = (PHDATE = 01/31/95 PHPRICE = 10;);\n";
+  const std::string symbol(1000, 'S');
+  const RunCase cases[] = {
+      {"double quotes in the symbol", kRunFood, kRunChecking,
+       "BUTTYPE = SECURITY SYMBOL = \"Acme @Growth@ Fund\"" + price, "", kPartPrices,
+       "\"Acme 'Growth' Fund\", 10, \"01/31/95\"\n",
+       "C:Price data exported for 'Acme \"Growth\" Fund'."},
+      {"a line break in the name that keys the prices", kRunFood, kRunChecking,
+       "BUTTYPE = SECURITY BUTNAME = \"Acme`\nFund\"\n" + price, "", kPartPrices,
+       "\"Acme Fund\", 10, \"01/31/95\"\n", "A:Price data exported for 'Acme"},
+      {"a symbol of a thousand characters", kRunFood, kRunChecking,
+       "BUTTYPE = SECURITY SYMBOL = \"" + symbol + "\"" + price, "", kPartPrices,
+       "\"" + symbol.substr(0, 127) + "\", 10, \"01/31/95\"\n",
+       "C:Price data exported for '" + symbol + "'."},
+  };
+  for (const RunCase& c : cases) checkRun(c);
+}
 }  // namespace

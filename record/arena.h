@@ -86,14 +86,6 @@ class RecList {
     ++size_;
     return *new (&last_->items()[last_->count++]) T(item);
   }
-  /// Appends `n` items (n > 0) in one chunk of exactly that many, for a list
-  /// whose items were gathered aside.
-  void append(const T* items, std::uint32_t n) {
-    Chunk* c = newChunk(n);
-    for (std::uint32_t i = 0; i < n; ++i) new (&c->items()[i]) T(items[i]);
-    c->count = n;
-    size_ += n;
-  }
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
   iterator begin() const { return size_ == 0 ? iterator() : iterator(first_, 0); }

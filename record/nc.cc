@@ -20,6 +20,21 @@ std::vector<std::unique_ptr<SharedWord>>& sharedWords() {
   return words;
 }
 
+// The list of the one item (`kind`, `text`) of keyword number `keyword`, shared
+// by every record name that has that word alone.
+const NCLIST* keywordList(int keyword, short kind, std::string_view text) {
+  auto& words = sharedWords();
+  const auto at = static_cast<std::size_t>(keyword);
+  if (at >= words.size()) words.resize(at + 1);
+  std::unique_ptr<SharedWord>& word = words[at];
+  if (!word) {
+    word = std::make_unique<SharedWord>();
+    word->text = text.substr(0, kNcTextMax);
+    word->list.items.placeOne(word->chunk, {kind, 0, word->text});
+  }
+  return &word->list;
+}
+
 }  // namespace
 
 NCLIST* ncStartList(short kind, std::int32_t number, std::string_view text) {
@@ -39,15 +54,14 @@ void ncAppend(NCLIST*& list, short kind, std::int32_t number, std::string_view t
     list = ncStartList(kind, number, text);
 }
 
-NCLIST* ncKeywordList(int keyword, short kind, std::string_view text) {
-  auto& words = sharedWords();
-  const auto at = static_cast<std::size_t>(keyword);
-  if (at >= words.size()) words.resize(at + 1);
-  std::unique_ptr<SharedWord>& word = words[at];
-  if (!word) {
-    word = std::make_unique<SharedWord>();
-    word->text = text.substr(0, kNcTextMax);
-    word->list.items.placeOne(word->chunk, {kind, 0, word->text});
+void ncAddWord(NCWORDS& words, short kind, int keyword, std::string_view text) {
+  if (words.own == nullptr && words.shared == nullptr && keyword != 0) {
+    words.shared = keywordList(keyword, kind, text);
+    return;
   }
-  return &word->list;
+  if (words.own == nullptr && words.shared != nullptr) {
+    const ncitem& first = words.shared->items.front();
+    words.own = ncStartList(first.kind, first.number, first.text);
+  }
+  ncAppend(words.own, kind, 0, text);
 }

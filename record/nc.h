@@ -11,7 +11,7 @@
 constexpr std::size_t kNcTextMax = 31;
 
 struct ncitem {
-  short kind = 0;           // token kind: 1 word, 4 integer, 5 decimal
+  short kind = 0;           // the token kind of a word, an integer or a decimal
   std::int32_t number = 0;  // integers; 0 for the words of a record name
   std::string_view text;    // at most kNcTextMax characters, in the record arena
 };
@@ -26,9 +26,18 @@ struct NCLIST {
 NCLIST* ncStartList(short kind, std::int32_t number, std::string_view text);
 /// Appends an item to a list.
 void ncAddList(NCLIST& list, short kind, std::int32_t number, std::string_view text);
-/// The list of the one item (`kind`, `text`) of keyword number `keyword` (1
-/// and up), shared by every record name that has that word alone; it outlives
-/// every arena. It must not grow: a second word starts a list of the record's own.
-NCLIST* ncKeywordList(int keyword, short kind, std::string_view text);
 /// Appends an item to `list`, starting the list when there is none yet.
 void ncAppend(NCLIST*& list, short kind, std::int32_t number, std::string_view text);
+
+/// The words of a record name while it is read. A name of one keyword, the
+/// usual case, shares that keyword's list, which outlives every arena and
+/// therefore never grows: a second word gives the name a list of its own.
+struct NCWORDS {
+  const NCLIST* shared = nullptr;  // the keyword's list while the name is that word alone
+  NCLIST* own = nullptr;           // the name's own list, in the record arena
+  /// The words so far; none before the first.
+  const NCLIST* list() const { return own != nullptr ? own : shared; }
+};
+/// Appends a word of token kind `kind` to a record name; `keyword` is its
+/// keyword index (1 and up), 0 when it is no keyword.
+void ncAddWord(NCWORDS& words, short kind, int keyword, std::string_view text);

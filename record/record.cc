@@ -1,24 +1,11 @@
 #include "record/record.h"
 
-#include <algorithm>
-#include <memory>
-#include <vector>
+#include <utility>
 
 #include "platform/convwin.h"
 #include "report/merr.h"
 
 namespace {
-
-// A nested record's attributes gather here while it is read and move into the
-// arena in chunks of exactly their number, up to this many at a time, so that
-// the many small records of a long list waste no slots.
-constexpr std::size_t kGatherMax = 1024;
-
-struct Gathering {
-  rec* r = nullptr;
-  std::uint32_t count = 0;
-  std::unique_ptr<recattr[]> attrs{new recattr[kGatherMax]};
-};
 
 // The record model's state. The current section, the stored options and the
 // date order last from one run to the next; recReset is the program start.
@@ -30,65 +17,17 @@ struct RecState {
   void (*consumer)(const rec&) = nullptr;
   void (*sectionHandler)(int key) = nullptr;
   int (*sectionOf)(int key) = nullptr;
-  // The nested records being read, innermost last; the first `open` are in use
-  // (the others keep their room for the next).
-  std::vector<Gathering> gathering;
-  std::size_t open = 0;
-  Gathering* top = nullptr;  // the innermost, none when `open` is 0
 };
 RecState S;
 
-[[gnu::noinline]] Gathering* findGathering(const rec& r) {
-  for (std::size_t i = S.open; i-- > 0;)
-    if (S.gathering[i].r == &r) return &S.gathering[i];
-  return nullptr;
-}
-
-// The gathering of `r`; attributes nearly always go to the innermost record.
-Gathering* gatheringOf(const rec& r) {
-  if (S.top == nullptr) return nullptr;
-  return S.top->r == &r ? S.top : findGathering(r);
-}
-
-void setTop() { S.top = S.open > 0 ? &S.gathering[S.open - 1] : nullptr; }
-
-void flush(Gathering& g) {
-  if (g.count == 0) return;
-  g.r->attrs.append(g.attrs.get(), g.count);
-  g.count = 0;
-}
+// A section is the statistics row it is counted in.
+static_assert(kSecNone == kStatClear && kSecTransactions == kStatRowCount);
 
 recattr& addAttr(rec& r, int key, short kind) {
   recattr a;
   a.key = static_cast<short>(key);
   a.kind = kind;
-  Gathering* g = gatheringOf(r);
-  if (g == nullptr) return r.attrs.push_back(a);
-  if (g->count == kGatherMax) flush(*g);
-  recattr& at = g->attrs[g->count++];
-  at = a;
-  return at;
-}
-
-// Ends the gathering of `r`, if it has one: its attributes move to the arena.
-void endGathering(rec& r) {
-  Gathering* g = gatheringOf(r);
-  if (g == nullptr) return;
-  flush(*g);
-  g->r = nullptr;
-  // Keep the used ones first; this one's room goes to the next nested record.
-  Gathering& last = S.gathering[--S.open];
-  if (g != &last) std::swap(*g, last);
-  setTop();
-}
-
-void endAllGathering() {
-  for (std::size_t i = 0; i < S.open; ++i) {
-    S.gathering[i].r = nullptr;
-    S.gathering[i].count = 0;
-  }
-  S.open = 0;
-  S.top = nullptr;
+  return r.attrs.push_back(a);
 }
 
 void showStats(int section, long records) {
@@ -132,7 +71,7 @@ void recAddNumAttr(rec& r, int key, std::int32_t number, std::string_view text) 
 
 void recAddNCListAttr(rec& r, int key, NCLIST* list) { addAttr(r, key, kValList).list = list; }
 
-void recAddRecNameAttr(rec& r, int key, std::string_view name, NCLIST* words) {
+void recAddRecNameAttr(rec& r, int key, std::string_view name, const NCLIST* words) {
   recname* rn = recNew<recname>();
   rn->name = recKeep(name);
   rn->words = words;
@@ -143,18 +82,9 @@ void recAddRecListAttr(rec& r, int key, reclist* list) {
   addAttr(r, key, kValRecList).records = list;
 }
 
-rec* recCreateNestedRec() {
-  rec* r = recCreateRec();
-  if (S.open == S.gathering.size()) S.gathering.emplace_back();
-  S.gathering[S.open++].r = r;
-  setTop();
-  return r;
-}
-
 reclist* recCreateRecList() { return recNew<reclist>(); }
 
 void recAddToRecList(reclist& list, rec* r) {
-  endGathering(*r);
   list.recs.push_back(r);
   recArenaRelease();  // held by the record the list belongs to
 }
@@ -177,7 +107,6 @@ void recProcessRec(rec* r) {
 
 void recRecFree(rec* r) {
   if (r == nullptr) return;
-  endAllGathering();  // nested records still being read go with it
   recArenaRelease();
 }
 

@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/convwin.h"
 #include "record/arena.h"
 #include "record/nc.h"
 
@@ -19,7 +18,6 @@ enum MXFSECTION : int {
   kSecSecurities = 4,
   kSecTransactions = 5,
 };
-static_assert(kSecNone == kStatClear && kSecTransactions == kStatRowCount);
 
 /// Value kinds of an attribute.
 enum : short {
@@ -36,7 +34,7 @@ enum : short {
 struct rec;
 
 struct recname {
-  NCLIST* words = nullptr;  // none when there were no words
+  const NCLIST* words = nullptr;  // none when there were no words
   std::string_view name;
 };
 
@@ -49,15 +47,15 @@ struct recattr {
   short key = 0;
   short kind = 0;
   union {
-    std::int32_t number = 0;  // kind 2: number made from an integer
-    int constant;             // kind 6: keyword index
-    std::int32_t century;     // kind 1: a date's century as exported, 0 for a two-digit year
+    std::int32_t number = 0;  // kValNumber: number made from an integer
+    int constant;             // kValConst: keyword index
+    std::int32_t century;     // kValString: a date's century as exported, 0 for a two-digit year
   };
   union {
-    std::string_view text{};  // kinds 1 and 2
-    recname* name;            // kind 3
-    NCLIST* list;             // kind 4 (none for an empty list)
-    reclist* records;         // kind 5
+    std::string_view text{};  // kValString and kValNumber
+    recname* name;            // kValRecName
+    NCLIST* list;             // kValList (none for an empty list)
+    reclist* records;         // kValRecList
   };
 };
 static_assert(sizeof(recattr) <= 24, "an attribute stays small: a record may hold millions");
@@ -74,16 +72,13 @@ struct MXFOPTIONS {
 constexpr std::size_t kOptionMax = 127;
 
 rec* recCreateRec();
-/// A record of a record list, read before it is added to the list: its
-/// attributes are kept aside and move to the arena when recAddToRecList takes it.
-rec* recCreateNestedRec();
 void recAddConstAttr(rec& r, int key, int keyword);
 void recAddStrAttr(rec& r, int key, std::string_view text);
 /// Appends a date, day and month exchanged when the file's dates are day first.
 void recAddDateAttr(rec& r, int key, std::string_view date, int century = 0);
 void recAddNumAttr(rec& r, int key, std::int32_t number, std::string_view text);
 void recAddNCListAttr(rec& r, int key, NCLIST* list);
-void recAddRecNameAttr(rec& r, int key, std::string_view name, NCLIST* words);
+void recAddRecNameAttr(rec& r, int key, std::string_view name, const NCLIST* words);
 void recAddRecListAttr(rec& r, int key, reclist* list);
 reclist* recCreateRecList();
 /// Appends a record to a list; the list's record now frees it.

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/tarnwick.h"
 #include "mxf/kw.h"
 #include "report/merr.h"
+#include "tests/reset.h"
 #include "tests/testutil.h"
 
 namespace {
@@ -95,15 +95,15 @@ TEST_F(RecordTest, FreeingANestedRecordFreesAllOfIt) {
   auto r = recCreateRec();
   auto words = ncStartList(1, 0, "ACCOUNTBUTTON");
   ncAddList(*words, 1, 0, std::string(50, 'X'));
-  recAddRecNameAttr(*r, kwPAYEE, "Checking", std::move(words));
+  recAddRecNameAttr(*r, kwPAYEE, "Checking", words);
   auto list = recCreateRecList();
   for (int i = 0; i < 3; ++i) {
     auto nested = recCreateRec();
     recAddNumAttr(*nested, kwAMOUNT, i, std::to_string(i));
     recAddNCListAttr(*nested, kwBUDGET, ncStartList(4, 7, "7"));
-    recAddToRecList(*list, std::move(nested));
+    recAddToRecList(*list, nested);
   }
-  recAddRecListAttr(*r, kwDISTS, std::move(list));
+  recAddRecListAttr(*r, kwDISTS, list);
   recAddNCListAttr(*r, kwBUDGET, nullptr);
   recAddConstAttr(*r, kwOPER, 0);
   EXPECT_EQ(
@@ -111,16 +111,40 @@ TEST_F(RecordTest, FreeingANestedRecordFreesAllOfIt) {
       "DISTS=L:(AMOUNT=n:0 BUDGET=l:(7); AMOUNT=n:1 BUDGET=l:(7); AMOUNT=n:2 "
       "BUDGET=l:(7)) BUDGET=l:() OPER=c:0",
       recDump(*r));
-  recRecFree(std::move(r));  // LeakSanitizer checks the rest
+  recRecFree(r);
   recRecFree(recCreateRec());
+}
+
+// A name of one keyword shares that keyword's list; a second word gives the
+// name its own, and the shared list stays one word for every later name.
+TEST_F(RecordTest, ANameOfOneKeywordSharesItsWordWhichNeverGrows) {
+  auto name = [](std::initializer_list<std::string_view> words) {
+    NCWORDS w;
+    for (std::string_view word : words) ncAddWord(w, 1, kwIndex(word), word);
+    return w;
+  };
+  auto r = recCreateRec();
+  const NCWORDS alone = name({"PAYEEBUTTON"});
+  const NCWORDS two = name({"PAYEEBUTTON", "ATM"});
+  const NCWORDS plain = name({"Ann", "PAYEEBUTTON"});
+  EXPECT_EQ(alone.list(), name({"PAYEEBUTTON"}).list());
+  EXPECT_NE(alone.list(), two.list());
+  for (const NCWORDS* w : {&alone, &two, &plain, &alone})
+    recAddRecNameAttr(*r, kwPAYEE, "x", w->list());
+  EXPECT_EQ(
+      "PAYEE=r:<PAYEEBUTTON>x PAYEE=r:<PAYEEBUTTON ATM>x PAYEE=r:<Ann PAYEEBUTTON>x "
+      "PAYEE=r:<PAYEEBUTTON>x",
+      recDump(*r));
+  recRecFree(r);
 }
 
 }  // namespace
 
 namespace {
 
-// Nested records read aside keep their attributes in order, however many,
-// also when a record list sits inside a nested record or reading stops early.
+// A nested record keeps its attributes in file order across the chunks of its
+// list, however many, also when a record list is read between them; a record
+// freed early takes along a nested one still being read.
 TEST_F(RecordTest, NestedRecordsKeepTheirAttributesInOrder) {
   struct Case {
     int count;  // attributes of each nested record
@@ -133,11 +157,11 @@ TEST_F(RecordTest, NestedRecordsKeepTheirAttributesInOrder) {
     auto list = recCreateRecList();
     std::string want = "DISTS=L:(";
     for (int n = 0; n < c.records; ++n) {
-      auto nested = recCreateNestedRec();
+      auto nested = recCreateRec();
       for (int i = 0; i < c.count; ++i) {
         if (i == 1) {  // a list of its own, read between its attributes
           auto inner = recCreateRecList();
-          auto deep = recCreateNestedRec();
+          auto deep = recCreateRec();
           recAddConstAttr(*deep, kwOPER, 0);
           recAddToRecList(*inner, deep);
           recAddRecListAttr(*nested, kwDISTS, inner);
@@ -156,7 +180,7 @@ TEST_F(RecordTest, NestedRecordsKeepTheirAttributesInOrder) {
   }
   // A record freed while a nested one is still being read takes it along.
   auto r = recCreateRec();
-  auto nested = recCreateNestedRec();
+  auto nested = recCreateRec();
   recAddConstAttr(*nested, kwOPER, 0);
   recRecFree(r);
   r = recCreateRec();

@@ -2,7 +2,7 @@
 // the same process.
 #include <gtest/gtest.h>
 
-#include "app/tarnwick.h"
+#include "tests/reset.h"
 
 namespace {
 
