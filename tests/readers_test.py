@@ -45,83 +45,39 @@ LIMITS = {
         "HomeBank has no investment accounts and keeps no shares",
 }
 
+# The prompts a program may raise while it imports our file, as the README lists
+# them with their answers (title patterns).
+PROMPTS = {
+    "homebank": ("Select file(s)", "Account *", "Confirmation"),
+    "kmymoney": ("Statement import statistics", "Consistency check result"),
+}
+
 # Differences known today: (target, export, account, what) -> why. "what" is
 # "balance", "shares of SECURITY", "missing", "extra" or "not accepted" (then the
 # account is "*"); account and what may be patterns (fnmatch), for an export whose
 # every figure one cause puts out of reach.
-PLUS = ("a '+' amount of an outgoing record is written T-+, which the table cannot read "
-        "(unreadable) and each program reads its own way")
-SKROOGE_INVST = ("Skrooge's investment import: shares = T/I, no cash out of the linked account "
-                 "for a purchase, CashOut reversed, O subtracted on MiscInc, RtrnCap and XIn")
-SKROOGE_TWINS = "Skrooge merges two identical transfers of one day into one"
-SKROOGE_BLANKS = ("Skrooge trims an account's N line but not its L[...] references: "
-                  "'Girokonto 0', 'Girokonto 0 ' and ' Girokonto 0' mix")
-SKROOGE_X = "Skrooge moves no cash to the L account of a SellX or DivX"
-HOMEBANK_INVST = ("HomeBank books each investment record's T as it stands, whatever the action "
-                  "(XOut and BuyX add it)")
-HOMEBANK_SPLIT = ("HomeBank makes a split transfer S[Account] a category '[Account]': nothing "
-                  "reaches the other account")
-HOMEBANK_SPLIT_L = ("HomeBank takes the L[Account] line of a split transaction as a transfer "
-                    "of the whole total")
-HOMEBANK_X = ("HomeBank books a SellX or DivX with L[Account] in the investment account and "
-              "takes its T out of the L account: the cash goes the wrong way")
-KMYMONEY_BLANKS = ("KMyMoney imports the registers 'Girokonto 0' and 'Girokonto 0 ' into one "
-                   "account")
-KMYMONEY_INVST = ("KMyMoney drops investment cash records that name no security (Security not "
-                  "found) and books a MiscExp as + in both the account and the category")
-KMYMONEY_CLASS = ("KMyMoney makes L[Account]/Class and S[Account]/Class a new account "
-                  "'Account/Class': the kmymoney form keeps the class on transfer lines")
+GNUCASH_CENTS = ("GnuCash rounds each amount with more than two decimals and books the "
+                 "difference to Imbalance-USD; the table sums them exactly and marks the account")
+SKROOGE_TWINS = ("Skrooge merges two identical transfers of one day into one: it pairs the sides "
+                 "of a transfer by the two accounts, the amount and the day alone")
 EXPECTED_TO_DIFFER = {
-    ("skrooge", "household", "Checking", "balance"): SKROOGE_INVST,
-    ("skrooge", "household", "Brokerage Accou", "balance"): SKROOGE_INVST,
-    ("skrooge", "household", "Brokerage Accou", "shares of Acme Growth Fund"): SKROOGE_INVST,
-    ("skrooge", "household", "Brokerage Accou", "shares of Blue Chip Index Fund"): SKROOGE_INVST,
-    ("homebank", "household", "Checking", "balance"): HOMEBANK_INVST,
-    ("homebank", "household", "Brokerage Accou", "balance"): HOMEBANK_INVST,
-    ("homebank", "household", "Mortgage", "balance"): HOMEBANK_SPLIT,
-    ("kmymoney", "household", "Brokerage Accou", "balance"): KMYMONEY_INVST,
-
-    ("gnucash", "g01", "*", "not accepted"):
-        PLUS + "; GnuCash refuses the file for them, and for the account list's 'Lnone' "
-        "(LIMIT = \"none\": limit: Unrecognized or inconsistent format)",
-    ("gnucash", "g03", "*", "not accepted"): PLUS + "; GnuCash refuses the file for them",
-    ("skrooge", "g01", "*", "*"): PLUS,
-    ("homebank", "g01", "*", "*"): PLUS,
-    ("kmymoney", "g01", "*", "*"): PLUS,
-    ("skrooge", "g03", "*", "*"): PLUS + "; " + SKROOGE_INVST,
-    ("homebank", "g03", "*", "*"): PLUS + "; " + HOMEBANK_INVST,
-    ("kmymoney", "g03", "*", "*"): PLUS + "; " + KMYMONEY_INVST,
-
-    ("skrooge", "g02", "Girokonto 0", "balance"): SKROOGE_BLANKS,
-    ("skrooge", "g02", "'Girokonto 0 '", "balance"): SKROOGE_BLANKS,
-    ("skrooge", "g02", "' Girokonto 0'", "balance"): SKROOGE_BLANKS,
-    ("skrooge", "g02", "Caisse 2", "balance"): SKROOGE_TWINS + "; " + SKROOGE_BLANKS,
+    ("gnucash", "g01", "Account 0", "balance"): GNUCASH_CENTS,
+    ("gnucash", "g01", "Account 1", "balance"): GNUCASH_CENTS,
+    ("gnucash", "g01", "Account 3", "balance"): GNUCASH_CENTS,
+    ("gnucash", "g01", "Account 6", "balance"): GNUCASH_CENTS,
+    ("gnucash", "g03", "Account 3", "balance"): GNUCASH_CENTS,
+    ("gnucash", "g03", "Account 5", "balance"): GNUCASH_CENTS,
+    ("skrooge", "g02", "Girokonto 0", "balance"): SKROOGE_TWINS,
+    ("skrooge", "g02", "Girokonto 01", "balance"): SKROOGE_TWINS,
+    ("skrooge", "g02", "Girokonto 02", "balance"): SKROOGE_TWINS,
+    ("skrooge", "g02", "Caisse 2", "balance"): SKROOGE_TWINS,
     ("skrooge", "g02", "Crédit 3", "balance"): SKROOGE_TWINS,
     ("skrooge", "g02", "Immobilière 4", "balance"): SKROOGE_TWINS,
-    ("skrooge", "g02", "Girokonto 7", "balance"): SKROOGE_TWINS + "; " + SKROOGE_X,
+    ("skrooge", "g02", "Girokonto 7", "balance"): SKROOGE_TWINS,
     ("skrooge", "g02", "Caisse 9", "balance"): SKROOGE_TWINS,
     ("skrooge", "g02", "Crédit 10", "balance"): SKROOGE_TWINS,
     ("skrooge", "g02", "Immobilière 11", "balance"): SKROOGE_TWINS,
     ("skrooge", "g02", "Prêt 12", "balance"): SKROOGE_TWINS,
-    ("skrooge", "g02", "Börse 6", "*"): SKROOGE_INVST,
-    ("homebank", "g02", "Girokonto 0 (3 accounts alike but for blanks)", "balance*"):
-        "HomeBank imports the registers 'Girokonto 0', 'Girokonto 0 ' and ' Girokonto 0' "
-        "into one account",
-    ("homebank", "g02", "Crédit 3", "balance"): HOMEBANK_SPLIT,
-    ("homebank", "g02", "Immobilière 4", "balance"): HOMEBANK_SPLIT + "; " + HOMEBANK_SPLIT_L,
-    ("homebank", "g02", "Prêt 5", "balance"): HOMEBANK_SPLIT,
-    ("homebank", "g02", "Caisse 9", "balance"): HOMEBANK_SPLIT,
-    ("homebank", "g02", "Girokonto 7", "balance"): HOMEBANK_X,
-    ("homebank", "g02", "Börse 6", "balance"): HOMEBANK_INVST,
-    ("kmymoney", "g02", "Girokonto 0 (3 accounts alike but for blanks)", "balance*"):
-        KMYMONEY_BLANKS,
-    ("kmymoney", "g02", "Crédit 10", "balance"): KMYMONEY_BLANKS,
-    ("kmymoney", "g02", "Börse 6", "balance"): KMYMONEY_CLASS,
-    ("kmymoney", "g02", "Crédit 3", "balance"): KMYMONEY_CLASS,
-    ("kmymoney", "g02", "Immobilière 4", "balance"): KMYMONEY_CLASS,
-    ("kmymoney", "g02", "Prêt 5", "balance"): KMYMONEY_CLASS,
-    ("kmymoney", "g02", "Caisse 9", "balance"): KMYMONEY_CLASS,
-    ("kmymoney", "g02", "*/Élève *", "extra"): KMYMONEY_CLASS,
 }
 
 
@@ -183,6 +139,10 @@ def main():
                 else:
                     check(False, "%s: the program accepts the file (%s)" % (where, why[:300]))
                 continue
+            asked = sorted({p.get("title") or "" for p in r["prompts"]})
+            check(all(any(fnmatch.fnmatchcase(a, w) for w in PROMPTS.get(target, ("*",)))
+                      for a in asked),
+                  "%s: asks only what the README lists (asked: %s)" % (where, ", ".join(asked)))
             for account, what, want, got in r["diffs"]:
                 text = "%s: %s %s: table %s, program %s" % (where, account, what, ra.money(want),
                                                             ra.money(got))
