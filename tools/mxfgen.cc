@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -19,6 +21,7 @@ struct Shape {
   long long transactions = 1000;
   long long size = 0;  // bytes; when set, transactions are written until it is reached
   double interleave = 0.5, splits = 0.3, classes = 0.2, skips = 0;
+  bool varied = false;  // --layout varied: other line ends, blanks and line breaks
   const char* out = nullptr;
 };
 
@@ -38,13 +41,116 @@ class Rng {  // splitmix64: fixed on every platform
   std::uint64_t s_;
 };
 
+// Re-lays out the text of the plain layout without changing a token: line ends
+// become CR LF or LF, blanks between tokens become runs of blanks and tabs,
+// lines join so that several attributes stand on one line (never two strings,
+// since a string runs to the last quote of its line), and the blank of a split's
+// memo "part N" becomes a line break inside the string, which the conversion
+// turns back into that blank. A line that ends inside a string (a backquote
+// before the line end) keeps its plain line end.
+class Layout {
+ public:
+  explicit Layout(std::uint64_t seed) : rng_(seed ^ 0x6C61796F75742121ULL) {}
+
+  // Lays out every complete line of the text; a partial line waits for the rest.
+  void feed(std::string_view text, std::string& out) {
+    for (;;) {
+      const auto nl = text.find('\n');
+      if (nl == std::string_view::npos) {
+        partial_ += text;
+        return;
+      }
+      partial_ += text.substr(0, nl);
+      line(partial_, out);
+      partial_.clear();
+      text.remove_prefix(nl + 1);
+    }
+  }
+
+  void finish(std::string& out) {
+    if (!partial_.empty()) line(partial_, out);
+    partial_.clear();
+    if (started_) out += eol();
+    started_ = false;
+  }
+
+ private:
+  std::string eol() { return rng_.chance(0.5) ? "\r\n" : "\n"; }
+
+  void blanks(std::string& out, int least, int most) {
+    for (int n = least + rng_.below(most - least + 1); n > 0; --n) out += rng_.chance(0.3) ? '\t' : ' ';
+  }
+
+  void line(std::string_view l, std::string& out) {
+    std::size_t from = 0;
+    while (from < l.size() && l[from] == ' ') ++from;
+    l.remove_prefix(from);
+    if (started_) {
+      const bool quoted = l.find('"') != std::string_view::npos;
+      if (inString_) {
+        out += eol();
+        width_ = 0;
+        quoted_ = false;
+      } else if (!(quoted_ && quoted) && !l.starts_with('[') && width_ + l.size() < 160 &&
+                 rng_.chance(0.45)) {
+        blanks(out, 1, 3);
+      } else {
+        if (rng_.chance(0.2)) blanks(out, 1, 2);
+        out += eol();
+        width_ = 0;
+        quoted_ = false;
+        if (!l.starts_with('[')) blanks(out, 0, 4);
+      }
+    }
+    started_ = true;
+    width_ += l.size();
+    for (std::size_t i = 0; i < l.size(); ++i) {
+      const char c = l[i];
+      if (c == '"') {
+        quoted_ = true;
+        inString_ = !inString_;
+        out += c;
+        if (inString_ && l.substr(i + 1).starts_with("part ")) {
+          out += "part`";
+          out += eol();
+          width_ = 0;
+          i += 5;
+        }
+      } else if (inString_) {
+        out += c;
+      } else if (c == ' ') {
+        while (i + 1 < l.size() && l[i + 1] == ' ') ++i;
+        blanks(out, 1, 3);
+      } else {
+        if ((c == ';' || c == '>') && rng_.chance(0.2)) blanks(out, 1, 2);
+        out += c;
+        if ((c == '<' || c == '(') && rng_.chance(0.2)) blanks(out, 1, 2);
+      }
+    }
+  }
+
+  Rng rng_;
+  std::string partial_;
+  bool started_ = false;
+  bool inString_ = false;  // the line ended inside a string (a backquote before its end)
+  bool quoted_ = false;    // the current line holds a quote: no second string may join it
+  std::size_t width_ = 0;
+};
+
 class Out {
  public:
-  explicit Out(std::FILE* fp) : fp_(fp) {}
-  ~Out() { flush(); }
+  Out(std::FILE* fp, std::unique_ptr<Layout> layout) : fp_(fp), layout_(std::move(layout)) {}
+  ~Out() {
+    if (layout_) layout_->finish(buf_);
+    flush();
+  }
   void put(const std::string& s) {
-    buf_ += s;
-    written_ += static_cast<long long>(s.size());
+    const std::size_t before = buf_.size();
+    if (layout_)
+      layout_->feed(s, buf_);
+    else
+      buf_ += s;
+    written_ += static_cast<long long>(buf_.size() - before);
     if (buf_.size() > (1 << 20)) flush();
   }
   void flush() {
@@ -58,6 +164,7 @@ class Out {
 
  private:
   std::FILE* fp_;
+  std::unique_ptr<Layout> layout_;
   std::string buf_;
   long long written_ = 0;
 };
@@ -99,7 +206,7 @@ void usage() {
       "Usage: tarnwick-mxfgen [--seed N] [--accounts N] [--categories N] [--securities N]\n"
       "         [--transactions N | --size BYTES[K|M|G]] [--interleave P] [--splits P]\n"
       "         [--classes P] [--skips P] [--payees N] [--class-names N]\n"
-      "         [--same-name 1] [-o FILE]\n"
+      "         [--same-name 1] [--layout plain|varied] [-o FILE]\n"
       "Writes a valid MXF file (to standard output without -o).\n",
       stderr);
   std::exit(2);
@@ -221,6 +328,8 @@ int main(int argc, char** argv) {
       sh.sameName = std::atoi(v) != 0;
     else if (a == "--classes")
       sh.classes = std::atof(v);
+    else if (a == "--layout" && (std::strcmp(v, "plain") == 0 || std::strcmp(v, "varied") == 0))
+      sh.varied = std::strcmp(v, "varied") == 0;
     else if (a == "-o")
       sh.out = v;
     else
@@ -235,7 +344,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   {
-    Out out(fp);
+    Out out(fp, sh.varied ? std::make_unique<Layout>(sh.seed) : nullptr);
     generate(sh, out);
   }
   if (fp != stdout && std::fclose(fp) != 0) {
