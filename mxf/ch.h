@@ -1,5 +1,6 @@
-// Owns the MXF file's stream as DOS text, with push-back, look-ahead and line counting.
-// Per-run state: the stream, the push-back stack, the line number; chInit starts it.
+// Owns the MXF input as DOS text, with push-back, look-ahead and line counting; reads a file
+// in blocks or an input held in memory. Per-run state: the input, the block, the push-back
+// stack, the given-back text, the line number; chInit or chInitMemory starts it.
 #pragma once
 
 #include <cstdio>
@@ -10,6 +11,9 @@ constexpr int kChEof = -1;
 
 /// Takes the open stream; empties the push-back stack; line 1.
 void chInit(std::FILE* fp);
+/// Takes a copy of an input held in memory, read as chInit reads a stream
+/// but in one block.
+void chInitMemory(std::string_view bytes);
 /// The next character (0 to 255), or kChEof.
 int chGet();
 /// The next character without consuming it.
@@ -23,12 +27,18 @@ int chSkipWhite();
 /// Puts a character back; the next chGet returns it.
 void chPush(int c);
 /// The characters that can be consumed at once with chSkip: the rest of the
-/// block in memory, empty while pushed-back characters wait or a block must
-/// be read.
+/// given-back text or of the block in memory; empty while pushed-back
+/// characters wait or a block must be read.
 std::string_view chSpan();
 /// Consumes `n` characters of chSpan.
 void chSkip(std::size_t n);
 /// The line of the furthest character read from the file.
 long chLineNum();
+/// The bytes taken from the input so far, for a progress display (the
+/// byte-order mark and dropped carriage returns included).
+long long chBytesRead();
+/// The size of the input in bytes when known (a regular file, an input in
+/// memory), else -1.
+long long chInputSize();
 /// Closes the input stream.
 void chDone();
