@@ -49,10 +49,14 @@ struct ChState {
   long long bytesRead = 0;
   long long inputSize = -1;
   std::vector<unsigned char> pushed;  // push-back stack, grows as needed
-  std::string given;                  // characters given back ahead of the block
+  // Characters given back ahead of the block, read from givenPos on; the
+  // text stays in place when they are used up, so that a span of it stays valid.
+  std::string given;
   std::size_t givenPos = 0;
 };
 ChState S;
+
+bool givenLeft() { return S.givenPos < S.given.size(); }
 
 // Windows-1252 0x80 to 0x9F as the WHATWG Encoding Standard maps them (the
 // five bytes the code page leaves unassigned stand for themselves).
@@ -251,7 +255,7 @@ void start() {
 void chInit(std::FILE* fp) {
   start();
   S.fp = fp;
-  if (struct stat st {}; fp != nullptr && fstat(fileno(fp), &st) == 0 && S_ISREG(st.st_mode))
+  if (struct stat st{}; fp != nullptr && fstat(fileno(fp), &st) == 0 && S_ISREG(st.st_mode))
     S.inputSize = st.st_size;
 }
 
@@ -270,11 +274,7 @@ int chGet() {
     S.pushed.pop_back();
     return c;
   }
-  if (S.givenPos < S.given.size()) {
-    const int c = static_cast<unsigned char>(S.given[S.givenPos++]);
-    if (S.givenPos == S.given.size()) S.given.clear(), S.givenPos = 0;
-    return c;
-  }
+  if (givenLeft()) return static_cast<unsigned char>(S.given[S.givenPos++]);
   if (S.pos == S.end && !fill()) return kChEof;
   return S.block[S.pos++];
 }
@@ -323,7 +323,7 @@ void chPush(int c) {
       --S.givenPos;
       return;
     }
-    if (S.given.empty() && S.pos > 0 && S.block[S.pos - 1] == byte) {
+    if (!givenLeft() && S.pos > 0 && S.block[S.pos - 1] == byte) {
       if (S.pos > S.far) S.far = S.pos;
       --S.pos;
       return;
@@ -334,17 +334,42 @@ void chPush(int c) {
 
 std::string_view chSpan() {
   if (!S.pushed.empty()) return {};
-  if (!S.given.empty()) return std::string_view(S.given).substr(S.givenPos);
+  if (givenLeft()) return std::string_view(S.given).substr(S.givenPos);
   return {reinterpret_cast<const char*>(S.block) + S.pos, S.end - S.pos};
 }
 
 void chSkip(std::size_t n) {
-  if (S.given.empty()) {
+  if (givenLeft())
+    S.givenPos += n;
+  else
     S.pos += n;
-    return;
+}
+
+bool chMore() {
+  if (!S.pushed.empty()) {
+    // The stack is read first: it goes before the given-back text.
+    std::string text(S.pushed.rbegin(), S.pushed.rend());
+    S.pushed.clear();
+    chGiveBack(text, 0);
+    return true;
   }
-  S.givenPos += n;
-  if (S.givenPos == S.given.size()) S.given.clear(), S.givenPos = 0;
+  return givenLeft() || S.pos < S.end || fill();
+}
+
+void chSeen(std::size_t n) {
+  // Given-back characters were counted when they were first read.
+  if (!givenLeft() && S.pos + n > S.far) S.far = S.pos + n;
+}
+
+void chGiveBack(std::string_view text, std::size_t from) {
+  std::string rest;
+  if (givenLeft())
+    rest.assign(S.given, S.givenPos + from);
+  else
+    S.pos += from;
+  S.given.assign(text);
+  S.given += rest;
+  S.givenPos = 0;
 }
 
 long chLineNum() {

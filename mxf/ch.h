@@ -32,6 +32,15 @@ void chPush(int c);
 std::string_view chSpan();
 /// Consumes `n` characters of chSpan.
 void chSkip(std::size_t n);
+/// Makes chSpan non-empty, reading the next block when needed; false at the
+/// end of input.
+bool chMore();
+/// Counts the next `n` characters of chSpan as read without consuming them:
+/// the line number then includes them, as if they had been read and pushed back.
+void chSeen(std::size_t n);
+/// Gives characters back in one step: the next ones read are `text`, then
+/// those of chSpan from `from` on.
+void chGiveBack(std::string_view text, std::size_t from);
 /// The line of the furthest character read from the file.
 long chLineNum();
 /// The bytes taken from the input so far, for a progress display (the

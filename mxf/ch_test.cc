@@ -87,6 +87,18 @@ TEST_F(CharSource, CarriageReturnsInRuns) {
   EXPECT_EQ(4, chLineNum());
 }
 
+TEST_F(CharSource, GivenBackTextIsReadFirstAndCountsNoLine) {
+  open("0123\n5\n789");
+  EXPECT_TRUE(chMore());
+  chSkip(2);
+  chGiveBack("ab\n", 0);  // then the span from '2' on
+  EXPECT_EQ('a', chGet());
+  EXPECT_EQ("b\n", chSpan());
+  chGiveBack("xy", 1);  // then what was left after 'b', then the block
+  EXPECT_EQ("xy\n23\n5\n789", rest());
+  EXPECT_EQ(3, chLineNum());
+}
+
 TEST_F(CharSource, BytesReadAndTheInputSize) {
   open("ab\r\ncd");
   EXPECT_EQ(6, chInputSize());
@@ -109,7 +121,10 @@ TEST_F(CharSource, AfterAByteOrderMarkUtf8BecomesWindows1252) {
       {bom + "\xC2\x80|\xE2\x86\x92|\xF0\x9F\x98\x80|\xC4\x80", "?|?|?|?"},
       // Bytes that begin no well-formed sequence stay as they are.
       {bom + "\xE9t\xE9", "\xE9t\xE9"},
-      {bom + "\xC3" "A\x80", "\xC3" "A\x80"},
+      {bom + "\xC3"
+             "A\x80",
+       "\xC3"
+       "A\x80"},
       {bom + "\xC0\xAF\xE0\x80\xAF", "\xC0\xAF\xE0\x80\xAF"},  // overlong
       {bom + "\xED\xA0\x80", "\xED\xA0\x80"},                  // a surrogate
       {bom + "\xF4\x90\x80\x80", "\xF4\x90\x80\x80"},          // above U+10FFFF
