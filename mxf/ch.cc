@@ -242,7 +242,14 @@ bool fill() {
   }
 }
 
-bool isWhite(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+constexpr std::array<bool, 256> makeWhite() {
+  std::array<bool, 256> w{};
+  w[' '] = w['\t'] = w['\n'] = w['\r'] = true;
+  return w;
+}
+constexpr std::array<bool, 256> kWhite = makeWhite();
+
+bool isWhite(int c) { return c >= 0 && kWhite[static_cast<unsigned char>(c)]; }
 
 void start() {
   auto block = std::move(S.fileBlock);  // the memory is kept from run to run
@@ -354,6 +361,13 @@ bool chMore() {
     return true;
   }
   return givenLeft() || S.pos < S.end || fill();
+}
+
+std::string_view chNextSpan() { return chMore() ? chSpan() : std::string_view(); }
+
+void chSkipSeen(std::size_t n, std::size_t seen) {
+  chSeen(seen);
+  chSkip(n);
 }
 
 void chSeen(std::size_t n) {

@@ -35,6 +35,11 @@ void chSkip(std::size_t n);
 /// Makes chSpan non-empty, reading the next block when needed; false at the
 /// end of input.
 bool chMore();
+/// chMore, then chSpan: empty only at the end of input.
+std::string_view chNextSpan();
+/// Consumes `n` characters of chSpan and counts `seen` (at least `n`) as
+/// read: chSeen(seen), then chSkip(n).
+void chSkipSeen(std::size_t n, std::size_t seen);
 /// Counts the next `n` characters of chSpan as read without consuming them:
 /// the line number then includes them, as if they had been read and pushed back.
 void chSeen(std::size_t n);

@@ -210,6 +210,37 @@ static_assert(kRuns.kind[kStString] == kAppendRun && inRun(kStString, '"') &&
               !inRun(kStString, '\n') && !inRun(kStString, '`'));
 static_assert(kRuns.kind[kStSkipRecord] == kSkipRun && !inRun(kStSkipRecord, ';'));
 
+// The characters that end a word, a number, a decimal number and a date
+// alike, each with its end action: those after which the tables deliver it.
+struct EndTable {
+  bool ends[256]{};
+  bool sameForAll = true;
+};
+constexpr EndTable makeEnds() {
+  EndTable e{};
+  const int states[] = {kStWord, kStNumber1, kStNumber2, kStNumber3, kStDecimal, kStDate};
+  const Action ends[] = {W, N, N, N, D, T};
+  for (int c = 0; c < 256; ++c) {
+    const int cls = kClasses[c];
+    e.ends[c] = kAction[kStWord][cls] == W;
+    for (int k = 0; k < 6; ++k)
+      if ((kAction[states[k]][cls] == ends[k]) != e.ends[c]) e.sameForAll = false;
+  }
+  return e;
+}
+constexpr EndTable kEnds = makeEnds();
+static_assert(kEnds.sameForAll && kEnds.ends[' '] && kEnds.ends[';'] && !kEnds.ends['.']);
+// What quickToken takes for granted about the tables.
+static_assert(kNext[kStStart][kClsLetter] == kStWord && kNext[kStStart][kClsDigit] == kStNumber1 &&
+              kNext[kStStart][kClsQuote] == kStString && kAction[kStStart][kClsPunct] == P &&
+              kAction[kStStart][kClsSemicolon] == P && kAction[kStString][kClsLineEnd] == Q);
+static_assert(kNext[kStNumber1][kClsDigit] == kStNumber2 &&
+              kNext[kStNumber2][kClsDigit] == kStNumber3 && inRun(kStNumber3, '7') &&
+              kNext[kStNumber1][kClsDot] == kStDecimal &&
+              kNext[kStNumber2][kClsDot] == kStDecimal &&
+              kNext[kStNumber3][kClsDot] == kStDecimal && kNext[kStNumber1][kClsSlash] == kStDate &&
+              kNext[kStNumber2][kClsSlash] == kStDate && kAction[kStNumber3][kClsSlash] == E);
+
 // The end of input, met after `state` outside a string.
 void endOfInput(inToken& t, int state) {
   t.kind = kTokEnd;
@@ -250,6 +281,101 @@ std::string_view shortDate(inToken& t, std::string_view text) {
   return t.buf;
 }
 
+std::size_t runEnd(const char* b, std::size_t n, std::size_t j, const bool* in) {
+  while (j < n && in[static_cast<unsigned char>(b[j])]) ++j;
+  return j;
+}
+
+std::size_t runEnd(const char* b, std::size_t n, std::size_t j, int state) {
+  return runEnd(b, n, j, kRuns.in[state]);
+}
+
+// The characters of a word that need no change to upper case.
+constexpr std::array<bool, 256> makeUpperWord() {
+  std::array<bool, 256> u{};
+  for (int c = 0; c < 256; ++c) u[c] = kRuns.in[kStWord][c] && !(c >= 'a' && c <= 'z');
+  return u;
+}
+constexpr std::array<bool, 256> kUpperWord = makeUpperWord();
+
+// The usual tokens straight from the span, when they end in it: a word, a
+// number, a decimal number, a date, a string without a backquote, and
+// punctuation; what the tables do with them, in one pass. `i` is the token's
+// first character, nothing of the span consumed yet. false leaves the token
+// to the tables' loop.
+bool quickToken(inToken& t, const char* b, std::size_t n, std::size_t i) {
+  const int cls = kClasses[static_cast<unsigned char>(b[i])];
+  if (cls == kClsPunct || cls == kClsSemicolon) {
+    t.punct = b[i];
+    chSkip(i + 1);
+    t.kind = kTokPunct;
+    t.status = 0;
+    t.text = {};
+    return true;
+  }
+  if (cls == kClsQuote) {
+    const std::size_t j = runEnd(b, n, i + 1, kStString);
+    if (j == n || b[j] == '`') return false;
+    std::string_view text(b + i + 1, j - i - 1);
+    const auto quote = text.rfind('"');
+    if (quote == std::string_view::npos) {
+      chSkipSeen(j, j + 1);
+    } else {
+      chSkipSeen(i + 1 + quote + 1, j + 1);
+      text = text.substr(0, quote);
+    }
+    t.kind = kTokString;
+    t.status = 0;
+    t.text = text;
+    return true;
+  }
+  std::size_t j;
+  short kind;
+  bool lower = false;
+  if (cls == kClsLetter) {
+    j = runEnd(b, n, i, kUpperWord.data());
+    if (j < n && isLower(b[j])) {
+      lower = true;
+      j = runEnd(b, n, j, kStWord);
+    }
+    kind = kTokWord;
+  } else if (cls == kClsDigit) {
+    j = runEnd(b, n, i + 1, kStNumber3);
+    kind = kTokInteger;
+    if (j < n && b[j] == '.') {
+      j = runEnd(b, n, j + 1, kStDecimal);
+      kind = kTokDecimal;
+    } else if (j < n && b[j] == '/' && j - i <= 2) {
+      j = runEnd(b, n, j + 1, kStDate);
+      kind = kTokDate;
+    }
+  } else {
+    return false;
+  }
+  if (j == n || !kEnds.ends[static_cast<unsigned char>(b[j])]) return false;
+  const std::string_view text(b + i, j - i);
+  chSkipSeen(j, j + 1);
+  t.kind = kind;
+  t.status = 0;
+  switch (kind) {
+    case kTokWord:
+      t.text = lower ? upperWord(t, text, false) : text;
+      break;
+    case kTokInteger:
+      t.value = tokIntValue(text);
+      t.text = text;
+      break;
+    case kTokDecimal:
+      t.text = text;
+      break;
+    default:
+      if (!wellFormedDate(text)) err.mRep(kAlert, kMsgBadDate, kWithPos);
+      t.century = centuryOf(text);
+      t.text = shortDate(t, text);
+  }
+  return true;
+}
+
 }  // namespace
 
 void tokInit(const std::string& path) {
@@ -270,7 +396,8 @@ void tokGet(inToken& t) {
   t.buf.clear();
   bool owned = false;
   for (;;) {
-    if (!chMore()) {
+    const std::string_view span = chNextSpan();
+    if (span.empty()) {
       if (state == kStString || state == kStBackquote) {
         // A last line without its line feed still ends its string.
         t.kind = kTokString;
@@ -286,10 +413,13 @@ void tokGet(inToken& t) {
       endOfInput(t, state);
       return;
     }
-    const std::string_view span = chSpan();
     const char* const b = span.data();
     const std::size_t n = span.size();
     std::size_t i = 0, mark = 0, done = 0;
+    if (state == kStStart) {
+      i = mark = runEnd(b, n, 0, kStStart);
+      if (i < n && quickToken(t, b, n, i)) return;
+    }
     for (;;) {
       if (const RunKind run = kRuns.kind[state]; run != kNoRun) {
         const bool* const in = kRuns.in[state];
