@@ -1,6 +1,9 @@
 #include "mxf/ch.h"
 
 #include <sys/stat.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -166,10 +169,30 @@ std::size_t dosText(unsigned char* p, std::size_t n, bool last) {
   return static_cast<std::size_t>(out + len - p);
 }
 
+// The line feeds among n characters.
+long lineFeeds(const unsigned char* p, std::size_t n) {
+  long total = 0;
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen counters of one byte each, added up before any can pass 255.
+  const __m128i lf = _mm_set1_epi8('\n');
+  while (i + 16 <= n) {
+    __m128i counts = _mm_setzero_si128();
+    for (int k = 0; k < 255 && i + 16 <= n; ++k, i += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+      counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(v, lf));
+    }
+    const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+    total += _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
+  }
+#endif
+  return total + static_cast<long>(std::count(p + i, p + n, '\n'));
+}
+
 // Counts the line feeds of the block up to `upTo`.
 void countLines(std::size_t upTo) {
   if (upTo <= S.counted) return;
-  S.lines += static_cast<long>(std::count(S.block + S.counted, S.block + upTo, '\n'));
+  S.lines += lineFeeds(S.block + S.counted, upTo - S.counted);
   S.counted = upTo;
 }
 
@@ -251,6 +274,24 @@ constexpr std::array<bool, 256> kWhite = makeWhite();
 
 bool isWhite(int c) { return c >= 0 && kWhite[static_cast<unsigned char>(c)]; }
 
+std::size_t whiteEnd(const char* b, std::size_t n, std::size_t j) {
+#if defined(__SSE2__)
+  // Sixteen characters at a time while they last: no branch per character.
+  while (j + 16 <= n) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + j));
+    const __m128i white = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\t'))),
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')),
+                     _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
+    const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(white)) & 0xFFFFu;
+    if (other != 0) return j + static_cast<std::size_t>(__builtin_ctz(other));
+    j += 16;
+  }
+#endif
+  while (j < n && kWhite[static_cast<unsigned char>(b[j])]) ++j;
+  return j;
+}
+
 void start() {
   auto block = std::move(S.fileBlock);  // the memory is kept from run to run
   S = {};
@@ -305,11 +346,14 @@ int chPeekNonWhite() {
   return c;
 }
 
+std::size_t chWhiteEnd(std::string_view span, std::size_t from) {
+  return whiteEnd(span.data(), span.size(), from);
+}
+
 int chSkipWhite() {
   for (;;) {
     const std::string_view span = chSpan();
-    std::size_t n = 0;
-    while (n < span.size() && isWhite(static_cast<unsigned char>(span[n]))) ++n;
+    const std::size_t n = whiteEnd(span.data(), span.size(), 0);
     chSkip(n);
     if (n < span.size()) return static_cast<unsigned char>(span[n]);
     const int c = chGet();

@@ -35,6 +35,9 @@ void chSkip(std::size_t n);
 /// Makes chSpan non-empty, reading the next block when needed; false at the
 /// end of input.
 bool chMore();
+/// The end of the run of white space (space, tab, line feed, carriage
+/// return) in `span` that starts at `from`.
+std::size_t chWhiteEnd(std::string_view span, std::size_t from);
 /// chMore, then chSpan: empty only at the end of input.
 std::string_view chNextSpan();
 /// Consumes `n` characters of chSpan and counts `seen` (at least `n`) as

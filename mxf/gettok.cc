@@ -1,5 +1,9 @@
 #include "mxf/gettok.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <climits>
@@ -298,6 +302,83 @@ constexpr std::array<bool, 256> makeUpperWord() {
 }
 constexpr std::array<bool, 256> kUpperWord = makeUpperWord();
 
+// The runs that quickToken scans sixteen characters at a time, each given
+// once as a rule on one character (for the vector form) and checked against
+// the tables it stands for.
+enum class Run { kString, kUpperWord, kDigits, kDate };
+constexpr bool inDigits(int c) { return (c >= '0' && c <= '9') || c == '+' || c == '-'; }
+constexpr bool inRunRule(Run r, int c) {
+  switch (r) {
+    case Run::kString:
+      return c != '\n' && c != '\r' && c != '`';
+    case Run::kUpperWord:
+      return (c >= 'A' && c <= 'Z') || c == '_' || inDigits(c);
+    case Run::kDigits:
+      return inDigits(c);
+    case Run::kDate:
+      return inDigits(c) || c == '/';
+  }
+  return false;
+}
+constexpr bool ruleIsTable(Run r, const bool* table) {
+  for (int c = 0; c < 256; ++c)
+    if (inRunRule(r, c) != table[c]) return false;
+  return true;
+}
+constexpr bool whiteIsStartRun() {
+  for (int c = 0; c < 256; ++c)
+    if (kRuns.in[kStStart][c] != (c == ' ' || c == '\t' || c == '\n' || c == '\r')) return false;
+  return true;
+}
+static_assert(whiteIsStartRun());  // what chWhiteEnd skips
+static_assert(ruleIsTable(Run::kString, kRuns.in[kStString]));
+static_assert(ruleIsTable(Run::kUpperWord, kUpperWord.data()));
+static_assert(ruleIsTable(Run::kDigits, kRuns.in[kStNumber3]));
+static_assert(ruleIsTable(Run::kDigits, kRuns.in[kStDecimal]));
+static_assert(ruleIsTable(Run::kDate, kRuns.in[kStDate]));
+
+#if defined(__SSE2__)
+__m128i byteIs(__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); }
+// Bytes from lo to hi: v - lo, taken unsigned, is at most hi - lo.
+__m128i byteIn(__m128i v, char lo, char hi) {
+  const __m128i d = _mm_sub_epi8(v, _mm_set1_epi8(lo));
+  return _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(static_cast<char>(hi - lo))), d);
+}
+template <Run R>
+__m128i inRunVector(__m128i v) {
+  const __m128i digits =
+      _mm_or_si128(byteIn(v, '0', '9'), _mm_or_si128(byteIs(v, '+'), byteIs(v, '-')));
+  switch (R) {
+    case Run::kString:
+      return _mm_xor_si128(
+          _mm_or_si128(_mm_or_si128(byteIs(v, '\n'), byteIs(v, '\r')), byteIs(v, '`')),
+          _mm_set1_epi8(-1));
+    case Run::kUpperWord:
+      return _mm_or_si128(_mm_or_si128(byteIn(v, 'A', 'Z'), byteIs(v, '_')), digits);
+    case Run::kDigits:
+      return digits;
+    case Run::kDate:
+      return _mm_or_si128(digits, byteIs(v, '/'));
+  }
+  return digits;
+}
+#endif
+
+// The end of run R in b from j on (n characters in all).
+template <Run R>
+std::size_t runEnd(const char* b, std::size_t n, std::size_t j) {
+#if defined(__SSE2__)
+  while (j + 16 <= n) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + j));
+    const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(inRunVector<R>(v))) & 0xFFFFu;
+    if (other != 0) return j + static_cast<std::size_t>(__builtin_ctz(other));
+    j += 16;
+  }
+#endif
+  while (j < n && inRunRule(R, static_cast<unsigned char>(b[j]))) ++j;
+  return j;
+}
+
 // The usual tokens straight from the span, when they end in it: a word, a
 // number, a decimal number, a date, a string without a backquote, and
 // punctuation; what the tables do with them, in one pass. `i` is the token's
@@ -314,7 +395,7 @@ bool quickToken(inToken& t, const char* b, std::size_t n, std::size_t i) {
     return true;
   }
   if (cls == kClsQuote) {
-    const std::size_t j = runEnd(b, n, i + 1, kStString);
+    const std::size_t j = runEnd<Run::kString>(b, n, i + 1);
     if (j == n || b[j] == '`') return false;
     std::string_view text(b + i + 1, j - i - 1);
     const auto quote = text.rfind('"');
@@ -333,20 +414,20 @@ bool quickToken(inToken& t, const char* b, std::size_t n, std::size_t i) {
   short kind;
   bool lower = false;
   if (cls == kClsLetter) {
-    j = runEnd(b, n, i, kUpperWord.data());
+    j = runEnd<Run::kUpperWord>(b, n, i);
     if (j < n && isLower(b[j])) {
       lower = true;
       j = runEnd(b, n, j, kStWord);
     }
     kind = kTokWord;
   } else if (cls == kClsDigit) {
-    j = runEnd(b, n, i + 1, kStNumber3);
+    j = runEnd<Run::kDigits>(b, n, i + 1);
     kind = kTokInteger;
     if (j < n && b[j] == '.') {
-      j = runEnd(b, n, j + 1, kStDecimal);
+      j = runEnd<Run::kDigits>(b, n, j + 1);
       kind = kTokDecimal;
     } else if (j < n && b[j] == '/' && j - i <= 2) {
-      j = runEnd(b, n, j + 1, kStDate);
+      j = runEnd<Run::kDate>(b, n, j + 1);
       kind = kTokDate;
     }
   } else {
@@ -417,7 +498,7 @@ void tokGet(inToken& t) {
     const std::size_t n = span.size();
     std::size_t i = 0, mark = 0, done = 0;
     if (state == kStStart) {
-      i = mark = runEnd(b, n, 0, kStStart);
+      i = mark = chWhiteEnd(span, 0);
       if (i < n && quickToken(t, b, n, i)) return;
     }
     for (;;) {
