@@ -233,7 +233,8 @@ constexpr EndTable makeEnds() {
   return e;
 }
 constexpr EndTable kEnds = makeEnds();
-static_assert(kEnds.sameForAll && kEnds.ends[' '] && kEnds.ends[';'] && !kEnds.ends['.']);
+constexpr bool endsToken(char c) { return kEnds.ends[static_cast<unsigned char>(c)]; }
+static_assert(kEnds.sameForAll && endsToken(' ') && endsToken(';') && !endsToken('.'));
 // What quickToken takes for granted about the tables.
 static_assert(kNext[kStStart][kClsLetter] == kStWord && kNext[kStStart][kClsDigit] == kStNumber1 &&
               kNext[kStStart][kClsQuote] == kStString && kAction[kStStart][kClsPunct] == P &&
@@ -433,7 +434,7 @@ bool quickToken(inToken& t, const char* b, std::size_t n, std::size_t i) {
   } else {
     return false;
   }
-  if (j == n || !kEnds.ends[static_cast<unsigned char>(b[j])]) return false;
+  if (j == n || !endsToken(b[j])) return false;
   const std::string_view text(b + i, j - i);
   chSkipSeen(j, j + 1);
   t.kind = kind;
