@@ -275,6 +275,9 @@ constexpr std::array<bool, 256> kWhite = makeWhite();
 bool isWhite(int c) { return c >= 0 && kWhite[static_cast<unsigned char>(c)]; }
 
 std::size_t whiteEnd(const char* b, std::size_t n, std::size_t j) {
+  // Most runs between tokens are short: none, or one blank.
+  if (j >= n || !kWhite[static_cast<unsigned char>(b[j])]) return j;
+  if (++j == n || !kWhite[static_cast<unsigned char>(b[j])]) return j;
 #if defined(__SSE2__)
   // Sixteen characters at a time while they last: no branch per character.
   while (j + 16 <= n) {
@@ -351,6 +354,13 @@ std::size_t chWhiteEnd(std::string_view span, std::size_t from) {
 }
 
 int chSkipWhite() {
+  if (S.pushed.empty() && !givenLeft()) {
+    // In the block: no stack, no given-back text.
+    const auto* const b = reinterpret_cast<const char*>(S.block);
+    const std::size_t n = whiteEnd(b, S.end, S.pos);
+    S.pos = n;
+    if (n < S.end) return S.block[n];
+  }
   for (;;) {
     const std::string_view span = chSpan();
     const std::size_t n = whiteEnd(span.data(), span.size(), 0);
@@ -407,11 +417,19 @@ bool chMore() {
   return givenLeft() || S.pos < S.end || fill();
 }
 
-std::string_view chNextSpan() { return chMore() ? chSpan() : std::string_view(); }
+std::string_view chNextSpan() {
+  if (S.pushed.empty() && !givenLeft() && S.pos < S.end)
+    return {reinterpret_cast<const char*>(S.block) + S.pos, S.end - S.pos};
+  return chMore() ? chSpan() : std::string_view();
+}
 
 void chSkipSeen(std::size_t n, std::size_t seen) {
-  chSeen(seen);
-  chSkip(n);
+  if (givenLeft()) {
+    S.givenPos += n;  // given-back characters were counted when first read
+    return;
+  }
+  if (S.pos + seen > S.far) S.far = S.pos + seen;
+  S.pos += n;
 }
 
 void chSeen(std::size_t n) {

@@ -499,7 +499,7 @@ void tokGet(inToken& t) {
     const std::size_t n = span.size();
     std::size_t i = 0, mark = 0, done = 0;
     if (state == kStStart) {
-      i = mark = chWhiteEnd(span, 0);
+      if (inRun(kStStart, b[0])) i = mark = chWhiteEnd(span, 0);
       if (i < n && quickToken(t, b, n, i)) return;
     }
     for (;;) {
