@@ -178,7 +178,6 @@ void startProcessHelper() {
     if (child > 0 && wait4(child, &status, 0, &usage) == child) kib = usage.ru_maxrss;
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (cat) unlink(out.c_str());
     char answer[64];
     const int len = std::snprintf(answer, sizeof answer, "%ld %.6f\n", kib, seconds);
     if (write(up[1], answer, static_cast<std::size_t>(len)) < 0) _exit(1);
@@ -200,7 +199,9 @@ ProcessRun runProcess(const std::string& request) {
   return run;
 }
 
-// `cat f > out`, a process of its own, with the output beside the outputs.
+// `cat f > out`, a process of its own, with the output beside the outputs;
+// from the second repetition on it replaces the file before, as a converter's
+// run replaces its outputs.
 void BM_CatFloor(benchmark::State& state) {
   const std::string& path = baseFile();
   const std::string out = scratch().file("cat.out");
