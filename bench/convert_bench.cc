@@ -1,11 +1,14 @@
 // Throughput of whole conversion runs over generated MXF files
-// (tarnwick-mxfgen), in real time over several repetitions, beside two
-// floors measured in the same run on the same bytes: reading the file, and
-// copying it to the folder the outputs go to. One file shape at a time is
-// varied: accounts, categories, payees, class names, grouped against
-// interleaved; a parse-only run hands the records to a consumer that does
-// nothing. At the end a table gives each shape's median, MB/s (MiB), its
-// ratio to both floors, and the peak RSS of tarnwick-convert on that file.
+// (tarnwick-mxfgen), in real time over several repetitions, beside floors
+// measured in the same run on the same bytes: reading the file and copying
+// it to the folder the outputs go to, in this process; and `cat f > out` as a
+// process of its own. Each repetition also runs tarnwick-convert on the file
+// as a process of its own, for its time and peak RSS. One file shape at a
+// time is varied: accounts, categories, payees, class names, grouped against
+// interleaved, the generator's other layout; a parse-only run hands the
+// records to a consumer that does nothing. At the end a table gives each
+// shape's medians, MB/s (MiB), the run's ratio to the in-process floors, the
+// process's ratio to `cat f > out`, and the peak RSS.
 //
 //   TARNWICK_BENCH_MB=100 build/release/tarnwick_bench   (default 20 MiB)
 //   TMPDIR decides where the files and the outputs go.
@@ -17,9 +20,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -120,15 +123,16 @@ void BM_CopyFloor(benchmark::State& state) {
 
 void noRecords(const rec&) {}
 
-// The peak RSS of tarnwick-convert on a file is taken by a helper process
-// forked at the start, while this process is still small: a child's peak
-// counts what it shares with its parent until it runs the program.
-struct RssHelper {
+// Processes of their own (tarnwick-convert, cat) are run by a helper process
+// forked at the start, while this process is still small: a child's peak RSS
+// counts what it shares with its parent until it runs the program, and a
+// small process forks fast.
+struct ProcessHelper {
   int toHelper = -1, fromHelper = -1;
 };
-RssHelper rssHelper;
+ProcessHelper processHelper;
 
-void startRssHelper() {
+void startProcessHelper() {
   int down[2], up[2];
   if (pipe(down) != 0 || pipe(up) != 0) std::abort();
   const pid_t pid = fork();
@@ -136,44 +140,75 @@ void startRssHelper() {
   if (pid > 0) {
     close(down[0]);
     close(up[1]);
-    rssHelper = {down[1], up[0]};
+    processHelper = {down[1], up[0]};
     return;
   }
   close(down[1]);
   close(up[0]);
-  char path[4096];
-  for (;;) {  // one path per request, answered with the peak in KiB
+  char line[8192];
+  for (;;) {
+    // One request a line: "convert PATH" or "cat PATH OUT", answered with the
+    // peak RSS in KiB and the wall time in seconds.
     std::size_t n = 0;
-    for (char c; n + 1 < sizeof path && read(down[0], &c, 1) == 1 && c != '\n';) path[n++] = c;
+    for (char c; n + 1 < sizeof line && read(down[0], &c, 1) == 1 && c != '\n';) line[n++] = c;
     if (n == 0) _exit(0);
-    path[n] = '\0';
-    const std::string arg = std::string("-I") + path;
+    line[n] = '\0';
+    const std::string request(line);
+    const bool cat = request.rfind("cat ", 0) == 0;
+    const std::string args = request.substr(request.find(' ') + 1);
+    const std::string path = cat ? args.substr(0, args.find(' ')) : args;
+    const std::string out = cat ? args.substr(args.find(' ') + 1) : "/dev/null";
+    const std::string arg = "-I" + path;
     long kib = 0;
+    const auto start = std::chrono::steady_clock::now();
     const pid_t child = fork();
     if (child == 0) {
+      const int to = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       const int null = open("/dev/null", O_WRONLY);
-      dup2(null, 1);
+      dup2(to, 1);
       dup2(null, 2);
-      execl(TARNWICK_CONVERT, TARNWICK_CONVERT, arg.c_str(), static_cast<char*>(nullptr));
+      if (cat)
+        execlp("cat", "cat", path.c_str(), static_cast<char*>(nullptr));
+      else
+        execl(TARNWICK_CONVERT, TARNWICK_CONVERT, arg.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
     int status = 0;
     rusage usage{};
     if (child > 0 && wait4(child, &status, 0, &usage) == child) kib = usage.ru_maxrss;
-    const std::string answer = std::to_string(kib) + "\n";
-    if (write(up[1], answer.data(), answer.size()) < 0) _exit(1);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    char answer[64];
+    const int len = std::snprintf(answer, sizeof answer, "%ld %.6f\n", kib, seconds);
+    if (write(up[1], answer, static_cast<std::size_t>(len)) < 0) _exit(1);
   }
 }
 
-// The peak RSS of tarnwick-convert on the file of a shape, in MiB.
-double peakRssMiB(const Shape& shape, const std::string& path) {
-  static std::map<std::string, double> seen;  // by shape
-  if (const auto it = seen.find(shape.name); it != seen.end()) return it->second;
-  const std::string request = path + "\n";
-  if (write(rssHelper.toHelper, request.data(), request.size()) < 0) return 0;
+struct ProcessRun {
+  double rssMiB = 0, seconds = 0;
+};
+
+ProcessRun runProcess(const std::string& request) {
+  const std::string line = request + "\n";
+  if (write(processHelper.toHelper, line.data(), line.size()) < 0) return {};
   std::string answer;
-  for (char c; read(rssHelper.fromHelper, &c, 1) == 1 && c != '\n';) answer += c;
-  return seen[shape.name] = std::atof(answer.c_str()) / 1024;
+  for (char c; read(processHelper.fromHelper, &c, 1) == 1 && c != '\n';) answer += c;
+  ProcessRun run;
+  long kib = 0;
+  if (std::sscanf(answer.c_str(), "%ld %lf", &kib, &run.seconds) == 2) run.rssMiB = kib / 1024.0;
+  return run;
+}
+
+// `cat f > out`, a process of its own, with the output beside the outputs;
+// from the second repetition on it replaces the file before, as a converter's
+// run replaces its outputs.
+void BM_CatFloor(benchmark::State& state) {
+  const std::string& path = baseFile();
+  const std::string out = scratch().file("cat.out");
+  double seconds = 0;
+  for (auto _ : state) seconds = runProcess("cat " + path + " " + out).seconds;
+  state.SetBytesProcessed(state.iterations() * sizeOf(path));
+  state.counters["process_s"] = seconds;
 }
 
 void BM_Convert(benchmark::State& state, const Shape& shape) {
@@ -198,7 +233,12 @@ void BM_Convert(benchmark::State& state, const Shape& shape) {
   }
   tarnwickResetForTests();
   state.SetBytesProcessed(state.iterations() * sizeOf(path));
-  if (!shape.parseOnly) state.counters["peak_rss_MiB"] = peakRssMiB(shape, path);
+  if (!shape.parseOnly) {
+    // The same file converted by tarnwick-convert, a process of its own.
+    const ProcessRun run = runProcess("convert " + path);
+    state.counters["peak_rss_MiB"] = run.rssMiB;
+    state.counters["process_s"] = run.seconds;
+  }
   if (shape.fixedSize) state.counters["own_size"] = 1;  // no floor of its size
 }
 
@@ -218,6 +258,13 @@ std::vector<Shape> shapes() {
   for (int n : {80, 800, 8000})
     s.push_back(
         {std::to_string(n) + " classes", "--accounts 20 --class-names " + std::to_string(n) + i});
+  // The generator's other layout: CR LF and LF line ends, tabs and runs of
+  // blanks, several attributes on a line, strings over several lines.
+  for (int n : {20, 200}) {
+    const std::string a = "--layout varied --accounts " + std::to_string(n);
+    s.push_back({"varied, " + std::to_string(n) + " acc., grouped", a + " --interleave 0"});
+    s.push_back({"varied, " + std::to_string(n) + " acc., interleaved", a + i});
+  }
   // Every category name clashes with every other: a small file, whatever the size.
   s.push_back({"4000 categories of 1 name",
                "--accounts 20 --categories 4000 --same-name 1 --transactions 100", false, true});
@@ -238,33 +285,40 @@ class TableReporter : public benchmark::ConsoleReporter {
         row.mibps = it->second.value / (1 << 20);
       if (const auto it = r.counters.find("peak_rss_MiB"); it != r.counters.end())
         row.rss = it->second.value;
+      if (const auto it = r.counters.find("process_s"); it != r.counters.end())
+        row.processS = it->second.value;
       row.ownSize = r.counters.count("own_size") != 0;
       rows_.push_back(row);
     }
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    double readS = 0, copyS = 0;
+    double readS = 0, copyS = 0, catS = 0;
     for (const Row& r : rows_) {
       if (r.name == "ReadFloor") readS = r.seconds;
       if (r.name == "CopyFloor") copyS = r.seconds;
+      if (r.name == "CatFloor") catS = r.processS;
     }
     std::printf("\n%lld MiB files; medians of real time\n", fileMiB());
-    std::printf("| %-26s | %8s | %8s | %8s | %8s | %9s |\n", "run", "seconds", "MiB/s", "x read",
-                "x copy", "peak RSS");
-    std::printf("|%s|%s|%s|%s|%s|%s|\n", std::string(28, '-').c_str(), std::string(10, '-').c_str(),
-                std::string(10, '-').c_str(), std::string(10, '-').c_str(),
-                std::string(10, '-').c_str(), std::string(11, '-').c_str());
+    std::printf("| %-28s | %8s | %8s | %8s | %8s | %9s | %8s | %9s |\n", "run", "seconds", "MiB/s",
+                "x read", "x copy", "process s", "x cat", "peak RSS");
+    std::printf(
+        "|%s|%s|%s|%s|%s|%s|%s|%s|\n", std::string(30, '-').c_str(), std::string(10, '-').c_str(),
+        std::string(10, '-').c_str(), std::string(10, '-').c_str(), std::string(10, '-').c_str(),
+        std::string(11, '-').c_str(), std::string(10, '-').c_str(), std::string(11, '-').c_str());
     for (const Row& r : rows_) {
-      char rss[32] = "";
+      char rss[32] = "", process[32] = "";
       if (r.rss > 0) std::snprintf(rss, sizeof rss, "%.1f MiB", r.rss);
-      char ratios[2][16] = {"-", "-"};
-      if (!r.ownSize && readS > 0 && copyS > 0) {
+      if (r.processS > 0) std::snprintf(process, sizeof process, "%.4f", r.processS);
+      char ratios[3][16] = {"-", "-", "-"};
+      if (!r.ownSize && readS > 0 && copyS > 0 && r.name != "CatFloor") {
         std::snprintf(ratios[0], sizeof ratios[0], "%.2f", r.seconds / readS);
         std::snprintf(ratios[1], sizeof ratios[1], "%.2f", r.seconds / copyS);
       }
-      std::printf("| %-26s | %8.4f | %8.1f | %8s | %8s | %9s |\n", r.name.c_str(), r.seconds,
-                  r.mibps, ratios[0], ratios[1], rss);
+      if (!r.ownSize && catS > 0 && r.processS > 0)
+        std::snprintf(ratios[2], sizeof ratios[2], "%.2f", r.processS / catS);
+      std::printf("| %-28s | %8.4f | %8.1f | %8s | %8s | %9s | %8s | %9s |\n", r.name.c_str(),
+                  r.seconds, r.mibps, ratios[0], ratios[1], process, ratios[2], rss);
     }
   }
 
@@ -272,6 +326,7 @@ class TableReporter : public benchmark::ConsoleReporter {
   struct Row {
     std::string name;
     double seconds = 0, mibps = 0, rss = 0;
+    double processS = 0;   // the run as a process of its own
     bool ownSize = false;  // a file of its own size: the floors do not apply
   };
   std::vector<Row> rows_;
@@ -280,7 +335,7 @@ class TableReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  startRssHelper();
+  startProcessHelper();
   const int repetitions = 5;
   benchmark::RegisterBenchmark("ReadFloor", BM_ReadFloor)
       ->UseRealTime()
@@ -289,6 +344,12 @@ int main(int argc, char** argv) {
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("CopyFloor", BM_CopyFloor)
       ->UseRealTime()
+      ->Repetitions(repetitions)
+      ->ReportAggregatesOnly(true)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("CatFloor", BM_CatFloor)
+      ->UseRealTime()
+      ->Iterations(1)
       ->Repetitions(repetitions)
       ->ReportAggregatesOnly(true)
       ->Unit(benchmark::kMillisecond);

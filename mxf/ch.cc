@@ -1,5 +1,12 @@
 #include "mxf/ch.h"
 
+#include <sys/stat.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -10,70 +17,204 @@
 namespace {
 
 constexpr unsigned char kCtrlZ = 26;
-// An editor that re-saved the export may have put a UTF-8 byte-order mark first.
+// An editor that re-saved the export as UTF-8 may have put a byte-order mark first.
 constexpr unsigned char kByteOrderMark[] = {0xEF, 0xBB, 0xBF};
-// The file is read in blocks of this size; one more byte holds a carriage
-// return carried over from the block before.
+// The file is read in blocks of this size; a few more bytes hold what the
+// block before carried over: a carriage return, an unfinished UTF-8 sequence.
 constexpr std::size_t kBlock = 1024 * 1024;
+constexpr std::size_t kCarryMax = 4;
 
-// The character source of one run; chInit starts it anew (the block's memory
-// stays from run to run). The block holds the characters as the reader sees them: a carriage return
-// before a line feed is dropped and a Ctrl-Z ends the block and the input.
-// A character given back is the one just before the read position in the
-// block, when the push-back stack is empty: the position moves back. Only
-// other characters stand on the stack.
+// The character source of one run; chInit starts it anew (the file block's
+// memory stays from run to run). The block holds the characters as the
+// reader sees them: a carriage return before a line feed is dropped, a
+// Ctrl-Z ends the block and the input, and after a byte-order mark UTF-8 has
+// become Windows-1252. Characters are read from the push-back stack first,
+// then from the given-back text, then from the block. A character pushed
+// back is the one just before the read position, when it can be: the
+// position moves back. Only other characters stand on the stack.
 struct ChState {
   std::FILE* fp = nullptr;
-  std::unique_ptr<unsigned char[]> block;
+  bool fromMemory = false;
+  std::unique_ptr<unsigned char[]> fileBlock;  // kBlock + kCarryMax bytes
+  std::vector<unsigned char> memory;           // the whole input of chInitMemory
+  unsigned char* block = nullptr;              // fileBlock or memory
   std::size_t pos = 0, end = 0;
-  std::size_t far = 0;                   // the furthest position read in the block
-  std::size_t counted = 0;               // line feeds counted up to this position...
-  long lines = 1;                        // ...give this line number
-  bool fileDone = false;                 // no more blocks: the end or a Ctrl-Z
-  bool heldCR = false;                   // the block before ended in a carriage return
-  bool atStart = true;                   // the byte-order mark not looked for yet
-  std::vector<unsigned char> pushed;     // push-back stack, grows as needed
-  std::vector<unsigned char> lookAhead;  // white space seen by chPeekNonWhite
+  std::size_t far = 0;      // the furthest position read in the block
+  std::size_t counted = 0;  // line feeds counted up to this position...
+  long lines = 1;           // ...give this line number
+  bool inputDone = false;   // no more blocks: the end or a Ctrl-Z
+  bool endSeen = false;     // the end of input has been met once
+  bool atStart = true;      // the byte-order mark not looked for yet
+  bool utf8 = false;        // the input began with the mark
+  bool replaced = false;    // a UTF-8 character became '?'
+  unsigned char carry[kCarryMax] = {};
+  std::size_t carried = 0;
+  long long bytesRead = 0;
+  long long inputSize = -1;
+  std::vector<unsigned char> pushed;  // push-back stack, grows as needed
+  // Characters given back ahead of the block, read from givenPos on; the
+  // text stays in place when they are used up, so that a span of it stays valid.
+  std::string given;
+  std::size_t givenPos = 0;
 };
 ChState S;
 
-// Drops each carriage return that stands before a line feed; one at the very
-// end waits for the next block unless the file ends.
-std::size_t dosText(unsigned char* p, std::size_t n, bool last) {
-  unsigned char* cr = static_cast<unsigned char*>(std::memchr(p, '\r', n));
-  if (cr == nullptr) return n;
-  unsigned char* out = cr;
-  const unsigned char* in = cr;
-  const unsigned char* const e = p + n;
-  while (in < e) {
-    const unsigned char c = *in++;
-    if (c == '\r') {
-      if (in == e) {
-        if (!last) {
-          S.heldCR = true;
-          break;
-        }
-      } else if (*in == '\n') {
-        continue;
-      }
-    }
-    *out++ = c;
+bool givenLeft() { return S.givenPos < S.given.size(); }
+
+// Windows-1252 0x80 to 0x9F as the WHATWG Encoding Standard maps them (the
+// five bytes the code page leaves unassigned stand for themselves).
+constexpr std::array<char16_t, 32> k1252High = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+// The Windows-1252 byte of a character above 0x7F, or '?' when it has none.
+unsigned char to1252(char32_t c) {
+  if (c >= 0xA0 && c <= 0xFF) return static_cast<unsigned char>(c);
+  for (std::size_t i = 0; i < k1252High.size(); ++i)
+    if (k1252High[i] == c) return static_cast<unsigned char>(0x80 + i);
+  S.replaced = true;
+  return '?';
+}
+
+// The length of the well-formed UTF-8 sequence at p (at most n bytes), 0 when
+// none starts there; -1 when the n bytes are the start of one that goes on.
+int utf8Length(const unsigned char* p, std::size_t n) {
+  const unsigned char b = p[0];
+  int len;
+  unsigned char lo = 0x80, hi = 0xBF;  // the range of the second byte
+  if (b >= 0xC2 && b <= 0xDF) {
+    len = 2;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    len = 3;
+    if (b == 0xE0) lo = 0xA0;
+    if (b == 0xED) hi = 0x9F;  // no surrogates
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    len = 4;
+    if (b == 0xF0) lo = 0x90;
+    if (b == 0xF4) hi = 0x8F;  // nothing above U+10FFFF
+  } else {
+    return 0;
   }
-  return static_cast<std::size_t>(out - p);
+  for (int i = 1; i < len; ++i) {
+    if (static_cast<std::size_t>(i) >= n) return -1;
+    const unsigned char lowest = i == 1 ? lo : 0x80, highest = i == 1 ? hi : 0xBF;
+    if (p[i] < lowest || p[i] > highest) return 0;
+  }
+  return len;
+}
+
+// Turns UTF-8 into Windows-1252 in place: a character the code page holds
+// becomes its byte, any other '?', and a byte that begins no well-formed
+// sequence stays as it is. An unfinished sequence at the end waits for the
+// next block unless the input ends.
+std::size_t utf8To1252(unsigned char* p, std::size_t n, bool last) {
+  std::size_t in = 0, out = 0;
+  while (in < n) {
+    const unsigned char b = p[in];
+    if (b < 0x80) {
+      p[out++] = b;
+      ++in;
+      continue;
+    }
+    const int len = utf8Length(p + in, n - in);
+    if (len < 0 && !last) {
+      S.carried = n - in;
+      std::memcpy(S.carry, p + in, S.carried);
+      break;
+    }
+    if (len <= 0) {
+      p[out++] = b;
+      ++in;
+      continue;
+    }
+    char32_t c = b & (0x7F >> len);
+    for (int i = 1; i < len; ++i) c = (c << 6) | (p[in + i] & 0x3F);
+    p[out++] = to1252(c);
+    in += static_cast<std::size_t>(len);
+  }
+  return out;
+}
+
+// Drops each carriage return that stands before a line feed; one at the very
+// end waits for the next block unless the input ends.
+std::size_t dosText(unsigned char* p, std::size_t n, bool last) {
+  unsigned char* const e = p + n;
+  unsigned char* out = nullptr;  // where the kept text goes, once it has moved
+  unsigned char* from = p;       // the start of the text not yet kept
+  unsigned char* cr = p;
+  while ((cr = static_cast<unsigned char*>(
+              std::memchr(cr, '\r', static_cast<std::size_t>(e - cr)))) != nullptr) {
+    if (cr + 1 == e && !last) {
+      S.carry[S.carried++] = '\r';
+    } else if (cr + 1 == e || cr[1] != '\n') {
+      ++cr;
+      continue;
+    }
+    // The text up to this carriage return is kept; the carriage return is not.
+    if (out == nullptr) {
+      out = cr;  // the text before the first one stays in place
+    } else {
+      const auto len = static_cast<std::size_t>(cr - from);
+      std::memmove(out, from, len);
+      out += len;
+    }
+    from = ++cr;
+    if (cr == e) break;
+  }
+  if (out == nullptr) return n;
+  const std::size_t len = static_cast<std::size_t>(e - from);
+  std::memmove(out, from, len);
+  return static_cast<std::size_t>(out + len - p);
+}
+
+// The line feeds among n characters.
+long lineFeeds(const unsigned char* p, std::size_t n) {
+  long total = 0;
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen counters of one byte each, added up before any can pass 255.
+  const __m128i lf = _mm_set1_epi8('\n');
+  while (i + 16 <= n) {
+    __m128i counts = _mm_setzero_si128();
+    for (int k = 0; k < 255 && i + 16 <= n; ++k, i += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+      counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(v, lf));
+    }
+    const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+    total += _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
+  }
+#endif
+  return total + static_cast<long>(std::count(p + i, p + n, '\n'));
 }
 
 // Counts the line feeds of the block up to `upTo`.
 void countLines(std::size_t upTo) {
-  const unsigned char* const b = S.block.get();
-  while (S.counted < upTo) {
-    const void* lf = std::memchr(b + S.counted, '\n', upTo - S.counted);
-    if (lf == nullptr) {
-      S.counted = upTo;
-      return;
-    }
-    ++S.lines;
-    S.counted = static_cast<std::size_t>(static_cast<const unsigned char*>(lf) - b) + 1;
+  if (upTo <= S.counted) return;
+  S.lines += lineFeeds(S.block + S.counted, upTo - S.counted);
+  S.counted = upTo;
+}
+
+// The input's next bytes after the carried ones; a read error stops the run.
+std::size_t readInput(unsigned char* b, std::size_t room) {
+  if (S.fromMemory) {
+    S.inputDone = true;
+    return room;  // chInitMemory put the whole input in place
   }
+  const long read = S.fp != nullptr ? pfRead(S.fp, reinterpret_cast<char*>(b), room) : 0;
+  if (read < 0) qfReadErr();  // an error is not the end of the file
+  const auto got = static_cast<std::size_t>(read);
+  if (got < room) S.inputDone = true;
+  return got;
+}
+
+// The end of input, met for the first time: what it says of the whole input.
+void atInputEnd() {
+  if (S.endSeen) return;
+  S.endSeen = true;
+  if (S.replaced)
+    err.mRepS(kComment, "Characters that Windows-1252 cannot hold were read as '?'.\n\n", kNoPos);
 }
 
 // Reads the next block; false when there is none.
@@ -81,46 +222,101 @@ bool fill() {
   countLines(S.end);  // every character of the block has been read
   for (;;) {
     S.pos = S.end = S.far = S.counted = 0;
-    if (S.fileDone || S.fp == nullptr) return false;
-    if (!S.block) S.block.reset(new unsigned char[kBlock + 1]);
-    unsigned char* const b = S.block.get();
-    std::size_t n = 0;
-    if (S.heldCR) {
-      b[n++] = '\r';
-      S.heldCR = false;
+    if (S.inputDone && S.carried == 0) {
+      atInputEnd();
+      return false;
     }
-    const long read = pfRead(S.fp, reinterpret_cast<char*>(b + n), kBlock);
-    if (read < 0) qfReadErr();  // an error is not the end of the file
-    auto got = static_cast<std::size_t>(read);
-    if (got < kBlock) S.fileDone = true;
+    if (!S.fromMemory && !S.fileBlock) S.fileBlock.reset(new unsigned char[kBlock + kCarryMax]);
+    if (!S.fromMemory) S.block = S.fileBlock.get();
+    unsigned char* const b = S.block;
+    std::size_t n = S.carried;
+    std::memcpy(b, S.carry, n);
+    S.carried = 0;
+    std::size_t got = 0;
+    if (!S.inputDone) {
+      got = readInput(b + n, S.fromMemory ? S.memory.size() - kCarryMax : kBlock);
+      S.bytesRead += static_cast<long long>(got);
+    }
     if (S.atStart) {
-      // The mark is skipped when it stands first, and nothing else.
+      // The mark is taken when it stands first, and nothing else.
       S.atStart = false;
       constexpr std::size_t m = sizeof kByteOrderMark;
-      if (got >= m && std::memcmp(b + n, kByteOrderMark, m) == 0) {
-        std::memmove(b + n, b + n + m, got - m);
+      if (got >= m && std::memcmp(b, kByteOrderMark, m) == 0) {
+        S.utf8 = true;
+        std::memmove(b, b + m, got - m);
         got -= m;
       }
     }
     n += got;
     if (void* z = std::memchr(b, kCtrlZ, n)) {
       n = static_cast<std::size_t>(static_cast<unsigned char*>(z) - b);
-      S.fileDone = true;
+      S.inputDone = true;
     }
-    S.end = dosText(b, n, S.fileDone);
+    if (S.utf8) n = utf8To1252(b, n, S.inputDone);
+    // What the decoding carried over stays after a carriage return held here.
+    unsigned char tail[kCarryMax];
+    const std::size_t tailLen = S.carried;
+    std::memcpy(tail, S.carry, tailLen);
+    S.carried = 0;
+    S.end = dosText(b, n, S.inputDone && tailLen == 0);
+    std::memcpy(S.carry + S.carried, tail, tailLen);
+    S.carried += tailLen;
     if (S.end > 0) return true;
   }
 }
 
-bool isWhite(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+constexpr std::array<bool, 256> makeWhite() {
+  std::array<bool, 256> w{};
+  w[' '] = w['\t'] = w['\n'] = w['\r'] = true;
+  return w;
+}
+constexpr std::array<bool, 256> kWhite = makeWhite();
+
+bool isWhite(int c) { return c >= 0 && kWhite[static_cast<unsigned char>(c)]; }
+
+std::size_t whiteEnd(const char* b, std::size_t n, std::size_t j) {
+  // Most runs between tokens are short: none, or one blank.
+  if (j >= n || !kWhite[static_cast<unsigned char>(b[j])]) return j;
+  if (++j == n || !kWhite[static_cast<unsigned char>(b[j])]) return j;
+#if defined(__SSE2__)
+  // Sixteen characters at a time while they last: no branch per character.
+  while (j + 16 <= n) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + j));
+    const __m128i white = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\t'))),
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')),
+                     _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
+    const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(white)) & 0xFFFFu;
+    if (other != 0) return j + static_cast<std::size_t>(__builtin_ctz(other));
+    j += 16;
+  }
+#endif
+  while (j < n && kWhite[static_cast<unsigned char>(b[j])]) ++j;
+  return j;
+}
+
+void start() {
+  auto block = std::move(S.fileBlock);  // the memory is kept from run to run
+  S = {};
+  S.fileBlock = std::move(block);
+}
 
 }  // namespace
 
 void chInit(std::FILE* fp) {
-  auto block = std::move(S.block);  // the memory is kept from run to run
-  S = {};
+  start();
   S.fp = fp;
-  S.block = std::move(block);
+  if (struct stat st{}; fp != nullptr && fstat(fileno(fp), &st) == 0 && S_ISREG(st.st_mode))
+    S.inputSize = st.st_size;
+}
+
+void chInitMemory(std::string_view bytes) {
+  start();
+  S.fromMemory = true;
+  S.memory.resize(bytes.size() + kCarryMax);
+  std::memcpy(S.memory.data(), bytes.data(), bytes.size());
+  S.block = S.memory.data();
+  S.inputSize = static_cast<long long>(bytes.size());
 }
 
 int chGet() {
@@ -129,6 +325,7 @@ int chGet() {
     S.pushed.pop_back();
     return c;
   }
+  if (givenLeft()) return static_cast<unsigned char>(S.given[S.givenPos++]);
   if (S.pos == S.end && !fill()) return kChEof;
   return S.block[S.pos++];
 }
@@ -140,25 +337,35 @@ int chPeek() {
 }
 
 int chPeekNonWhite() {
-  S.lookAhead.clear();
+  std::vector<unsigned char> lookAhead;
   int c;
   for (;;) {
     c = chGet();
     if (c == kChEof) break;
-    S.lookAhead.push_back(static_cast<unsigned char>(c));
+    lookAhead.push_back(static_cast<unsigned char>(c));
     if (!isWhite(c)) break;
   }
-  for (auto it = S.lookAhead.rbegin(); it != S.lookAhead.rend(); ++it) chPush(*it);
+  for (auto it = lookAhead.rbegin(); it != lookAhead.rend(); ++it) chPush(*it);
   return c;
 }
 
+std::size_t chWhiteEnd(std::string_view span, std::size_t from) {
+  return whiteEnd(span.data(), span.size(), from);
+}
+
 int chSkipWhite() {
+  if (S.pushed.empty() && !givenLeft()) {
+    // In the block: no stack, no given-back text.
+    const auto* const b = reinterpret_cast<const char*>(S.block);
+    const std::size_t n = whiteEnd(b, S.end, S.pos);
+    S.pos = n;
+    if (n < S.end) return S.block[n];
+  }
   for (;;) {
-    while (S.pushed.empty() && S.pos < S.end) {
-      const unsigned char c = S.block[S.pos];
-      if (!isWhite(c)) return c;
-      ++S.pos;
-    }
+    const std::string_view span = chSpan();
+    const std::size_t n = whiteEnd(span.data(), span.size(), 0);
+    chSkip(n);
+    if (n < span.size()) return static_cast<unsigned char>(span[n]);
     const int c = chGet();
     if (c == kChEof) return c;
     if (!isWhite(c)) {
@@ -169,37 +376,90 @@ int chSkipWhite() {
 }
 
 void chPush(int c) {
+  // Moving back gives the same character as the stack would, whatever came
+  // before; the line number keeps the furthest position.
   const auto byte = static_cast<unsigned char>(c);
-  if (S.pushed.empty() && S.pos > 0 && S.block[S.pos - 1] == byte) {
-    if (S.pos > S.far) S.far = S.pos;
-    --S.pos;
-    return;
+  if (S.pushed.empty()) {
+    if (S.givenPos > 0 && static_cast<unsigned char>(S.given[S.givenPos - 1]) == byte) {
+      --S.givenPos;
+      return;
+    }
+    if (!givenLeft() && S.pos > 0 && S.block[S.pos - 1] == byte) {
+      if (S.pos > S.far) S.far = S.pos;
+      --S.pos;
+      return;
+    }
   }
   S.pushed.push_back(byte);
 }
 
 std::string_view chSpan() {
   if (!S.pushed.empty()) return {};
-  return {reinterpret_cast<const char*>(S.block.get()) + S.pos, S.end - S.pos};
+  if (givenLeft()) return std::string_view(S.given).substr(S.givenPos);
+  return {reinterpret_cast<const char*>(S.block) + S.pos, S.end - S.pos};
 }
 
-void chSkip(std::size_t n) { S.pos += n; }
+void chSkip(std::size_t n) {
+  if (givenLeft())
+    S.givenPos += n;
+  else
+    S.pos += n;
+}
+
+bool chMore() {
+  if (!S.pushed.empty()) {
+    // The stack is read first: it goes before the given-back text.
+    std::string text(S.pushed.rbegin(), S.pushed.rend());
+    S.pushed.clear();
+    chGiveBack(text, 0);
+    return true;
+  }
+  return givenLeft() || S.pos < S.end || fill();
+}
+
+std::string_view chNextSpan() {
+  if (S.pushed.empty() && !givenLeft() && S.pos < S.end)
+    return {reinterpret_cast<const char*>(S.block) + S.pos, S.end - S.pos};
+  return chMore() ? chSpan() : std::string_view();
+}
+
+void chSkipSeen(std::size_t n, std::size_t seen) {
+  if (givenLeft()) {
+    S.givenPos += n;  // given-back characters were counted when first read
+    return;
+  }
+  if (S.pos + seen > S.far) S.far = S.pos + seen;
+  S.pos += n;
+}
+
+void chSeen(std::size_t n) {
+  // Given-back characters were counted when they were first read.
+  if (!givenLeft() && S.pos + n > S.far) S.far = S.pos + n;
+}
+
+void chGiveBack(std::string_view text, std::size_t from) {
+  std::string rest;
+  if (givenLeft())
+    rest.assign(S.given, S.givenPos + from);
+  else
+    S.pos += from;
+  S.given.assign(text);
+  S.given += rest;
+  S.givenPos = 0;
+}
 
 long chLineNum() {
   countLines(S.pos > S.far ? S.pos : S.far);
   return S.lines;
 }
 
-std::uint64_t chBytesRead() {
-  const off_t at = S.fp != nullptr ? ftello(S.fp) : -1;
-  return at > 0 ? static_cast<std::uint64_t>(at) : 0;
-}
+long long chBytesRead() { return S.bytesRead; }
+
+long long chInputSize() { return S.inputSize; }
 
 void chDone() {
   std::FILE* fp = S.fp;
-  auto block = std::move(S.block);
-  S = {};
-  S.block = std::move(block);
+  start();
   // After a stop the close-all has closed the stream already.
   if (fp != nullptr && pfIsOpen(fp) && !pfClose(fp)) qfReadErr();
 }

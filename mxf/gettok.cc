@@ -1,5 +1,10 @@
 #include "mxf/gettok.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
 #include <array>
 #include <climits>
 
@@ -33,7 +38,7 @@ constexpr std::array<CharClass, 256> kClasses = makeClasses();
 // Action routines: true when the token is complete.
 using Action = bool (*)(inToken&, int);
 
-void appendChar(inToken& t, int c) { t.text.push_back(static_cast<char>(c)); }
+void appendChar(inToken& t, int c) { t.buf.push_back(static_cast<char>(c)); }
 
 bool tokAppend(inToken& t, int c) {
   appendChar(t, c);
@@ -42,7 +47,7 @@ bool tokAppend(inToken& t, int c) {
 
 bool tokReject(inToken& t, int) {
   err.mRep(kAlert, kMsgSyntaxSkip, kWithPos);
-  t.text.clear();
+  t.buf.clear();
   return false;
 }
 
@@ -59,13 +64,13 @@ bool tokEndWord(inToken& t, int c) {
   t.kind = kTokWord;
   chPush(c);
   t.status = 0;
-  for (char& ch : t.text)
+  for (char& ch : t.buf)
     if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
   return true;
 }
 
 bool tokLineBreak(inToken& t, int) {
-  t.text.back() = '\n';  // the backquote stored just before
+  t.buf.back() = '\n';  // the backquote stored just before
   return false;
 }
 
@@ -73,11 +78,10 @@ bool tokLineBreak(inToken& t, int) {
 void cutString(inToken& t) {
   t.kind = kTokString;
   t.status = 0;
-  const auto quote = t.text.rfind('"');
+  const auto quote = t.buf.rfind('"');
   if (quote == std::string::npos) return;  // no closing quote: keep it all
-  for (auto i = t.text.size(); i > quote + 1; --i)
-    chPush(static_cast<unsigned char>(t.text[i - 1]));
-  t.text.resize(quote);
+  for (auto i = t.buf.size(); i > quote + 1; --i) chPush(static_cast<unsigned char>(t.buf[i - 1]));
+  t.buf.resize(quote);
 }
 
 bool tokEndString(inToken& t, int c) {
@@ -90,7 +94,7 @@ bool tokEndInteger(inToken& t, int c) {
   t.kind = kTokInteger;
   chPush(c);
   t.status = 0;
-  t.value = tokIntValue(t.text);
+  t.value = tokIntValue(t.buf);
   return true;
 }
 
@@ -101,20 +105,25 @@ bool tokEndDecimal(inToken& t, int c) {
   return true;
 }
 
+bool wellFormedDate(std::string_view d) { return d.size() >= 6 && d[2] == '/' && d[5] == '/'; }
+
+// The century of a four-digit year, kept beside the shortened text for
+// targets that write four digits; else 0.
+short centuryOf(std::string_view d) {
+  if (d.size() != 10 || d[6] < '0' || d[6] > '9' || d[7] < '0' || d[7] > '9') return 0;
+  return static_cast<short>((d[6] - '0') * 10 + (d[7] - '0'));
+}
+
 bool tokEndDate(inToken& t, int c) {
   t.kind = kTokDate;
   chPush(c);
   t.status = 0;
-  if (!(t.text.size() >= 6 && t.text[2] == '/' && t.text[5] == '/'))
-    err.mRep(kAlert, kMsgBadDate, kWithPos);
-  t.century = 0;
-  if (t.text.size() == 10) {
-    // The century is kept beside the shortened text, for targets that write four digits.
-    if (t.text[6] >= '0' && t.text[6] <= '9' && t.text[7] >= '0' && t.text[7] <= '9')
-      t.century = static_cast<short>((t.text[6] - '0') * 10 + (t.text[7] - '0'));
-    t.text[6] = t.text[8];
-    t.text[7] = t.text[9];
-    t.text.resize(8);
+  if (!wellFormedDate(t.buf)) err.mRep(kAlert, kMsgBadDate, kWithPos);
+  t.century = centuryOf(t.buf);
+  if (t.buf.size() == 10) {
+    t.buf[6] = t.buf[8];
+    t.buf[7] = t.buf[9];
+    t.buf.resize(8);
   }
   return true;
 }
@@ -205,16 +214,248 @@ static_assert(kRuns.kind[kStString] == kAppendRun && inRun(kStString, '"') &&
               !inRun(kStString, '\n') && !inRun(kStString, '`'));
 static_assert(kRuns.kind[kStSkipRecord] == kSkipRun && !inRun(kStSkipRecord, ';'));
 
-// The token at the end of input, after `state`.
+// The characters that end a word, a number, a decimal number and a date
+// alike, each with its end action: those after which the tables deliver it.
+struct EndTable {
+  bool ends[256]{};
+  bool sameForAll = true;
+};
+constexpr EndTable makeEnds() {
+  EndTable e{};
+  const int states[] = {kStWord, kStNumber1, kStNumber2, kStNumber3, kStDecimal, kStDate};
+  const Action ends[] = {W, N, N, N, D, T};
+  for (int c = 0; c < 256; ++c) {
+    const int cls = kClasses[c];
+    e.ends[c] = kAction[kStWord][cls] == W;
+    for (int k = 0; k < 6; ++k)
+      if ((kAction[states[k]][cls] == ends[k]) != e.ends[c]) e.sameForAll = false;
+  }
+  return e;
+}
+constexpr EndTable kEnds = makeEnds();
+constexpr bool endsToken(char c) { return kEnds.ends[static_cast<unsigned char>(c)]; }
+static_assert(kEnds.sameForAll && endsToken(' ') && endsToken(';') && !endsToken('.'));
+// What quickToken takes for granted about the tables.
+static_assert(kNext[kStStart][kClsLetter] == kStWord && kNext[kStStart][kClsDigit] == kStNumber1 &&
+              kNext[kStStart][kClsQuote] == kStString && kAction[kStStart][kClsPunct] == P &&
+              kAction[kStStart][kClsSemicolon] == P && kAction[kStString][kClsLineEnd] == Q);
+static_assert(kNext[kStNumber1][kClsDigit] == kStNumber2 &&
+              kNext[kStNumber2][kClsDigit] == kStNumber3 && inRun(kStNumber3, '7') &&
+              kNext[kStNumber1][kClsDot] == kStDecimal &&
+              kNext[kStNumber2][kClsDot] == kStDecimal &&
+              kNext[kStNumber3][kClsDot] == kStDecimal && kNext[kStNumber1][kClsSlash] == kStDate &&
+              kNext[kStNumber2][kClsSlash] == kStDate && kAction[kStNumber3][kClsSlash] == E);
+
+// The end of input, met after `state` outside a string.
+void endOfInput(inToken& t, int state) {
+  t.kind = kTokEnd;
+  t.status = state != kStStart ? kTokEndInToken : short{kTokEnd};
+  t.text = {};
+  if (t.status == kTokEndInToken) err.mRep(kAlert, kMsgUnexpectedEnd, kWithPos);
+}
+
+// The token at the end of input, after `state`, for tokGetByChar.
 void atEnd(inToken& t, int state) {
   if (state == kStString || state == kStBackquote) {
     // A last line without its line feed still ends its string.
     cutString(t);
+    t.text = t.buf;
     return;
   }
-  t.kind = kTokEnd;
-  t.status = state != kStStart ? kTokEndInToken : short{kTokEnd};
-  if (t.status == kTokEndInToken) err.mRep(kAlert, kMsgUnexpectedEnd, kWithPos);
+  endOfInput(t, state);
+}
+
+bool isLower(char c) { return c >= 'a' && c <= 'z'; }
+
+// tokGet's text of a token that ends: `text` when it is one piece, else the
+// token's own copy.
+std::string_view upperWord(inToken& t, std::string_view text, bool owned) {
+  if (!owned) {
+    if (std::none_of(text.begin(), text.end(), isLower)) return text;
+    t.buf.assign(text);
+  }
+  for (char& ch : t.buf)
+    if (isLower(ch)) ch = static_cast<char>(ch - 'a' + 'A');
+  return t.buf;
+}
+
+std::string_view shortDate(inToken& t, std::string_view text) {
+  if (text.size() != 10) return text;
+  t.buf.assign(text.substr(0, 6));
+  t.buf += text.substr(8);
+  return t.buf;
+}
+
+std::size_t runEnd(const char* b, std::size_t n, std::size_t j, const bool* in) {
+  while (j < n && in[static_cast<unsigned char>(b[j])]) ++j;
+  return j;
+}
+
+std::size_t runEnd(const char* b, std::size_t n, std::size_t j, int state) {
+  return runEnd(b, n, j, kRuns.in[state]);
+}
+
+// The characters of a word that need no change to upper case.
+constexpr std::array<bool, 256> makeUpperWord() {
+  std::array<bool, 256> u{};
+  for (int c = 0; c < 256; ++c) u[c] = kRuns.in[kStWord][c] && !(c >= 'a' && c <= 'z');
+  return u;
+}
+constexpr std::array<bool, 256> kUpperWord = makeUpperWord();
+
+// The runs that quickToken scans sixteen characters at a time, each given
+// once as a rule on one character (for the vector form) and checked against
+// the tables it stands for.
+enum class Run { kString, kUpperWord, kDigits, kDate };
+constexpr bool inDigits(int c) { return (c >= '0' && c <= '9') || c == '+' || c == '-'; }
+constexpr bool inRunRule(Run r, int c) {
+  switch (r) {
+    case Run::kString:
+      return c != '\n' && c != '\r' && c != '`';
+    case Run::kUpperWord:
+      return (c >= 'A' && c <= 'Z') || c == '_' || inDigits(c);
+    case Run::kDigits:
+      return inDigits(c);
+    case Run::kDate:
+      return inDigits(c) || c == '/';
+  }
+  return false;
+}
+constexpr bool ruleIsTable(Run r, const bool* table) {
+  for (int c = 0; c < 256; ++c)
+    if (inRunRule(r, c) != table[c]) return false;
+  return true;
+}
+constexpr bool whiteIsStartRun() {
+  for (int c = 0; c < 256; ++c)
+    if (kRuns.in[kStStart][c] != (c == ' ' || c == '\t' || c == '\n' || c == '\r')) return false;
+  return true;
+}
+static_assert(whiteIsStartRun());  // what chWhiteEnd skips
+static_assert(ruleIsTable(Run::kString, kRuns.in[kStString]));
+static_assert(ruleIsTable(Run::kUpperWord, kUpperWord.data()));
+static_assert(ruleIsTable(Run::kDigits, kRuns.in[kStNumber3]));
+static_assert(ruleIsTable(Run::kDigits, kRuns.in[kStDecimal]));
+static_assert(ruleIsTable(Run::kDate, kRuns.in[kStDate]));
+
+#if defined(__SSE2__)
+__m128i byteIs(__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); }
+// Bytes from lo to hi: v - lo, taken unsigned, is at most hi - lo.
+__m128i byteIn(__m128i v, char lo, char hi) {
+  const __m128i d = _mm_sub_epi8(v, _mm_set1_epi8(lo));
+  return _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(static_cast<char>(hi - lo))), d);
+}
+template <Run R>
+__m128i inRunVector(__m128i v) {
+  const __m128i digits =
+      _mm_or_si128(byteIn(v, '0', '9'), _mm_or_si128(byteIs(v, '+'), byteIs(v, '-')));
+  switch (R) {
+    case Run::kString:
+      return _mm_xor_si128(
+          _mm_or_si128(_mm_or_si128(byteIs(v, '\n'), byteIs(v, '\r')), byteIs(v, '`')),
+          _mm_set1_epi8(-1));
+    case Run::kUpperWord:
+      return _mm_or_si128(_mm_or_si128(byteIn(v, 'A', 'Z'), byteIs(v, '_')), digits);
+    case Run::kDigits:
+      return digits;
+    case Run::kDate:
+      return _mm_or_si128(digits, byteIs(v, '/'));
+  }
+  return digits;
+}
+#endif
+
+// The end of run R in b from j on (n characters in all).
+template <Run R>
+std::size_t runEnd(const char* b, std::size_t n, std::size_t j) {
+#if defined(__SSE2__)
+  while (j + 16 <= n) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + j));
+    const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(inRunVector<R>(v))) & 0xFFFFu;
+    if (other != 0) return j + static_cast<std::size_t>(__builtin_ctz(other));
+    j += 16;
+  }
+#endif
+  while (j < n && inRunRule(R, static_cast<unsigned char>(b[j]))) ++j;
+  return j;
+}
+
+// The usual tokens straight from the span, when they end in it: a word, a
+// number, a decimal number, a date, a string without a backquote, and
+// punctuation; what the tables do with them, in one pass. `i` is the token's
+// first character, nothing of the span consumed yet. false leaves the token
+// to the tables' loop.
+bool quickToken(inToken& t, const char* b, std::size_t n, std::size_t i) {
+  const int cls = kClasses[static_cast<unsigned char>(b[i])];
+  if (cls == kClsPunct || cls == kClsSemicolon) {
+    t.punct = b[i];
+    chSkip(i + 1);
+    t.kind = kTokPunct;
+    t.status = 0;
+    t.text = {};
+    return true;
+  }
+  if (cls == kClsQuote) {
+    const std::size_t j = runEnd<Run::kString>(b, n, i + 1);
+    if (j == n || b[j] == '`') return false;
+    std::string_view text(b + i + 1, j - i - 1);
+    const auto quote = text.rfind('"');
+    if (quote == std::string_view::npos) {
+      chSkipSeen(j, j + 1);
+    } else {
+      chSkipSeen(i + 1 + quote + 1, j + 1);
+      text = text.substr(0, quote);
+    }
+    t.kind = kTokString;
+    t.status = 0;
+    t.text = text;
+    return true;
+  }
+  std::size_t j;
+  short kind;
+  bool lower = false;
+  if (cls == kClsLetter) {
+    j = runEnd<Run::kUpperWord>(b, n, i);
+    if (j < n && isLower(b[j])) {
+      lower = true;
+      j = runEnd(b, n, j, kStWord);
+    }
+    kind = kTokWord;
+  } else if (cls == kClsDigit) {
+    j = runEnd<Run::kDigits>(b, n, i + 1);
+    kind = kTokInteger;
+    if (j < n && b[j] == '.') {
+      j = runEnd<Run::kDigits>(b, n, j + 1);
+      kind = kTokDecimal;
+    } else if (j < n && b[j] == '/' && j - i <= 2) {
+      j = runEnd<Run::kDate>(b, n, j + 1);
+      kind = kTokDate;
+    }
+  } else {
+    return false;
+  }
+  if (j == n || !endsToken(b[j])) return false;
+  const std::string_view text(b + i, j - i);
+  chSkipSeen(j, j + 1);
+  t.kind = kind;
+  t.status = 0;
+  switch (kind) {
+    case kTokWord:
+      t.text = lower ? upperWord(t, text, false) : text;
+      break;
+    case kTokInteger:
+      t.value = tokIntValue(text);
+      t.text = text;
+      break;
+    case kTokDecimal:
+      t.text = text;
+      break;
+    default:
+      if (!wellFormedDate(text)) err.mRep(kAlert, kMsgBadDate, kWithPos);
+      t.century = centuryOf(text);
+      t.text = shortDate(t, text);
+  }
+  return true;
 }
 
 }  // namespace
@@ -227,43 +468,139 @@ void tokInit(const std::string& path) {
 
 CharClass chClassify(int c) { return kClasses[static_cast<unsigned char>(c)]; }
 
+// The tables read on spans of the character source. A token's text is the
+// piece of the span from `mark` to the character that ends it; when the span
+// runs out first, or a backquote breaks a string's line, the text so far
+// moves to the token's own copy (`owned`). Consumption is handed to the
+// character source as `done`, the count of the span's characters consumed.
 void tokGet(inToken& t) {
   int state = kStStart;
-  t.text.clear();
+  t.buf.clear();
+  bool owned = false;
   for (;;) {
-    int c;
-    const std::string_view span = chSpan();
-    std::size_t n = 0;
-    if (const RunKind run = kRuns.kind[state]; run != kNoRun) {
-      const bool* const in = kRuns.in[state];
-      while (n < span.size() && in[static_cast<unsigned char>(span[n])]) ++n;
-      if (run == kAppendRun) t.text.append(span.data(), n);
-    }
-    if (n < span.size()) {
-      c = static_cast<unsigned char>(span[n]);  // the character after the run, from the block
-      chSkip(n + 1);
-    } else {
-      chSkip(n);
-      c = chGet();
-      if (c == kChEof) {
-        atEnd(t, state);
+    const std::string_view span = chNextSpan();
+    if (span.empty()) {
+      if (state == kStString || state == kStBackquote) {
+        // A last line without its line feed still ends its string.
+        t.kind = kTokString;
+        t.status = 0;
+        const auto quote = t.buf.rfind('"');
+        if (quote != std::string::npos) {
+          chGiveBack(std::string_view(t.buf).substr(quote + 1), 0);
+          t.buf.resize(quote);
+        }
+        t.text = t.buf;
         return;
       }
-    }
-    const int cls = kClasses[static_cast<unsigned char>(c)];
-    const Action act = kAction[state][cls];
-    state = kNext[state][cls];
-    if (act == A) {
-      t.text.push_back(static_cast<char>(c));  // what tokAppend does, without the call
-    } else if (act != S && act(t, c)) {
+      endOfInput(t, state);
       return;
     }
+    const char* const b = span.data();
+    const std::size_t n = span.size();
+    std::size_t i = 0, mark = 0, done = 0;
+    if (state == kStStart) {
+      if (inRun(kStStart, b[0])) i = mark = chWhiteEnd(span, 0);
+      if (i < n && quickToken(t, b, n, i)) return;
+    }
+    for (;;) {
+      if (const RunKind run = kRuns.kind[state]; run != kNoRun) {
+        const bool* const in = kRuns.in[state];
+        while (i < n && in[static_cast<unsigned char>(b[i])]) ++i;
+        if (run == kSkipRun) mark = i;
+      }
+      if (i == n) break;
+      const int cls = kClasses[static_cast<unsigned char>(b[i])];
+      const Action act = kAction[state][cls];
+      state = kNext[state][cls];
+      if (act == A) {
+        ++i;
+        continue;
+      }
+      if (act == S) {
+        mark = ++i;
+        continue;
+      }
+      if (act == B) {
+        // The backquote just stored becomes a line feed; the line end is not stored.
+        t.buf.append(b + mark, i - mark);
+        t.buf.back() = '\n';
+        owned = true;
+        mark = ++i;
+        continue;
+      }
+      if (act == E) {
+        chSkip(i + 1 - done);
+        done = i + 1;
+        err.mRep(kAlert, kMsgSyntaxSkip, kWithPos);
+        t.buf.clear();
+        owned = false;
+        mark = ++i;
+        continue;
+      }
+      if (act == P) {
+        t.punct = b[i];  // before the skip, which may end the given-back text
+        chSkip(i + 1 - done);
+        t.kind = kTokPunct;
+        t.status = 0;
+        t.text = {};
+        return;
+      }
+      // The token ends before the character at i, which was looked at.
+      std::string_view text(b + mark, i - mark);
+      if (owned) {
+        t.buf.append(text);
+        text = t.buf;
+      }
+      chSeen(i + 1 - done);
+      t.status = 0;
+      if (act == Q) {
+        // Cut back to the last double quote; what followed it is read again.
+        t.kind = kTokString;
+        const auto quote = text.rfind('"');
+        if (quote == std::string_view::npos) {
+          chSkip(i - done);  // no closing quote: keep it all
+        } else if (!owned) {
+          chSkip(mark + quote + 1 - done);
+          text = text.substr(0, quote);
+        } else {
+          chGiveBack(text.substr(quote + 1), i - done);
+          t.buf.resize(quote);
+          text = t.buf;
+        }
+        t.text = text;
+        return;
+      }
+      chSkip(i - done);
+      if (act == W) {
+        t.kind = kTokWord;
+        t.text = upperWord(t, text, owned);
+      } else if (act == N) {
+        t.kind = kTokInteger;
+        t.value = tokIntValue(text);
+        t.text = text;
+      } else if (act == D) {
+        t.kind = kTokDecimal;
+        t.text = text;
+      } else {
+        t.kind = kTokDate;
+        if (!wellFormedDate(text)) err.mRep(kAlert, kMsgBadDate, kWithPos);
+        t.century = centuryOf(text);
+        t.text = shortDate(t, text);
+      }
+      return;
+    }
+    // The span is used up: what it holds of a token goes to the token's copy.
+    if (state != kStStart && state != kStSkipRecord) {
+      t.buf.append(b + mark, n - mark);
+      owned = true;
+    }
+    chSkip(n - done);
   }
 }
 
 void tokGetByChar(inToken& t) {
   int state = kStStart;
-  t.text.clear();
+  t.buf.clear();
   for (;;) {
     const int c = chGet();
     if (c == kChEof) {
@@ -273,7 +610,10 @@ void tokGetByChar(inToken& t) {
     const int cls = kClasses[static_cast<unsigned char>(c)];
     const bool complete = kAction[state][cls](t, c);
     state = kNext[state][cls];
-    if (complete) return;
+    if (complete) {
+      t.text = t.buf;
+      return;
+    }
   }
 }
 

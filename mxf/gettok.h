@@ -16,7 +16,7 @@ enum : short {
   kTokDate = 6,
   kTokEnd = 7,
 };
-/// The status of an end of input met inside a token (message 15 was written).
+/// The status of an end of input met inside a token (kMsgUnexpectedEnd was written).
 constexpr short kTokEndInToken = 8;
 
 struct inToken {
@@ -25,7 +25,14 @@ struct inToken {
   std::int32_t value = 0;  // integers only
   char punct = 0;          // punctuation only
   short century = 0;       // dates: the century of a four-digit year (19, 20), else 0
-  std::string text;        // words, strings, numbers and dates
+  // Words, strings, numbers and dates; empty for punctuation and the end.
+  // Valid until the next call that reads characters: it is a piece of the
+  // character source's block, or of `buf`.
+  std::string_view text;
+  // The token's own copy of a text that is not one piece of a block: split by
+  // a block boundary, a string over several lines, a word in lower case, a
+  // shortened date.
+  std::string buf;
 };
 
 /// The character classes, the columns of the tokenizer's tables.
@@ -48,8 +55,10 @@ enum CharClass : int {
 void tokInit(const std::string& path);
 /// The character class of a character.
 CharClass chClassify(int c);
-/// Reads one token into `tok`.
-/// Runs of characters that keep the automaton in its state are taken in one step.
+/// Reads one token into `tok`: the automaton's tables at the cost of a
+/// scanner. Runs of characters that keep the automaton in its state are taken
+/// in one step, the text is left where it lies, and what the automaton would
+/// push back is given back by moving the position.
 void tokGet(inToken& tok);
 /// Reads one token into `tok` one character at a time, a table lookup and an
 /// action each: the plain form of the automaton that tokGet must equal.

@@ -22,10 +22,9 @@ const char* kindName(int kind) {
 // Every token of `input`, with the report's message codes in between as "#n".
 std::string tokensOf(const std::string& input) {
   TempDir dir;
-  writeFile(dir.file("t.mxf"), input);
   const std::string report = dir.file("report.txt");
   err.mErrFiles("t.mxf", report, 0);
-  tokInit(dir.file("t.mxf"));
+  chInitMemory(input);
   std::string out;
   inToken tok;
   for (int guard = 0; guard < 100; ++guard) {
@@ -33,7 +32,7 @@ std::string tokensOf(const std::string& input) {
     if (!out.empty()) out += ' ';
     out += kindName(tok.kind);
     if (tok.kind == kTokPunct) out += std::string(":") + tok.punct;
-    if (tok.kind != kTokPunct && tok.kind != kTokEnd) out += ":" + tok.text;
+    if (tok.kind != kTokPunct && tok.kind != kTokEnd) out += ":" + std::string(tok.text);
     if (tok.kind == kTokInteger) out += "=" + std::to_string(tok.value);
     if (tok.kind == kTokEnd) break;
   }
@@ -158,6 +157,42 @@ std::string tokenSoup(std::mt19937& rng, int pieces) {
   return out;
 }
 
+// The same records laid out as other exports hold them: CR LF and LF line
+// ends, tabs and runs of blanks, several attributes on a line, strings over
+// several lines.
+std::string otherLayout(const std::string& text, unsigned seed) {
+  std::mt19937 rng(seed);
+  auto pick = [&rng](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+  static const char* kBlanks[] = {" ", "\t", "   ", " \t  ", "\t\t"};
+  std::string out;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '"') inString = !inString;
+    if (c == '\n') {
+      inString = false;
+      const bool recordEnds = i > 0 && (text[i - 1] == ';' || text[i - 1] == ']');
+      if (!recordEnds && i + 1 < text.size() && text[i + 1] != '[' && pick(3) != 0) {
+        out += kBlanks[pick(5)];  // the next attribute on this line
+        continue;
+      }
+      out += pick(2) == 0 ? "\r\n" : "\n";
+      if (pick(4) == 0) out += kBlanks[pick(5)];
+      continue;
+    }
+    if (inString && c == ' ' && pick(8) == 0) {
+      out += pick(2) == 0 ? " `\r\n" : " `\n";  // the string goes on on the next line
+      continue;
+    }
+    if (!inString && c == ' ') {
+      out += kBlanks[pick(5)];
+      continue;
+    }
+    out += c;
+  }
+  return out;
+}
+
 std::vector<std::string> tokenizerInputs() {
   std::vector<std::string> inputs;
   const std::string src = TARNWICK_SOURCE_DIR;
@@ -172,6 +207,15 @@ std::vector<std::string> tokenizerInputs() {
     crlf += c;
   }
   inputs.push_back(crlf);
+  for (unsigned seed = 1; seed <= 3; ++seed) {
+    inputs.push_back(otherLayout(inputs[0], seed));
+    inputs.push_back(otherLayout(inputs[1], seed));
+  }
+  // A file of several blocks in the other layout.
+  std::string big;
+  for (unsigned seed = 10; big.size() < 3 * 1024 * 1024; ++seed)
+    big += otherLayout(inputs[1], seed);
+  inputs.push_back(big);
   std::mt19937 rng(15);
   for (int i = 0; i < 300; ++i) inputs.push_back(tokenSoup(rng, 1 + i));
   // Block boundaries: a string's line end, a carriage return, the text after
@@ -183,15 +227,20 @@ std::vector<std::string> tokenizerInputs() {
     inputs.push_back(std::string(pad, ' ') + "\"a\" tail \"b\" more\r\r\nX;");
     inputs.push_back("W = \"" + std::string(pad, 'x') + "\"\" ab\n;");
     inputs.push_back(std::string(pad + 9, 'A') + "\r");
+    inputs.push_back(std::string(pad + 8, ' ') + "A\r\nB=\"x`\r\ny\" ;");
+    inputs.push_back("M = \"" + std::string(pad, 'm') + "\" tail`\r\nmore\" Z=\"q\" 5;\n");
+    inputs.push_back("\xEF\xBB\xBF" + std::string(pad - 2, ' ') +
+                     "N=\"\xC3\xA9\xE2\x82\xAC\xE2\x86\x92\";");
   }
   inputs.push_back(tokenSoup(rng, 600000));  // a few MiB of everything
   return inputs;
 }
 
-// The tokenizer that takes runs in one step against the one that reads a
-// character at a time: the same tokens, texts, kinds, values, lines and
-// report, on the examples, on random text and across block boundaries.
-TEST(Tokenizer, RunsGiveWhatCharacterByCharacterGives) {
+// The scanner against the automaton read a character at a time from memory,
+// where the input is one block: the same tokens, texts, kinds, values, lines
+// and report, on the examples in several layouts, on random text and across
+// block boundaries of the file.
+TEST(Tokenizer, TheScannerGivesWhatCharacterByCharacterGives) {
   TempDir dir;
   const std::string in = dir.file("in.mxf"), report = dir.file("report.txt");
   const std::vector<std::string> inputs = tokenizerInputs();
@@ -199,10 +248,14 @@ TEST(Tokenizer, RunsGiveWhatCharacterByCharacterGives) {
     SCOPED_TRACE("input " + std::to_string(i) + " of " + std::to_string(inputs[i].size()) +
                  " bytes");
     writeFile(in, inputs[i]);
-    std::string byChar, byRun;
-    tokTrace(in, report, true, byChar);
-    tokTrace(in, report, false, byRun);
-    ASSERT_EQ(byChar, byRun);
+    std::string reference, byCharFromFile, scanFromFile, scanFromMemory;
+    tokTrace(in, report, true, reference, true);
+    tokTrace(in, report, true, byCharFromFile);
+    tokTrace(in, report, false, scanFromFile);
+    tokTrace(in, report, false, scanFromMemory, true);
+    ASSERT_EQ(reference, byCharFromFile);
+    ASSERT_EQ(reference, scanFromFile);
+    ASSERT_EQ(reference, scanFromMemory);
   }
 }
 

@@ -8,10 +8,17 @@
 #include "mxf/gettok.h"
 #include "report/merr.h"
 
-void tokTrace(const std::string& path, const std::string& reportPath, bool byChar,
-              std::string& out) {
+void tokTrace(const std::string& path, const std::string& reportPath, bool byChar, std::string& out,
+              bool fromMemory) {
   err.mErrFiles("in.mxf", reportPath, 0);
-  tokInit(path);
+  if (fromMemory) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    chInitMemory(bytes.str());
+  } else {
+    tokInit(path);
+  }
   inToken tok;
   // The numbers go straight into `out`: the fuzzer traces every token twice.
   auto put = [&out](long long number, char after) {

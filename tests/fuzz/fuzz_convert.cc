@@ -59,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::string* out : {&byChar, &byRun}) {
       tarnwickResetForTests();
       try {
-        tokTrace(input, report, out == &byChar, *out);
+        // The reference reads from memory, in one block; the scanner reads the file's blocks.
+        tokTrace(input, report, out == &byChar, *out, out == &byChar);
       } catch (const Stopped&) {
         tarnwickResetForTests();
         *out += "stopped\n";
