@@ -196,7 +196,8 @@ std::string ConsoleView::progressLine(std::uint64_t bytes, double seconds) const
 }
 
 void ConsoleView::draw() {
-  const std::uint64_t bytes = bytesRead_ != nullptr ? bytesRead_() : 0;
+  const long long read = bytesRead_ != nullptr ? bytesRead_() : 0;
+  const std::uint64_t bytes = read > 0 ? static_cast<std::uint64_t>(read) : 0;
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
   std::fprintf(stderr, "\r%s%s", progressLine(bytes, seconds).c_str(), kClearToEnd);

@@ -25,7 +25,7 @@ class ConsoleView : public ConvWindow {
   explicit ConsoleView(bool progress = false) : progress_(progress) {}
 
   /// The input's size (0: unknown) and where the bytes read so far come from.
-  void setInput(std::uint64_t size, std::uint64_t (*bytesRead)()) {
+  void setInput(std::uint64_t size, long long (*bytesRead)()) {
     size_ = size;
     bytesRead_ = bytesRead;
   }
@@ -55,7 +55,7 @@ class ConsoleView : public ConvWindow {
   bool progress_;
   bool drawn_ = false;
   std::uint64_t size_ = 0;
-  std::uint64_t (*bytesRead_)() = nullptr;
+  long long (*bytesRead_)() = nullptr;
   int section_ = 0;
   long records_ = 0;
   std::chrono::steady_clock::time_point start_{}, last_{};

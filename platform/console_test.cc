@@ -58,7 +58,7 @@ TEST(ConsoleView, ProgressLineShowsShareRateAndTimeLeft) {
   }
 }
 
-std::uint64_t halfRead() { return 500; }
+long long halfRead() { return 500; }
 
 TEST(ConsoleView, ProgressIsDrawnOnlyWhenAskedAtMostTenTimesASecondAndCleared) {
   ConsoleView quiet, progress(true);

@@ -759,7 +759,8 @@ void TMXFConv::showRow(int section, const StatRow& counts) {
 
 void TMXFConv::repaintNow() {
   if (running_ && inputSize_ > 0) {
-    const std::uint64_t read = std::min(chBytesRead(), inputSize_);
+    const long long got = chBytesRead();
+    const std::uint64_t read = std::min(got > 0 ? static_cast<std::uint64_t>(got) : 0, inputSize_);
     progress_->setValue(static_cast<int>(read * 1000 / inputSize_));
   }
   if (running_ && progressHook_) progressHook_();
