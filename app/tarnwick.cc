@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/process.h"
 #include "qif/qif.h"
+#include "qif/qifcat.h"
 #include "qif/qifacnt.h"
 #include "qif/qifbal.h"
 #include "qif/qifout.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "mxf/kw.h"
-#include "qif/qif.h"
+#include "qif/qifcat.h"
 #include "qif/qifbal.h"
 #include "qif/qifline.h"
 #include "qif/qifout.h"

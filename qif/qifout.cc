@@ -11,6 +11,7 @@
 #include "mxf/ch.h"
 #include "platform/files.h"
 #include "qif/qif.h"
+#include "qif/qifcat.h"
 #include "qif/qifacnt.h"
 #include "qif/qifline.h"
 #include "qif/qiftarget.h"

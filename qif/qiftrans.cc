@@ -9,7 +9,7 @@
 #include "mxf/kw.h"
 #include "platform/convwin.h"
 #include "platform/files.h"
-#include "qif/qif.h"
+#include "qif/qifcat.h"
 #include "qif/qifacnt.h"
 #include "qif/qifbal.h"
 #include "qif/qifline.h"
