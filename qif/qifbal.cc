@@ -348,12 +348,6 @@ void balSplitsEnd(balEntry* e, const std::string* total) {
                              ". Programs differ in which of the two they book.\n\n");
 }
 
-void balInvestment(std::string_view account, std::string_view action,
-                   std::optional<std::string_view> total, std::optional<std::string_view> security,
-                   std::optional<std::string_view> shares, std::string_view transfer) {
-  balInvestment(find(account), action, total, security, shares, transfer);
-}
-
 void balInvestment(balEntry* e, std::string_view action, std::optional<std::string_view> total,
                    std::optional<std::string_view> security, std::optional<std::string_view> shares,
                    std::string_view transfer) {

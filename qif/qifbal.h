@@ -33,9 +33,6 @@ void balSplitsEnd(balEntry* account, const std::string* total);
 void balInvestment(balEntry* account, std::string_view action,
                    std::optional<std::string_view> total, std::optional<std::string_view> security,
                    std::optional<std::string_view> shares, std::string_view transfer);
-void balInvestment(std::string_view account, std::string_view action,
-                   std::optional<std::string_view> total, std::optional<std::string_view> security,
-                   std::optional<std::string_view> shares, std::string_view transfer);
 /// The accounts that no line of the file names, with their type codes.
 std::vector<std::pair<std::string, int>> balEmptyAccounts();
 /// The table for the report (and the console), also kept for balLastTable.
