@@ -143,7 +143,7 @@ void startLists() {
   classLstInit();
   adrsInit();
   setGotFlags();
-  qifResetSection();
+  recRunBegin();
   balBegin();
 }
 

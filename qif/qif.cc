@@ -1,6 +1,8 @@
 #include "qif/qif.h"
 
-#include "mxf/kw.h"
+#include <array>
+
+#include "mxf/section.h"
 #include "platform/convwin.h"
 #include "qif/qifacnt.h"
 #include "qif/qifcat.h"
@@ -9,114 +11,71 @@
 
 namespace {
 
-// The dispatcher's state of one run.
+// The dispatcher's state of one run: which of the five sections began. The
+// section being read is the record model's.
 struct QifState {
-  int curSection = 0;
-  bool gotOptions = false, gotCategories = false, gotButtons = false, gotSecurities = false,
-       gotTransactions = false;
+  std::array<bool, kSecTransactions + 1> got{};  // by section; [kSecNone] stays false
 };
 QifState S;
 
-[[noreturn]] void sectionStop(const char* reportText, const char* boxText) {
-  mErrStop(reportText, boxText, kCaption, false);
+bool isSection(int section) { return section >= kSecOptions && section <= kSecTransactions; }
+
+[[noreturn]] void missingStop(int section) {
+  const MxfSection& s = mxfSection(section);
+  mErrStop(s.missingReport, s.missingBox, kCaption, false);
 }
 
-[[noreturn]] void optionsStop() {
-  sectionStop("Expected Options section. File corrupted or not an MXF file.\n\n",
-              "No Options section. File corrupted or not in MXF format.");
-}
+// The converter of each section's records, by section; none for the Options,
+// whose values the record model takes.
+using Converter = void (*)(const rec&);
+constexpr std::array<Converter, kSecTransactions + 1> kConverters = {
+    nullptr, nullptr, qCatAdd, qAcntAdd, phAddData, qTransAdd,
+};
 
-void leaveSection() {
-  switch (S.curSection) {
-    case kwOPTIONS:
-      S.gotOptions = true;
-      break;
-    case kwCATEGORIES:
-      S.gotCategories = true;
-      break;
-    case kwBUTTONS:
-      S.gotButtons = true;
-      err.setSection(kSecCategories);
-      qCatCompleteList();
-      err.setSection(kSecButtons);
-      qAcntCompleteList();
-      // Left at Securities whatever begins next: in a valid file it is the Securities section.
-      err.setSection(kSecSecurities);
-      break;
-    case kwSECURITIES:
-      S.gotSecurities = true;
-      break;
-    default:
-      break;
+void leaveSection(int section) {
+  if (!isSection(section)) return;
+  S.got[static_cast<std::size_t>(section)] = true;
+  if (section == kSecButtons) {
+    // The account names are known: the category and account lists can be written.
+    err.setSection(kSecCategories);
+    qCatCompleteList();
+    err.setSection(kSecButtons);
+    qAcntCompleteList();
+    // Left at Securities whatever begins next: in a valid file it is the Securities section.
+    err.setSection(kSecSecurities);
   }
 }
 
-void beginSection(int key) {
-  switch (key) {
-    case kwOPTIONS:
-      break;
-    case kwCATEGORIES:
-    case kwSECURITIES:
-      if (!S.gotOptions) optionsStop();
-      break;
-    case kwBUTTONS:
-      if (!S.gotOptions) optionsStop();
-      qAcntStartList();
-      break;
-    case kwTRANSACTIONS:
-      if (!S.gotOptions) optionsStop();
-      if (!S.gotCategories)
-        sectionStop("No Categories or Classes in file. Please re-export.\n\n",
-                    "No Categories or Classes in file. Please re-export.");
-      if (!S.gotButtons)
-        sectionStop("No Accounts List in file. Please re-export.\n\n",
-                    "No Accounts List in file. Please re-export.");
-      if (!S.gotSecurities)
-        sectionStop("No Securities section in file. Please re-export.\n\n",
-                    "No Securities section in file. Please re-export.");
-      S.gotTransactions = true;
-      break;
-    default:
-      err.mRep(kAlert, kMsgUnknownSection, kWithPos);
-      break;
+// Every section needs the Options before it; the Transactions need all four.
+void beginSection(int section) {
+  if (!isSection(section)) {
+    err.mRep(kAlert, kMsgUnknownSection, kWithPos);
+    return;
   }
+  if (section == kSecOptions) return;
+  if (!S.got[kSecOptions]) missingStop(kSecOptions);
+  if (section == kSecButtons) qAcntStartList();
+  if (section != kSecTransactions) return;
+  for (int before = kSecCategories; before < kSecTransactions; ++before)
+    if (!S.got[static_cast<std::size_t>(before)]) missingStop(before);
+  S.got[kSecTransactions] = true;
 }
 
 }  // namespace
 
 void qifSection(int key) {
-  leaveSection();
-  S.curSection = key;
-  beginSection(key);
+  leaveSection(recSectionRead());
+  beginSection(mxfSectionOf(key));
 }
 
 void qifRec(const rec& r) {
-  switch (S.curSection) {
-    case kwBUTTONS:
-      qAcntAdd(r);
-      break;
-    case kwCATEGORIES:
-      qCatAdd(r);
-      break;
-    case kwSECURITIES:
-      phAddData(r);
-      break;
-    case kwTRANSACTIONS:
-      qTransAdd(r);
-      break;
-    default:
-      break;
-  }
+  const int section = recSectionRead();
+  if (!isSection(section)) return;
+  if (const Converter convert = kConverters[static_cast<std::size_t>(section)]) convert(r);
 }
 
-void setGotFlags() {
-  S.gotOptions = S.gotCategories = S.gotButtons = S.gotSecurities = S.gotTransactions = false;
-}
+void setGotFlags() { S.got.fill(false); }
 
 void chkGots() {
-  if (!S.gotTransactions)
-    sectionStop("No Transactions in file. Please re-export.\n\n",
-                "No Transactions in file. Please re-export.");
+  if (!S.got[kSecTransactions]) missingStop(kSecTransactions);
 }
-
-void qifResetSection() { S.curSection = 0; }

@@ -1,5 +1,6 @@
 // Owns section dispatch: which converter takes a record, and the order the sections must keep.
-// Per-run state: the current section and the section-seen flags; started by runBegin.
+// Per-run state: the section-seen flags; started by runBegin. The section being read is the
+// record model's (recSectionRead).
 #pragma once
 
 #include "record/record.h"
@@ -12,5 +13,3 @@ void qifRec(const rec& r);
 void setGotFlags();
 /// Stops the run when no Transactions section began.
 void chkGots();
-/// Starts a run with no current section.
-void qifResetSection();
