@@ -1,11 +1,13 @@
 #include "qif/qifcat.h"
 
 #include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <tuple>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "mxf/kw.h"
@@ -17,60 +19,114 @@
 
 namespace {
 
+// A category's place in the tree, and no place.
+using CatId = std::uint32_t;
+constexpr CatId kNoCat = UINT32_MAX;
+
+// What few categories have: kept apart, so that the others do not carry its room.
+struct CatExtra {
+  std::string qifName;  // the standard rename, where one applied
+  std::optional<std::string> note;
+  std::array<std::optional<std::string>, 12> budget;
+};
+
 struct category {
   std::string mxfName;
-  std::string qifName;   // after the standard rename; decides the placement
   std::string fullName;  // the final QIF name, at most kCatNameMax characters
-  std::optional<std::string> note;
+  std::unique_ptr<CatExtra> extra;
   short isTax = 0;
+  short taxCode = 0;
   int catType = kwEXPENSE;  // a record without CATTYPE is an expense
   bool isIncome = false;
   bool isExpense = true;
-  std::array<std::optional<std::string>, 12> budget;
-  short taxCode = 0;
   bool mapped = false;
   bool isButton = false;
-  std::vector<std::unique_ptr<category>> children;
-  category* parent = nullptr;  // none at the top
-  std::size_t index = 0;       // among its siblings
+  CatId parent = kNoCat;  // none at the top
+  CatId firstChild = kNoCat, lastChild = kNoCat, nextSibling = kNoCat;
+  std::uint32_t index = 0;  // among its siblings
 
-  category() = default;
-  category(const category&) = delete;
-  category& operator=(const category&) = delete;
-  // Frees the subtree without recursion: a crafted path can nest thousands deep.
-  ~category() {
-    std::vector<std::unique_ptr<category>> pending = std::move(children);
-    while (!pending.empty()) {
-      std::unique_ptr<category> node = std::move(pending.back());
-      pending.pop_back();
-      for (auto& child : node->children) pending.push_back(std::move(child));
-      node->children.clear();
+  // The name after the standard rename: it decides the placement.
+  std::string_view placeName() const {
+    return extra && !extra->qifName.empty() ? extra->qifName : mxfName;
+  }
+  CatExtra& extras() {
+    if (!extra) extra = std::make_unique<CatExtra>();
+    return *extra;
+  }
+};
+
+// The first and last of a list of siblings.
+struct CatList {
+  CatId first = kNoCat, last = kNoCat;
+};
+
+std::uint32_t textHash(std::string_view text) {
+  return static_cast<std::uint32_t>(std::hash<std::string_view>()(text));
+}
+
+// An open-addressed index of categories. The categories hold the keys, so a
+// slot is a category and its key's hash; `same(id)` tells whether a category
+// has the key looked for.
+class CatIndex {
+ public:
+  // The slot of the key, which holds kNoCat when no category has it; valid
+  // until the next call. Room is made first, for a category to be put there.
+  template <typename Same>
+  CatId& slot(std::uint32_t hash, Same same) {
+    if ((count_ + 1) * 4 > slots_.size() * 3) grow();
+    for (std::size_t i = hash & mask();; i = (i + 1) & mask()) {
+      Slot& s = slots_[i];
+      if (s.id == kNoCat) {
+        s.hash = hash;
+        return s.id;
+      }
+      if (s.hash == hash && same(s.id)) return s.id;
     }
   }
-};
-
-using CatList = std::vector<std::unique_ptr<category>>;
-
-struct CatKey {
-  std::string_view name;
-  int type;
-  bool operator==(const CatKey&) const = default;
-};
-struct CatKeyHash {
-  std::size_t operator()(const CatKey& k) const {
-    return std::hash<std::string_view>()(k.name) ^ static_cast<std::size_t>(k.type);
+  // Counts a category put in the slot that `slot` made for it.
+  void added() { ++count_; }
+  template <typename Same>
+  CatId find(std::uint32_t hash, Same same) const {
+    if (slots_.empty()) return kNoCat;
+    for (std::size_t i = hash & mask();; i = (i + 1) & mask()) {
+      const Slot& s = slots_[i];
+      if (s.id == kNoCat) return kNoCat;
+      if (s.hash == hash && same(s.id)) return s.id;
+    }
   }
+
+ private:
+  struct Slot {
+    CatId id = kNoCat;
+    std::uint32_t hash = 0;
+  };
+  std::size_t mask() const { return slots_.size() - 1; }
+  void grow() {
+    std::vector<Slot> old(std::max<std::size_t>(16, slots_.size() * 2));
+    old.swap(slots_);
+    for (const Slot& s : old) {
+      if (s.id == kNoCat) continue;
+      std::size_t i = s.hash & mask();
+      while (slots_[i].id != kNoCat) i = (i + 1) & mask();
+      slots_[i] = s;
+    }
+  }
+  std::vector<Slot> slots_;
+  std::size_t count_ = 0;
 };
 
 // The category tree of one run.
 struct CatState {
-  CatList catTop;
+  std::deque<category> nodes;  // never moved: the index and the transactions keep their names
+  CatList top;
   // The first category in depth-first order of each QIF name (for placing
   // subcategories) and of each MXF name and type (for the transactions).
-  std::unordered_map<std::string_view, category*> byQifName;
-  std::unordered_map<CatKey, category*, CatKeyHash> byMxfName;
+  CatIndex byQifName;
+  CatIndex byMxfName;
 };
 CatState S;
+
+category& cat(CatId id) { return S.nodes[id]; }
 
 struct StdRename {
   std::string_view prefix, replacement;
@@ -127,19 +183,16 @@ bool startsWithNoCase(std::string_view name, std::string_view prefix) {
 }
 
 void stdRename(category& c) {
+  if (c.extra) c.extra->qifName.clear();
   // The standard names are Quicken's own: other programs keep the user's.
-  if (!tgtQuickenNames()) {
-    c.qifName = c.mxfName;
-    return;
-  }
+  if (!tgtQuickenNames()) return;
   for (const StdRename& row : stdMap) {
     if (startsWithNoCase(c.mxfName, row.prefix)) {
-      c.qifName = std::string(row.replacement) + c.mxfName.substr(row.prefix.size());
+      c.extras().qifName = std::string(row.replacement) + c.mxfName.substr(row.prefix.size());
       c.mapped = true;
       return;
     }
   }
-  c.qifName = c.mxfName;
 }
 
 // What a visit tells the walk.
@@ -151,72 +204,100 @@ struct Step {
 
 // Visits the tree depth first (a node, then its subcategories, then its next
 // sibling) with an explicit stack, as deep as the tree is:
-// visit(parent, siblings, index, inherited) -> Step.
+// visit(id, inherited) -> Step.
 template <typename Visit>
-void walkTree(CatList& top, Visit visit) {
+void walkTree(Visit visit) {
   struct Level {
-    category* parent;
-    CatList* list;
-    std::size_t next;
+    CatId next;
     bool inherited;
   };
-  std::vector<Level> stack{{nullptr, &top, 0, false}};
+  std::vector<Level> stack{{S.top.first, false}};
   while (!stack.empty()) {
-    const std::size_t depth = stack.size() - 1;
-    if (stack[depth].next == stack[depth].list->size()) {
+    Level& level = stack.back();
+    if (level.next == kNoCat) {
       stack.pop_back();
       continue;
     }
-    const Level level = stack[depth];
-    ++stack[depth].next;
-    category& node = *(*level.list)[level.next];
-    const Step step = visit(level.parent, *level.list, level.next, level.inherited);
+    const CatId id = level.next;
+    const bool inherited = level.inherited;
+    level.next = cat(id).nextSibling;
+    const Step step = visit(id, inherited);
     if (step.stop) return;
-    if (step.descend && !node.children.empty())
-      stack.push_back({&node, &node.children, 0, step.inherited});
+    if (step.descend && cat(id).firstChild != kNoCat)
+      stack.push_back({cat(id).firstChild, step.inherited});
   }
 }
 
 // True when `a` comes before `b` in that order.
-bool dfsBefore(const category* a, const category* b) {
-  std::vector<const category*> pa, pb;  // paths from the top down
-  for (const category* c = a; c != nullptr; c = c->parent) pa.push_back(c);
-  for (const category* c = b; c != nullptr; c = c->parent) pb.push_back(c);
+bool dfsBefore(CatId a, CatId b) {
+  std::vector<CatId> pa, pb;  // paths from the top down
+  for (CatId c = a; c != kNoCat; c = cat(c).parent) pa.push_back(c);
+  for (CatId c = b; c != kNoCat; c = cat(c).parent) pb.push_back(c);
   auto ia = pa.rbegin(), ib = pb.rbegin();
   while (ia != pa.rend() && ib != pb.rend() && *ia == *ib) ++ia, ++ib;
   if (ia == pa.rend()) return ib != pb.rend();  // a is b or an ancestor of it
   if (ib == pb.rend()) return false;            // b is an ancestor of a
-  return (*ia)->index < (*ib)->index;
+  return cat(*ia).index < cat(*ib).index;
 }
 
-// Keeps `node` in an index when it comes first in depth-first order.
-template <typename Map, typename Key>
-void indexFirst(Map& map, const Key& key, category* node) {
-  auto [it, added] = map.emplace(key, node);
-  if (!added && dfsBefore(node, it->second)) it->second = node;
+// Keeps `id` in an index slot when it comes first in depth-first order.
+void indexFirst(CatIndex& index, CatId& slot, CatId id) {
+  if (slot == kNoCat) {
+    slot = id;
+    index.added();
+  } else if (dfsBefore(id, slot)) {
+    slot = id;
+  }
 }
 
-void attach(CatList& list, category* parent, std::unique_ptr<category> node) {
-  node->parent = parent;
-  node->index = list.size();
-  category* c = node.get();
-  list.push_back(std::move(node));
-  indexFirst(S.byQifName, std::string_view(c->qifName), c);
-  indexFirst(S.byMxfName, CatKey{c->mxfName, c->catType}, c);
+std::uint32_t mxfKeyHash(std::string_view name, int type) {
+  return textHash(name) ^ static_cast<std::uint32_t>(type) * 0x9e3779b9u;
 }
 
-void place(std::unique_ptr<category> node) {
-  const auto slash = node->qifName.rfind('\\');
-  if (slash != std::string::npos) {
-    const std::string_view path = std::string_view(node->qifName).substr(0, slash);
-    const auto it = S.byQifName.find(path);
-    if (it != S.byQifName.end()) {
-      category* parent = it->second;
-      attach(parent->children, parent, std::move(node));
+CatId findQifName(std::string_view name) {
+  return S.byQifName.find(textHash(name), [&](CatId c) { return cat(c).placeName() == name; });
+}
+
+void attach(CatId parent, category&& node) {
+  const auto id = static_cast<CatId>(S.nodes.size());
+  if (id == kNoCat) memOK(0);  // no room for a name beyond the ids
+  // Adding to the deque leaves its categories where they are.
+  CatId& first = parent == kNoCat ? S.top.first : cat(parent).firstChild;
+  CatId& last = parent == kNoCat ? S.top.last : cat(parent).lastChild;
+  node.parent = parent;
+  node.index = last == kNoCat ? 0 : cat(last).index + 1;
+  S.nodes.push_back(std::move(node));
+  if (last == kNoCat)
+    first = id;
+  else
+    cat(last).nextSibling = id;
+  last = id;
+  const category& c = cat(id);
+  const std::string_view qifName = c.placeName();
+  indexFirst(S.byQifName,
+             S.byQifName.slot(textHash(qifName),
+                              [&](CatId other) { return cat(other).placeName() == qifName; }),
+             id);
+  indexFirst(S.byMxfName,
+             S.byMxfName.slot(mxfKeyHash(c.mxfName, c.catType),
+                              [&](CatId other) {
+                                return cat(other).catType == c.catType &&
+                                       cat(other).mxfName == c.mxfName;
+                              }),
+             id);
+}
+
+void place(category&& node) {
+  const std::string_view name = node.placeName();
+  const auto slash = name.rfind('\\');
+  if (slash != std::string_view::npos) {
+    const CatId parent = findQifName(name.substr(0, slash));
+    if (parent != kNoCat) {
+      attach(parent, std::move(node));
       return;
     }
   }
-  attach(S.catTop, nullptr, std::move(node));
+  attach(kNoCat, std::move(node));
 }
 
 void catRep(const std::string& oldName, const std::string& newName) {
@@ -241,22 +322,45 @@ void writeCounter(std::string& name, const std::string& base, int counter) {
   }
 }
 
-// The names of the siblings named so far (as the target's program tells them
-// apart), and for each name a node started from, the state its clash search
-// ended in: a later node that starts from the same name clashes in every
-// round up to there, so it resumes there.
+// The names given so far in one naming pass: each category among its siblings
+// as the target's program tells names apart, and for a name a category
+// started from, the state its clash search ended in where that was not the
+// name itself: a later sibling that starts from the same name clashes in
+// every round up to there, so it resumes there.
 struct SiblingNames {
-  std::unordered_set<std::string> taken;
-  std::unordered_map<std::string, std::pair<std::string, int>> resume;
+  CatIndex taken;
+  std::map<std::pair<CatId, std::string>, std::pair<std::string, int>> resume;
 };
+
+std::uint32_t siblingHash(CatId parent, std::string_view key) {
+  return textHash(key) ^ parent * 0x9e3779b9u;
+}
+
+bool isTaken(const SiblingNames& names, CatId parent, const std::string& name) {
+  const std::string key = tgtNameKey(name);
+  return names.taken.find(siblingHash(parent, key), [&](CatId c) {
+    return cat(c).parent == parent && tgtNameKey(cat(c).fullName) == key;
+  }) != kNoCat;
+}
+
+void takeName(SiblingNames& names, CatId id) {
+  const CatId parent = cat(id).parent;
+  const std::string key = tgtNameKey(cat(id).fullName);
+  CatId& slot = names.taken.slot(siblingHash(parent, key), [&](CatId c) {
+    return cat(c).parent == parent && tgtNameKey(cat(c).fullName) == key;
+  });
+  if (slot != kNoCat) return;
+  slot = id;
+  names.taken.added();
+}
 
 // Makes the node's name unique among its earlier siblings (and, at top level,
 // distinct from every account name); true when the name had to change.
-bool catNameChk(const category* parent, category& node, SiblingNames& siblings) {
+bool catNameChk(CatId parent, category& node, SiblingNames& siblings) {
   const std::string start = node.fullName;
   bool changed = false;
   int counter = 0;
-  if (const auto it = siblings.resume.find(start); it != siblings.resume.end()) {
+  if (const auto it = siblings.resume.find({parent, start}); it != siblings.resume.end()) {
     node.fullName = it->second.first;
     counter = it->second.second;
     changed = node.fullName != start || counter != 0;
@@ -265,14 +369,16 @@ bool catNameChk(const category* parent, category& node, SiblingNames& siblings) 
   for (int round = 0; round < 1000000; ++round) {
     const std::string before = node.fullName;
     const int beforeCounter = counter;
-    if (parent == nullptr) {
+    if (parent == kNoCat) {
       if (auto other = qAcntChkName(node.fullName)) {
         node.fullName = *other;
         changed = true;
       }
     }
-    if (siblings.taken.count(tgtNameKey(node.fullName)) == 0) {
-      siblings.resume[start] = {before, beforeCounter};
+    if (!isTaken(siblings, parent, node.fullName)) {
+      // Resuming at the name itself is starting afresh: only other states are kept.
+      if (before != start || beforeCounter != 0)
+        siblings.resume[{parent, start}] = {before, beforeCounter};
       break;
     }
     writeCounter(node.fullName, start, ++counter);
@@ -281,17 +387,18 @@ bool catNameChk(const category* parent, category& node, SiblingNames& siblings) 
   return changed;
 }
 
-bool catQifName(const category* parent, category& node, SiblingNames& siblings, bool inherited) {
+bool catQifName(CatId parentId, category& node, SiblingNames& siblings, bool inherited) {
   bool changed = inherited || node.mapped;
-  std::string_view leaf = node.qifName;
-  if (parent != nullptr) {
-    node.fullName = parent->fullName;
-    if (node.isButton || parent->fullName.size() > nameMax() - 3) {
+  std::string_view leaf = node.placeName();
+  if (parentId != kNoCat) {
+    const category& parent = cat(parentId);
+    node.fullName = parent.fullName;
+    if (node.isButton || parent.fullName.size() > nameMax() - 3) {
       catRep(node.mxfName, node.fullName);
       return true;
     }
     node.fullName += ':';
-    leaf.remove_prefix(std::min(parent->qifName.size() + 1, leaf.size()));
+    leaf.remove_prefix(std::min(parent.placeName().size() + 1, leaf.size()));
   } else {
     // Every naming pass starts a top-level name afresh, so a second pass gives the same names.
     node.fullName.clear();
@@ -306,37 +413,38 @@ bool catQifName(const category* parent, category& node, SiblingNames& siblings, 
   const std::size_t start = node.fullName.size();
   node.fullName += leaf.substr(0, n);
   if (qifSafeChars(node.fullName, start)) changed = true;
-  if (catNameChk(parent, node, siblings)) changed = true;
+  if (catNameChk(parentId, node, siblings)) changed = true;
   if (changed) catRep(node.mxfName, node.fullName);
   return changed;
 }
 
 // Names every node; a changed name is reported for its subcategories too.
-void nameTree(CatList& top) {
-  std::unordered_map<const CatList*, SiblingNames> levels;  // each list's names so far
-  walkTree(top, [&](const category* parent, CatList& siblings, std::size_t i, bool inherited) {
-    SiblingNames& names = levels[&siblings];
-    const bool changed = catQifName(parent, *siblings[i], names, inherited);
-    names.taken.insert(tgtNameKey(siblings[i]->fullName));
+void nameTree() {
+  SiblingNames names;
+  walkTree([&](CatId id, bool inherited) {
+    const bool changed = catQifName(cat(id).parent, cat(id), names, inherited);
+    takeName(names, id);
     return Step{false, true, changed || inherited};
   });
 }
 
 // Writes every node but the buttons, and none of a button's subcategories.
-void catWriteTree(std::FILE* fp, CatList& top) {
+void catWriteTree(std::FILE* fp) {
   std::string out;
-  walkTree(top, [&](const category*, CatList& siblings, std::size_t i, bool) {
-    const auto& node = siblings[i];
-    if (node->isButton) return Step{false, false};
+  walkTree([&](CatId id, bool) {
+    const category& node = cat(id);
+    if (node.isButton) return Step{false, false};
     out.clear();
-    qifLine(out, "N", node->fullName);
-    if (node->note) qifLine(out, "D", *node->note);
-    for (const auto& b : node->budget)
-      if (b) qifLine(out, "B ", *b);
-    if (node->isTax != 0) qifLine(out, "T");
-    if (node->taxCode != 0) qifLine(out, "R", std::to_string(node->taxCode));
-    if (node->isIncome) qifLine(out, "I");
-    if (node->isExpense) qifLine(out, "E");
+    qifLine(out, "N", node.fullName);
+    if (node.extra) {
+      if (node.extra->note) qifLine(out, "D", *node.extra->note);
+      for (const auto& b : node.extra->budget)
+        if (b) qifLine(out, "B ", *b);
+    }
+    if (node.isTax != 0) qifLine(out, "T");
+    if (node.taxCode != 0) qifLine(out, "R", std::to_string(node.taxCode));
+    if (node.isIncome) qifLine(out, "I");
+    if (node.isExpense) qifLine(out, "E");
     qifLine(out, "^");
     qifPut(fp, out);
     return Step{};
@@ -360,40 +468,40 @@ bool qifSafeChars(std::string& name, std::size_t from) {
 void qCatInit() {
   qCatDeleteAll();
   const bool quicken = tgtQuickenNames();  // Quicken's own name for the second one
-  for (auto [mxf, qif, mapped] :
-       {std::tuple{"Medical", "Medical", false},
-        std::tuple{"Paycheck Expense", quicken ? "Tax" : "Paycheck Expense", quicken}}) {
-    auto c = std::make_unique<category>();
-    c->mxfName = mxf;
-    c->qifName = qif;
-    c->mapped = mapped;
-    c->isTax = 1;
-    attach(S.catTop, nullptr, std::move(c));
+  for (auto [mxf, qif, mapped] : {std::tuple{"Medical", "", false},
+                                  std::tuple{"Paycheck Expense", quicken ? "Tax" : "", quicken}}) {
+    category c;
+    c.mxfName = mxf;
+    if (*qif != '\0') c.extras().qifName = qif;
+    c.mapped = mapped;
+    c.isTax = 1;
+    attach(kNoCat, std::move(c));
   }
 }
 
 void qCatAdd(const rec& r) {
-  auto node = std::make_unique<category>();
+  category node;
   bool named = false;
   for (const recattr& a : r.attrs) {
     switch (a.key) {
       case kwBUDGET:
         if (a.kind == kValNumber) {
-          node->budget.fill(std::string(a.text));
+          node.extras().budget.fill(std::string(a.text));
         } else if (a.kind == kValList) {
-          node->budget.fill(std::nullopt);
+          auto& budget = node.extras().budget;
+          budget.fill(std::nullopt);
           if (a.list)
             for (std::size_t i = 0; i < a.list->items.size() && i < 12; ++i)
-              node->budget[i] = a.list->items[i].text;
+              budget[i] = a.list->items[i].text;
         }
         break;
       case kwBUTTON:
-        node->isButton = true;
+        node.isButton = true;
         break;
       case kwCATNAME:
         if (a.kind == kValString) {
-          node->mxfName = a.text;
-          stdRename(*node);
+          node.mxfName = a.text;
+          stdRename(node);
           named = true;
         }
         break;
@@ -401,17 +509,17 @@ void qCatAdd(const rec& r) {
       case kwCATSUBTYPE:
         break;
       case kwCATNOTE:
-        if (a.kind == kValString) node->note = a.text;
+        if (a.kind == kValString) node.extras().note = a.text;
         break;
       case kwCATTYPE:
         if (a.kind != kValConst) break;
-        node->catType = a.constant;
+        node.catType = a.constant;
         if (a.constant == kwEQUITY || a.constant == kwINCOME) {
-          node->isIncome = true;
-          node->isExpense = false;
+          node.isIncome = true;
+          node.isExpense = false;
         } else if (a.constant == kwEXPENSE) {
-          node->isIncome = false;
-          node->isExpense = true;
+          node.isIncome = false;
+          node.isExpense = true;
         } else if (a.constant == kwASSET || a.constant == kwLIABILITY) {
           return;
         } else {
@@ -420,12 +528,12 @@ void qCatAdd(const rec& r) {
         }
         break;
       case kwISTAX:
-        if (a.kind == kValNumber) node->isTax = static_cast<short>(a.number);
+        if (a.kind == kValNumber) node.isTax = static_cast<short>(a.number);
         break;
       case kwTAXCODE:
         // On purpose: the R line carries TAXCODE times 16 in 16-bit arithmetic (5 gives R80).
         if (a.kind == kValNumber)
-          node->taxCode = static_cast<short>(static_cast<short>(a.number) * 16);
+          node.taxCode = static_cast<short>(static_cast<short>(a.number) * 16);
         break;
       default:
         err.mRep(kComment, kMsgCatUnknownField, kWithPos);
@@ -436,29 +544,27 @@ void qCatAdd(const rec& r) {
     err.mRep(kAlert, kMsgCatNoName, kWithPos);
     return;
   }
-  if (node->mxfName == "Medical" || node->mxfName == "Paycheck Expense") return;
+  if (node.mxfName == "Medical" || node.mxfName == "Paycheck Expense") return;
   place(std::move(node));
 }
 
 void qCatCompleteList() {
-  nameTree(S.catTop);
+  nameTree();
   std::FILE* fp = qifOutGetFP(kQifCatList);
   std::string head;
   qifLine(head, "!Type:Cat");
   qifPut(fp, head);
-  catWriteTree(fp, S.catTop);
+  catWriteTree(fp);
   qifOutFreeFP(fp);
 }
 
 const std::string* qifCatMap(std::string_view name, int type) {
-  const auto it = S.byMxfName.find(CatKey{name, type});
-  if (it != S.byMxfName.end()) return &it->second->fullName;
+  const CatId id = S.byMxfName.find(mxfKeyHash(name, type), [&](CatId c) {
+    return cat(c).catType == type && cat(c).mxfName == name;
+  });
+  if (id != kNoCat) return &cat(id).fullName;
   err.mRepS(kAlert, "Unknown category ignored. '" + std::string(name) + "'.\n\n", kWithPos);
   return nullptr;
 }
 
-void qCatDeleteAll() {
-  S.byQifName.clear();
-  S.byMxfName.clear();
-  S.catTop.clear();
-}
+void qCatDeleteAll() { S = {}; }

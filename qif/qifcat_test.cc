@@ -44,6 +44,11 @@ TEST(Categories, Naming) {
       {"CATNAME = \"Food\";\nCATNAME = \"Food\";\nCATNAME = \"Food\";\n",
        "NFood\nE\n^\nNFoo1\nE\n^\nNFoo2\nE\n^\n", r3},
       {"CATNAME = \"Savings\";\n", "NSavings1\nE\n^\n", r2},
+      {"CATNAME = \"Savings\";\nCATNAME = \"Savings\";\n", "NSavings1\nE\n^\nNSavings2\nE\n^\n",
+       r3},
+      // Names need only differ among siblings.
+      {"CATNAME = \"A\";\nCATNAME = \"A\\X\";\nCATNAME = \"B\";\nCATNAME = \"B\\X\";\n",
+       "NA\nE\n^\nNA:X\nE\n^\nNB\nE\n^\nNB:X\nE\n^\n", r1},
       {"CATNAME = \"Groceries and Household\";\n", "NGroceries and H\nE\n^\n", r2},
       {"CATNAME = \"Home/Garden\";\n", "NHome-Garden\nE\n^\n", r2},
       {"CATNAME = \"Home\\Garden\";\n", "NHome\\Garden\nE\n^\n", r1},
