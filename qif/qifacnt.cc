@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "mxf/kw.h"
-#include "qif/qifcat.h"
 #include "qif/qifbal.h"
+#include "qif/qifcat.h"
 #include "qif/qifline.h"
 #include "qif/qifout.h"
 #include "qif/qiftarget.h"
@@ -21,7 +21,8 @@ struct account {
   int type = kActNotFound;
   std::string number;
   std::string limit;
-  bool cut = false;  // BUTNAME was longer than kAcntFieldMax
+  bool cut = false;         // BUTNAME was longer than kAcntFieldMax
+  balEntry* bal = nullptr;  // its line of the balance table, from qAcntCompleteList on
 };
 
 struct adrsEntry {
@@ -212,7 +213,12 @@ AcntNameType qAcntGetNameType(std::string_view name) {
   const auto it = S.byName.find(name);
   if (it == S.byName.end()) return {};
   const account& a = S.accounts[it->second];
-  return {&a.qifName, a.type, static_cast<int>(it->second)};
+  return {&a.qifName, a.type, static_cast<int>(it->second), a.bal};
+}
+
+balEntry* qAcntBal(int index) {
+  const auto at = static_cast<std::size_t>(index);
+  return index >= 0 && at < S.accounts.size() ? S.accounts[at].bal : nullptr;
 }
 
 const char* actTypeStr(int code) {
@@ -227,8 +233,8 @@ void qAcntCompleteList() {
   qifLine(out, "!Option:AutoSwitch");
   qifLine(out, "!Account");
   qifPut(fp, out);
-  for (const account& a : S.accounts) {
-    balAccount(a.qifName, a.type);
+  for (account& a : S.accounts) {
+    a.bal = balAccount(a.qifName, a.type);
     out.clear();
     qifLine(out, "N", a.qifName);
     qifLine(out, "T", actTypeStr(a.type));
