@@ -10,6 +10,7 @@
 #include "qif/qifline.h"
 #include "qif/qifout.h"
 #include "qif/qiftarget.h"
+#include "qif/slotindex.h"
 #include "qif/texthash.h"
 #include "report/merr.h"
 
@@ -34,7 +35,7 @@ struct adrsEntry {
 struct AcntState {
   std::vector<account> accounts;
   std::unordered_set<std::string> qifNames;  // of the accounts, for the clash test
-  TextMap<std::size_t> byName;               // the first account of each name
+  SlotIndex byName;                          // the first account of each name
   // For each name asked about, the counter below which every numbered
   // variant is taken: names are only ever added, so the search resumes there.
   std::unordered_map<std::string, int> firstFree;
@@ -186,10 +187,17 @@ void qAcntAdd(const rec& r) {
     makeQifName(a);
     checkLimit(a);
     S.qifNames.insert(tgtNameKey(a.qifName));
-    const auto [earlier, added] = S.byName.emplace(a.name, S.accounts.size());
+    const std::string_view name = a.name;
+    std::uint32_t& first =
+        S.byName.slot(textHash(name), [&](std::uint32_t i) { return S.accounts[i].name == name; });
+    const bool added = first == kNoSlot;
+    if (added) {
+      first = static_cast<std::uint32_t>(S.accounts.size());
+      S.byName.added();
+    }
     // Lookups go by the stored name: a longer name that agrees with an earlier
     // one that far sends its transactions there.
-    if (!added && (a.cut || S.accounts[earlier->second].cut))
+    if (!added && (a.cut || S.accounts[first].cut))
       err.mRepS(kAlert,
                 "Account name repeats an earlier account's first 127 characters. Its "
                 "transactions go to that account. '" +
@@ -210,10 +218,11 @@ std::optional<std::string> qAcntChkName(std::string_view name) {
 
 AcntNameType qAcntGetNameType(std::string_view name) {
   name = name.substr(0, kAcntFieldMax);  // cut like the stored BUTNAME
-  const auto it = S.byName.find(name);
-  if (it == S.byName.end()) return {};
-  const account& a = S.accounts[it->second];
-  return {&a.qifName, a.type, static_cast<int>(it->second), a.bal};
+  const std::uint32_t at =
+      S.byName.find(textHash(name), [&](std::uint32_t i) { return S.accounts[i].name == name; });
+  if (at == kNoSlot) return {};
+  const account& a = S.accounts[at];
+  return {&a.qifName, a.type, static_cast<int>(at), a.bal};
 }
 
 balEntry* qAcntBal(int index) {
@@ -252,7 +261,7 @@ void qAcntCompleteList() {
 void qAcntDelete() {
   S.accounts.clear();
   S.qifNames.clear();
-  S.byName.clear();
+  S.byName = {};
   S.firstFree.clear();
 }
 

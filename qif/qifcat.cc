@@ -15,13 +15,14 @@
 #include "qif/qifline.h"
 #include "qif/qifout.h"
 #include "qif/qiftarget.h"
+#include "qif/slotindex.h"
 #include "report/merr.h"
 
 namespace {
 
 // A category's place in the tree, and no place.
 using CatId = std::uint32_t;
-constexpr CatId kNoCat = UINT32_MAX;
+constexpr CatId kNoCat = kNoSlot;
 
 // What few categories have: kept apart, so that the others do not carry its room.
 struct CatExtra {
@@ -60,69 +61,14 @@ struct CatList {
   CatId first = kNoCat, last = kNoCat;
 };
 
-std::uint32_t textHash(std::string_view text) {
-  return static_cast<std::uint32_t>(std::hash<std::string_view>()(text));
-}
-
-// An open-addressed index of categories. The categories hold the keys, so a
-// slot is a category and its key's hash; `same(id)` tells whether a category
-// has the key looked for.
-class CatIndex {
- public:
-  // The slot of the key, which holds kNoCat when no category has it; valid
-  // until the next call. Room is made first, for a category to be put there.
-  template <typename Same>
-  CatId& slot(std::uint32_t hash, Same same) {
-    if ((count_ + 1) * 4 > slots_.size() * 3) grow();
-    for (std::size_t i = hash & mask();; i = (i + 1) & mask()) {
-      Slot& s = slots_[i];
-      if (s.id == kNoCat) {
-        s.hash = hash;
-        return s.id;
-      }
-      if (s.hash == hash && same(s.id)) return s.id;
-    }
-  }
-  // Counts a category put in the slot that `slot` made for it.
-  void added() { ++count_; }
-  template <typename Same>
-  CatId find(std::uint32_t hash, Same same) const {
-    if (slots_.empty()) return kNoCat;
-    for (std::size_t i = hash & mask();; i = (i + 1) & mask()) {
-      const Slot& s = slots_[i];
-      if (s.id == kNoCat) return kNoCat;
-      if (s.hash == hash && same(s.id)) return s.id;
-    }
-  }
-
- private:
-  struct Slot {
-    CatId id = kNoCat;
-    std::uint32_t hash = 0;
-  };
-  std::size_t mask() const { return slots_.size() - 1; }
-  void grow() {
-    std::vector<Slot> old(std::max<std::size_t>(16, slots_.size() * 2));
-    old.swap(slots_);
-    for (const Slot& s : old) {
-      if (s.id == kNoCat) continue;
-      std::size_t i = s.hash & mask();
-      while (slots_[i].id != kNoCat) i = (i + 1) & mask();
-      slots_[i] = s;
-    }
-  }
-  std::vector<Slot> slots_;
-  std::size_t count_ = 0;
-};
-
 // The category tree of one run.
 struct CatState {
   std::deque<category> nodes;  // never moved: the index and the transactions keep their names
   CatList top;
   // The first category in depth-first order of each QIF name (for placing
   // subcategories) and of each MXF name and type (for the transactions).
-  CatIndex byQifName;
-  CatIndex byMxfName;
+  SlotIndex byQifName;
+  SlotIndex byMxfName;
 };
 CatState S;
 
@@ -241,7 +187,7 @@ bool dfsBefore(CatId a, CatId b) {
 }
 
 // Keeps `id` in an index slot when it comes first in depth-first order.
-void indexFirst(CatIndex& index, CatId& slot, CatId id) {
+void indexFirst(SlotIndex& index, CatId& slot, CatId id) {
   if (slot == kNoCat) {
     slot = id;
     index.added();
@@ -328,7 +274,7 @@ void writeCounter(std::string& name, const std::string& base, int counter) {
 // name itself: a later sibling that starts from the same name clashes in
 // every round up to there, so it resumes there.
 struct SiblingNames {
-  CatIndex taken;
+  SlotIndex taken;
   std::map<std::pair<CatId, std::string>, std::pair<std::string, int>> resume;
 };
 
