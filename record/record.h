@@ -1,5 +1,5 @@
 // Owns records (ordered, typed attributes), section bookkeeping, the Options check and the date
-// translation. Its state (section, options, date order) lasts from run to run; recReset: start.
+// translation. Its state (report row, options, date order) lasts from run to run; recReset: start.
 #pragma once
 
 #include <cstdint>
