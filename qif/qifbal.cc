@@ -7,6 +7,7 @@
 
 #include "qif/qifacnt.h"
 #include "qif/qifline.h"
+#include "qif/slotindex.h"
 #include "qif/texthash.h"
 #include "report/merr.h"
 
@@ -52,7 +53,7 @@ constexpr std::size_t kNameColumn = 17;
 
 struct BalState {
   std::vector<std::unique_ptr<balEntry>> accounts;  // account-list order
-  TextMap<balEntry*> byName;
+  SlotIndex byName;    // the first entry of each name, by its place in `accounts`
   int moneyScale = 2;  // the most fraction digits of an amount of the run
   int sharesScale = 0;
   std::string lastTable;
@@ -71,8 +72,9 @@ void clearRun() {
 }
 
 balEntry* find(std::string_view name) {
-  const auto it = S.byName.find(name);
-  return it == S.byName.end() ? nullptr : it->second;
+  const std::uint32_t at =
+      S.byName.find(textHash(name), [&](std::uint32_t i) { return S.accounts[i]->name == name; });
+  return at == kNoSlot ? nullptr : S.accounts[at].get();
 }
 
 // Magnitudes as digit strings without leading zeros.
@@ -277,7 +279,13 @@ balEntry* balAccount(std::string_view qifName, int type) {
   e->name = qifName;
   e->type = type;
   balEntry* const entry = e.get();
-  S.byName.emplace(e->name, entry);
+  const std::string_view name = entry->name;
+  std::uint32_t& first =
+      S.byName.slot(textHash(name), [&](std::uint32_t i) { return S.accounts[i]->name == name; });
+  if (first == kNoSlot) {
+    first = static_cast<std::uint32_t>(S.accounts.size());
+    S.byName.added();
+  }
   S.accounts.push_back(std::move(e));
   return entry;
 }
