@@ -18,6 +18,7 @@
 #include "qif/qifinvform.h"
 #include "qif/qifhb.h"
 #include "qif/qifprice.h"
+#include "qif/qifcat.h"
 #include "qif/qifout.h"
 #include "qif/qiftrans.h"
 #include "record/record.h"
@@ -172,7 +173,7 @@ void startLists() {
   classLstInit();
   adrsInit();
   setGotFlags();
-  qifResetSection();
+  recRunBegin();
   balBegin();
   ivfBegin();
   hbBegin();

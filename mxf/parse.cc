@@ -3,6 +3,7 @@
 #include "mxf/ch.h"
 #include "mxf/gettok.h"
 #include "mxf/kw.h"
+#include "mxf/section.h"
 #include "platform/convwin.h"
 #include "record/record.h"
 #include "report/merr.h"
@@ -277,22 +278,7 @@ void pInit(const std::string& path) {
   tokInit(path);
 }
 
-int pSectionOf(int key) {
-  switch (key) {
-    case kwOPTIONS:
-      return kSecOptions;
-    case kwCATEGORIES:
-      return kSecCategories;
-    case kwBUTTONS:
-      return kSecButtons;
-    case kwSECURITIES:
-      return kSecSecurities;
-    case kwTRANSACTIONS:
-      return kSecTransactions;
-    default:
-      return -1;
-  }
-}
+int pSectionOf(int key) { return mxfSectionOf(key); }
 
 void pFile() {
   while (pSection()) {

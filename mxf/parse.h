@@ -11,6 +11,6 @@ constexpr int kMaxRecListDepth = 32;
 void pInit(const std::string& path);
 /// Reads and converts every section, then writes "Conversion finished.".
 void pFile();
-/// The report section of a section keyword; -1 for one that keeps the current
-/// section (PRICES, an unknown word).
+/// The section of a header's keyword; kSecUnknown (-1) for a word that names
+/// none (PRICES, an unknown word), which keeps the current report row.
 int pSectionOf(int key);

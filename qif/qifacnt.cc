@@ -5,13 +5,14 @@
 #include <vector>
 
 #include "mxf/kw.h"
-#include "qif/qif.h"
 #include "qif/qifbal.h"
 #include "qif/qifinvform.h"
 #include "qif/qifhb.h"
+#include "qif/qifcat.h"
 #include "qif/qifline.h"
 #include "qif/qifout.h"
 #include "qif/qiftarget.h"
+#include "qif/slotindex.h"
 #include "qif/texthash.h"
 #include "report/merr.h"
 
@@ -23,7 +24,8 @@ struct account {
   int type = kActNotFound;
   std::string number;
   std::string limit;
-  bool cut = false;  // BUTNAME was longer than kAcntFieldMax
+  bool cut = false;         // BUTNAME was longer than kAcntFieldMax
+  balEntry* bal = nullptr;  // its line of the balance table, from qAcntCompleteList on
 };
 
 struct adrsEntry {
@@ -35,7 +37,7 @@ struct adrsEntry {
 struct AcntState {
   std::vector<account> accounts;
   std::unordered_set<std::string> qifNames;  // of the accounts, for the clash test
-  TextMap<std::size_t> byName;               // the first account of each name
+  SlotIndex byName;                          // the first account of each name
   // For each name asked about, the counter below which every numbered
   // variant is taken: names are only ever added, so the search resumes there.
   std::unordered_map<std::string, int> firstFree;
@@ -187,10 +189,17 @@ void qAcntAdd(const rec& r) {
     makeQifName(a);
     checkLimit(a);
     S.qifNames.insert(tgtNameKey(a.qifName));
-    const auto [earlier, added] = S.byName.emplace(a.name, S.accounts.size());
+    const std::string_view name = a.name;
+    std::uint32_t& first =
+        S.byName.slot(textHash(name), [&](std::uint32_t i) { return S.accounts[i].name == name; });
+    const bool added = first == kNoSlot;
+    if (added) {
+      first = static_cast<std::uint32_t>(S.accounts.size());
+      S.byName.added();
+    }
     // Lookups go by the stored name: a longer name that agrees with an earlier
     // one that far sends its transactions there.
-    if (!added && (a.cut || S.accounts[earlier->second].cut))
+    if (!added && (a.cut || S.accounts[first].cut))
       err.mRepS(kAlert,
                 "Account name repeats an earlier account's first 127 characters. Its "
                 "transactions go to that account. '" +
@@ -211,10 +220,16 @@ std::optional<std::string> qAcntChkName(std::string_view name) {
 
 AcntNameType qAcntGetNameType(std::string_view name) {
   name = name.substr(0, kAcntFieldMax);  // cut like the stored BUTNAME
-  const auto it = S.byName.find(name);
-  if (it == S.byName.end()) return {};
-  const account& a = S.accounts[it->second];
-  return {&a.qifName, a.type, static_cast<int>(it->second)};
+  const std::uint32_t at =
+      S.byName.find(textHash(name), [&](std::uint32_t i) { return S.accounts[i].name == name; });
+  if (at == kNoSlot) return {};
+  const account& a = S.accounts[at];
+  return {&a.qifName, a.type, static_cast<int>(at), a.bal};
+}
+
+balEntry* qAcntBal(int index) {
+  const auto at = static_cast<std::size_t>(index);
+  return index >= 0 && at < S.accounts.size() ? S.accounts[at].bal : nullptr;
 }
 
 const char* actTypeStr(int code) {
@@ -229,8 +244,8 @@ void qAcntCompleteList() {
   qifLine(out, "!Option:AutoSwitch");
   qifLine(out, "!Account");
   qifPut(fp, out);
-  for (const account& a : S.accounts) {
-    balAccount(a.qifName, a.type);
+  for (account& a : S.accounts) {
+    a.bal = balAccount(a.qifName, a.type);
     out.clear();
     qifLine(out, "N", a.qifName);
     qifLine(out, "T", hbTypeStr(a.type));
@@ -249,7 +264,7 @@ void qAcntCompleteList() {
 void qAcntDelete() {
   S.accounts.clear();
   S.qifNames.clear();
-  S.byName.clear();
+  S.byName = {};
   S.firstFree.clear();
 }
 

@@ -31,13 +31,18 @@ void qAcntAdd(const rec& r);
 /// A numbered variant of `name` that no account has, when an account has it.
 std::optional<std::string> qAcntChkName(std::string_view name);
 /// The QIF name (null when there is no such account) and the type code.
+struct balEntry;
 struct AcntNameType {
   const std::string* qifName = nullptr;
   int type = kActNotFound;
-  int index = -1;  // the account's place in the list: found again without its name
+  int index = -1;           // the account's place in the list: found again without its name
+  balEntry* bal = nullptr;  // its line of the balance table, once the list is written
 };
 /// The first account whose MXF name is `name`; no name and type 0 when there is none.
 AcntNameType qAcntGetNameType(std::string_view name);
+/// The balance entry of the account at `index` of the list (null for -1, or
+/// before the list is written).
+balEntry* qAcntBal(int index);
 /// The QIF type word of a type code 0 to 6.
 const char* actTypeStr(int code);
 /// Writes the account list.

@@ -7,6 +7,7 @@
 
 #include "qif/qifacnt.h"
 #include "qif/qifline.h"
+#include "qif/slotindex.h"
 #include "qif/texthash.h"
 #include "report/merr.h"
 
@@ -52,9 +53,8 @@ constexpr std::size_t kNameColumn = 17;
 
 struct BalState {
   std::vector<std::unique_ptr<balEntry>> accounts;  // account-list order
-  TextMap<balEntry*> byName;
-  std::vector<balEntry*> byHint;  // what balFind found for each hint
-  int moneyScale = 2;             // the most fraction digits of an amount of the run
+  SlotIndex byName;    // the first entry of each name, by its place in `accounts`
+  int moneyScale = 2;  // the most fraction digits of an amount of the run
   int sharesScale = 0;
   std::string lastTable;
   // The transaction being balanced, from its balCount on.
@@ -72,8 +72,9 @@ void clearRun() {
 }
 
 balEntry* find(std::string_view name) {
-  const auto it = S.byName.find(name);
-  return it == S.byName.end() ? nullptr : it->second;
+  const std::uint32_t at =
+      S.byName.find(textHash(name), [&](std::uint32_t i) { return S.accounts[i]->name == name; });
+  return at == kNoSlot ? nullptr : S.accounts[at].get();
 }
 
 // Magnitudes as digit strings without leading zeros.
@@ -273,27 +274,23 @@ std::string balFormat(const balDecimal& value, int scale) {
 
 void balBegin() { clearRun(); }
 
-void balAccount(std::string_view qifName, int type) {
+balEntry* balAccount(std::string_view qifName, int type) {
   auto e = std::make_unique<balEntry>();
   e->name = qifName;
   e->type = type;
-  S.byName.emplace(e->name, e.get());
+  balEntry* const entry = e.get();
+  const std::string_view name = entry->name;
+  std::uint32_t& first =
+      S.byName.slot(textHash(name), [&](std::uint32_t i) { return S.accounts[i]->name == name; });
+  if (first == kNoSlot) {
+    first = static_cast<std::uint32_t>(S.accounts.size());
+    S.byName.added();
+  }
   S.accounts.push_back(std::move(e));
+  return entry;
 }
 
-// The entries of a name never change within a run, so a hint's entry stays
-// valid for as long as its name matches.
-balEntry* balFind(std::string_view account, int hint) {
-  const auto at = static_cast<std::size_t>(hint);
-  if (hint >= 0 && at < S.byHint.size() && S.byHint[at] != nullptr && S.byHint[at]->name == account)
-    return S.byHint[at];
-  balEntry* e = find(account);
-  if (hint >= 0 && e != nullptr) {
-    if (at >= S.byHint.size()) S.byHint.resize(at + 1);
-    S.byHint[at] = e;
-  }
-  return e;
-}
+balEntry* balFind(std::string_view account) { return find(account); }
 
 void balCount(balEntry* e) {
   S.decimalsNoted = false;
@@ -348,15 +345,9 @@ void balSplitsEnd(balEntry* e, const std::string* total) {
                              ". Programs differ in which of the two they book.\n\n");
 }
 
-void balInvestment(std::string_view account, std::string_view action,
-                   std::optional<std::string_view> total, std::optional<std::string_view> security,
-                   std::optional<std::string_view> shares, std::string_view transfer) {
-  balInvestment(find(account), action, total, security, shares, transfer);
-}
-
 void balInvestment(balEntry* e, std::string_view action, std::optional<std::string_view> total,
                    std::optional<std::string_view> security, std::optional<std::string_view> shares,
-                   std::string_view transfer) {
+                   balEntry* transfer) {
   if (e == nullptr) return;
   // An action whose cash moves through another account (its L line) books that cash there only,
   // in its X form or not; XIn and XOut move cash between the two.
@@ -365,9 +356,9 @@ void balInvestment(balEntry* e, std::string_view action, std::optional<std::stri
   const std::string_view base = xForm ? action.substr(0, action.size() - 1) : action;
   const int sign = cashSign(base);
   const bool cashMove = base == "XIn" || base == "XOut";
-  const bool throughOther = xForm || (!transfer.empty() && !cashMove);
+  const bool throughOther = xForm || (transfer != nullptr && !cashMove);
   if (total && sign != 0 && !throughOther) addMoney(*e, *total, sign < 0);
-  if (total && sign != 0 && !transfer.empty())
+  if (total && sign != 0 && transfer != nullptr)
     balAdd(transfer, *total, cashMove ? sign > 0 : sign < 0);
   const int shareDir = shareSign(base);
   if (security && shares && shareDir != 0) {

@@ -9,13 +9,12 @@
 
 /// Starts a run: no accounts, no sums.
 void balBegin();
-/// Adds an account of the account list, in its order.
-void balAccount(std::string_view qifName, int type);
-/// An account of the table, or null when it has none of that name. `hint`, the
-/// account's index in the account list (-1 for none), finds it again without a
-/// name lookup.
 struct balEntry;
-balEntry* balFind(std::string_view account, int hint = -1);
+/// Adds an account of the account list, in its order; the account keeps the
+/// entry, so that its transactions find it without a name lookup.
+balEntry* balAccount(std::string_view qifName, int type);
+/// An account of the table, or null when it has none of that name.
+balEntry* balFind(std::string_view account);
 /// One transaction written in the register of `account`: the amounts and
 /// splits that follow, until the next, are its own.
 void balCount(std::string_view account);
@@ -29,13 +28,10 @@ void balSplit(balEntry* account, std::string_view amount);
 /// they do not add up to marks the account and is named in a COMMENT.
 void balSplitsEnd(balEntry* account, const std::string* total);
 /// The cash and share effects of an investment record: `action` is the word
-/// of its N line, `transfer` the account of its L line (empty for none).
+/// of its N line, `transfer` the account of its L line (null for none).
 void balInvestment(balEntry* account, std::string_view action,
                    std::optional<std::string_view> total, std::optional<std::string_view> security,
-                   std::optional<std::string_view> shares, std::string_view transfer);
-void balInvestment(std::string_view account, std::string_view action,
-                   std::optional<std::string_view> total, std::optional<std::string_view> security,
-                   std::optional<std::string_view> shares, std::string_view transfer);
+                   std::optional<std::string_view> shares, balEntry* transfer);
 /// The accounts that no line of the file names, with their type codes.
 std::vector<std::pair<std::string, int>> balEmptyAccounts();
 /// The table for the report (and the console), also kept for balLastTable.

@@ -134,34 +134,27 @@ TEST(Balances, TheConsoleShowsTheTable) {
 
 namespace {
 
-// A hint that names another account, or none yet, must not hide the entry of the name.
-TEST(Balances, AHintFindsTheEntryOfItsNameOnly) {
-  balBegin();
-  balAccount("A", 1);
-  balAccount("B", 1);
-  struct Step {
-    const char* name;
-    int hint;
-    bool found;
-  };
-  const Step steps[] = {
-      {"A", 0, true}, {"A", 0, true},  {"B", 0, true},    // hint 0 was A's: B is found by name
-      {"B", 1, true}, {"C", 1, false}, {"C", -1, false},  // no entry of that name
-      {"A", 7, true}, {"B", 7, true},                     // a hint past the list
-  };
-  for (const Step& s : steps) {
-    SCOPED_TRACE(std::string(s.name) + " " + std::to_string(s.hint));
-    balEntry* e = balFind(s.name, s.hint);
-    EXPECT_EQ(s.found, e != nullptr);
-    EXPECT_EQ(balFind(s.name), e);
-    balCount(e);
-  }
-  const std::string table = balTable();
-  // Three transactions each: the columns are 17, 7 and 12 wide.
-  const std::string three = std::string(3 + 11, ' ') + "3";
-  EXPECT_NE(table.find("\nA" + std::string(16, ' ') + "Bank" + three), std::string::npos) << table;
-  EXPECT_NE(table.find("\nB" + std::string(16, ' ') + "Bank" + three), std::string::npos) << table;
-  balBegin();
+// Every line of the table is found through the account: a renamed account
+// and one whose name repeats an earlier one's book where their registers do.
+TEST(Balances, EachAccountKeepsItsOwnLine) {
+  const std::string buttons =
+      "BUTTYPE = ACCOUNTBUTTON BUTNAME = \"Checking Account One\" FUNCTION = SAVINGSBTN;\n"
+      "BUTTYPE = ACCOUNTBUTTON BUTNAME = \"Checking Account Two\" FUNCTION = SAVINGSBTN;\n"
+      "BUTTYPE = ACCOUNTBUTTON BUTNAME = \"Checking Account Two\" FUNCTION = SAVINGSBTN;\n";
+  const std::string transactions =
+      "DATE = 01/05/95 PAYOR = <ACCOUNTBUTTON \"Checking Account One\"> TOTAL = 10.00 "
+      "DISTS = (AMOUNT = 10.00 TOCAT = <ASSET \"Banks\\Checking Account Two\">;);\n"
+      "DATE = 01/06/95 PAYEE = <ACCOUNTBUTTON \"Checking Account Two\"> TOTAL = 1.00;\n";
+  TempDir dir;
+  const RunResult r = convertText(dir, mxfFileText(kCategories, buttons, "", transactions));
+  EXPECT_EQ(
+      "Balances that an importer computes from this QIF file:\n\n"
+      "Account          Type   Transactions          Balance\n"
+      "Checking Accoun  Bank              1           -10.00\n"
+      "Checking Acc1    Bank              1            11.00\n"
+      "Checking Acc2    Bank              0             0.00\n"
+      "\nThese figures assume that the export held each account's whole history.\n\n",
+      table(r.report));
 }
 
 }  // namespace

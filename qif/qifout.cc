@@ -13,6 +13,7 @@
 #include "qif/qif.h"
 #include "qif/qifacnt.h"
 #include "qif/qifinvform.h"
+#include "qif/qifcat.h"
 #include "qif/qifline.h"
 #include "qif/qifprice.h"
 #include "qif/qiftarget.h"

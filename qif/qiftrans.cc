@@ -9,11 +9,11 @@
 #include "mxf/kw.h"
 #include "platform/convwin.h"
 #include "platform/files.h"
-#include "qif/qif.h"
 #include "qif/qifacnt.h"
 #include "qif/qifbal.h"
 #include "qif/qifinvform.h"
 #include "qif/qifhb.h"
+#include "qif/qifcat.h"
 #include "qif/qifline.h"
 #include "qif/qifout.h"
 #include "qif/qifprice.h"
@@ -371,7 +371,7 @@ std::string withClass(const std::string& cat, const std::string* cls) {
 // Every side of a transfer that lands in another account, as its importer books it.
 void balanceBank(const transaction& t, const std::string* total) {
   const std::string_view self = *t.account;
-  balEntry* const entry = balFind(self, t.accountIndex);
+  balEntry* const entry = qAcntBal(t.accountIndex);
   balCount(entry);
   if (total != nullptr) balAdd(entry, *total, false);
   if (t.splits.size() >= 2) {
@@ -382,13 +382,13 @@ void balanceBank(const transaction& t, const std::string* total) {
       const std::optional<std::string> cat = catText(s);
       if (!cat) continue;
       const std::string_view other = transferAccount(*cat);
-      if (!other.empty() && other != self) balAdd(balFind(other, s.transferIndex), *amount, true);
+      if (!other.empty() && other != self) balAdd(qAcntBal(s.transferIndex), *amount, true);
     }
     balSplitsEnd(entry, total);
   } else if (const std::optional<std::string> cat = firstCat(t); cat && total != nullptr) {
     const std::string_view other = transferAccount(*cat);
     if (!other.empty() && other != self)
-      balAdd(balFind(other, t.splits.front().transferIndex), *total, true);
+      balAdd(qAcntBal(t.splits.front().transferIndex), *total, true);
   }
 }
 
@@ -490,10 +490,10 @@ void writeInvestment(std::string& out, std::string_view date, const transaction&
     if (t.total) qifLine(out, "$", *t.total);
   }
   qifLine(out, "^");
-  balEntry* const entry = balFind(self, t.accountIndex);
+  balEntry* const entry = qAcntBal(t.accountIndex);
   balCount(entry);
   balInvestment(entry, word, t.total, t.security, t.shares,
-                toAccount ? transferAccount(*cat) : std::string_view{});
+                toAccount ? qAcntBal(t.splits.front().transferIndex) : nullptr);
 }
 
 // HomeBank reads every register as one of cash: its forms take the texts as

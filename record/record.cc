@@ -7,10 +7,11 @@
 
 namespace {
 
-// The record model's state. The current section, the stored options and the
-// date order last from one run to the next; recReset is the program start.
+// The record model's state. The report row, the stored options and the date
+// order last from one run to the next; recReset is the program start.
 struct RecState {
-  int curSection = kSecNone;
+  int section = kSecNone;    // being read; a run starts with none
+  int reportRow = kSecNone;  // of the last of the five sections begun
   long recordCount = 0;
   MXFOPTIONS stored;
   int dateOrder = 0;
@@ -90,17 +91,18 @@ void recAddToRecList(reclist& list, rec* r) {
 }
 
 void recBeginSection(int key) {
-  const int section = S.sectionOf != nullptr ? S.sectionOf(key) : -1;
-  if (section >= 0) S.curSection = section;
-  showStats(S.curSection, 0);
+  const int section = S.sectionOf != nullptr ? S.sectionOf(key) : kSecUnknown;
+  if (section >= 0) S.reportRow = section;  // an unknown section counts in the row before
+  showStats(S.reportRow, 0);
   S.recordCount = 0;
-  err.setSection(S.curSection);
-  if (S.sectionHandler != nullptr) S.sectionHandler(key);
+  err.setSection(S.reportRow);
+  if (S.sectionHandler != nullptr) S.sectionHandler(key);  // it leaves the section being read
+  S.section = section >= 0 ? section : kSecUnknown;
 }
 
 void recProcessRec(rec* r) {
   ++S.recordCount;
-  showStats(S.curSection, S.recordCount);
+  showStats(S.reportRow, S.recordCount);
   if (S.consumer != nullptr) S.consumer(*r);
   recRecFree(r);
 }
@@ -111,7 +113,7 @@ void recRecFree(rec* r) {
 }
 
 void recOptions(const MXFOPTIONS& options) {
-  showStats(S.curSection, 1);
+  showStats(S.reportRow, 1);
   auto take = [](std::string& to, const std::string& from) {
     if (!from.empty()) to = from;
   };
@@ -141,7 +143,9 @@ void recSetConsumer(void (*fn)(const rec&)) { S.consumer = fn; }
 void recSetSectionHandler(void (*fn)(int key)) { S.sectionHandler = fn; }
 void recSetSectionOf(int (*fn)(int key)) { S.sectionOf = fn; }
 
-int recCurSection() { return S.curSection; }
+int recCurSection() { return S.reportRow; }
+int recSectionRead() { return S.section; }
+void recRunBegin() { S.section = kSecNone; }
 const MXFOPTIONS& recStoredOptions() { return S.stored; }
 int recDateOrder() { return S.dateOrder; }
 

@@ -1,5 +1,5 @@
 // Owns records (ordered, typed attributes), section bookkeeping, the Options check and the date
-// translation. Its state (section, options, date order) lasts from run to run; recReset: start.
+// translation. Its state (report row, options, date order) lasts from run to run; recReset: start.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,8 @@ enum MXFSECTION : int {
   kSecSecurities = 4,
   kSecTransactions = 5,
 };
+/// The section of a header that names none of the five: its records go to no converter.
+constexpr int kSecUnknown = -1;
 
 /// Value kinds of an attribute.
 enum : short {
@@ -96,15 +98,22 @@ void recOptions(const MXFOPTIONS& options);
 /// Hands processed records to `consumer` (a run installs the converter,
 /// qifRec; null drops them).
 void recSetConsumer(void (*consumer)(const rec&));
-/// Tells `handler` of every section header after the bookkeeping (a run
-/// installs the dispatcher, qifSection; null tells no one).
+/// Tells `handler` of every section header after the bookkeeping of the report
+/// row, while the section it ends is still the one being read (a run installs
+/// the dispatcher, qifSection; null tells no one).
 void recSetSectionHandler(void (*handler)(int key));
 /// Names the report section a section keyword selects (-1: it keeps the
 /// current one); the grammar knows its keywords, a run installs pSectionOf.
 void recSetSectionOf(int (*sectionOf)(int key));
 
-/// The report section being read.
+/// The report row of the section being read: the last of the five sections
+/// begun, also through an unknown section and into the next run.
 int recCurSection();
+/// The section being read: kSecNone before a run's first header, kSecUnknown
+/// in a section of another name.
+int recSectionRead();
+/// Starts a run: no section is being read (the report row carries over).
+void recRunBegin();
 /// The stored options and the date order (1: day first).
 const MXFOPTIONS& recStoredOptions();
 int recDateOrder();

@@ -84,10 +84,16 @@ TEST_F(RecordTest, SectionsSelectTheStatisticsRow) {
   EXPECT_EQ((StatRow{2, 0, 0}), view.stats(kSecSecurities));
   recBeginSection(kwPRICES);  // unknown: the row before is reused from 0
   EXPECT_EQ(kSecSecurities, recCurSection());
+  EXPECT_EQ(kSecUnknown, recSectionRead());
   EXPECT_EQ((StatRow{0, 0, 1}), view.stats(kSecSecurities));
   recProcessRec(recCreateRec());
   EXPECT_EQ((StatRow{1, 0, 1}), view.stats(kSecSecurities));
   recBeginSection(kwCATEGORIES);
+  EXPECT_EQ(kSecCategories, recCurSection());
+  EXPECT_EQ(kSecCategories, recSectionRead());
+  // A new run reads no section yet; its report row is the last run's until a header.
+  recRunBegin();
+  EXPECT_EQ(kSecNone, recSectionRead());
   EXPECT_EQ(kSecCategories, recCurSection());
 }
 
