@@ -299,6 +299,11 @@ void balCount(balEntry* e) {
   if (e != nullptr) ++e->transactions, e->touched = true;
 }
 
+balEntry* balFind(std::string_view account, int index) {
+  balEntry* const entry = qAcntBal(index);
+  return entry != nullptr ? entry : balFind(account);
+}
+
 void balCount(std::string_view account) { balCount(find(account)); }
 
 void balAdd(balEntry* e, std::string_view amount, bool negate) {

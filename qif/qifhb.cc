@@ -396,5 +396,5 @@ void hbWriteInvestment(std::string& out, const HbInvestment& t) {
   }
   // The shares stay in the table, though no register line carries them.
   balInvestment(balFind(t.account, t.accountIndex), t.action, std::nullopt, t.security, t.shares,
-                {});
+                nullptr);
 }

@@ -184,6 +184,11 @@ void kmyCashRecord(std::string_view date, const IvfRecord& r, const ActionSigns&
   qifOutFreeFP(fp);
 }
 
+// The table's entry of the account a cash transfer goes to; none without one.
+balEntry* transferEntry(std::string_view account) {
+  return account.empty() ? nullptr : balFind(account);
+}
+
 void kmyWrite(std::string& out, std::string_view date, const IvfRecord& r, const ActionSigns& a) {
   const std::string cashName = ivfCashAccount(r.account);
   balEntry* const cashEntry = balFind(cashName);
@@ -194,7 +199,7 @@ void kmyWrite(std::string& out, std::string_view date, const IvfRecord& r, const
     kmyCashRecord(date, r, a, cashName);
     tgtCount(kCntCashRecord);
     balCount(cashEntry);
-    balInvestment(cashEntry, r.word, r.total, std::nullopt, std::nullopt, r.transfer);
+    balInvestment(cashEntry, r.word, r.total, std::nullopt, std::nullopt, transferEntry(r.transfer));
     return;
   }
   if (base != r.word) tgtCount(kCntXAction);
@@ -212,8 +217,8 @@ void kmyWrite(std::string& out, std::string_view date, const IvfRecord& r, const
   }
   qifLine(out, "^");
   balCount(entry);
-  balInvestment(cashEntry, r.word, r.total, std::nullopt, std::nullopt, r.transfer);
-  balInvestment(entry, r.word, std::nullopt, r.security, r.shares, {});
+  balInvestment(cashEntry, r.word, r.total, std::nullopt, std::nullopt, transferEntry(r.transfer));
+  balInvestment(entry, r.word, std::nullopt, r.security, r.shares, nullptr);
 }
 
 // yyyymmdd of a date mm/dd/yyyy; 0 when it has another shape.
@@ -244,7 +249,7 @@ bool ivfWrite(std::string& out, std::string_view date, const IvfRecord& r) {
   tgtCount(kCntSignedForm);
   balEntry* const entry = balFind(r.account, r.accountIndex);
   balCount(entry);
-  balInvestment(entry, r.word, r.total, r.security, r.shares, r.transfer);
+  balInvestment(entry, r.word, r.total, r.security, r.shares, transferEntry(r.transfer));
   return true;
 }
 
