@@ -293,6 +293,7 @@ std::string adrsMake(std::string_view address, bool* shortened) {
 }
 
 void adrsAdd(std::string_view name, std::string_view address) {
+  name = tgtTrimView(name);  // as the transactions name their payee
   bool shortened = false;
   S.adrsByName.emplace(std::string(name), S.adrsLst.size());
   S.adrsLst.push_back({std::string(name), adrsMake(address, &shortened)});
@@ -303,7 +304,7 @@ void adrsAdd(std::string_view name, std::string_view address) {
 }
 
 const std::string* adrsGet(std::string_view name) {
-  name = name.substr(0, kAcntFieldMax);  // cut like the stored BUTNAME
+  name = tgtTrimView(name.substr(0, kAcntFieldMax));  // cut and trimmed like the stored BUTNAME
   const auto it = S.adrsByName.find(name);
   return it == S.adrsByName.end() ? nullptr : &S.adrsLst[it->second].text;
 }

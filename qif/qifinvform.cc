@@ -27,7 +27,7 @@ IvfState S;
 struct ActionSigns {
   std::string_view word;
   int cash, shares;
-  const char* category;  // the category KMyMoney books it in when the record names none
+  const char* category;  // the income or expense category when the record names none
 };
 constexpr std::array<ActionSigns, 14> kActions = {{
     {"Buy", -1, 1, "Investment fees"},
@@ -221,6 +221,34 @@ void kmyWrite(std::string& out, std::string_view date, const IvfRecord& r, const
   balInvestment(entry, r.word, std::nullopt, r.security, r.shares, nullptr);
 }
 
+// ---- GnuCash ------------------------------------------------------------------
+//
+// GnuCash's importer books MiscIncX and MiscExpX between the two names of an L
+// line "category|[account]": the cash lands in (or leaves) the account after
+// the bar and comes from (or goes to) the category before it. An L line that
+// names the account alone leaves the record with one side, and it is dropped.
+// Every other record it reads as the default form writes it.
+
+bool gnuWrite(std::string& out, const IvfRecord& r, const ActionSigns& a) {
+  if ((r.word != "MiscIncX" && r.word != "MiscExpX") || r.transfer.empty()) return false;
+  tgtCount(kCntXAction);
+  qifLine(out, "N", r.word);
+  if (r.security) qifLine(out, "Y", *r.security);
+  if (r.price) qifLine(out, "I", *r.price);
+  if (r.shares) qifLine(out, "Q", *r.shares);
+  if (r.total) qifLine(out, "T", *r.total);
+  if (r.cleared) {
+    if (tgtUpperCleared()) tgtCount(kCntCleared);
+    qifLine(out, tgtUpperCleared() ? "CX" : "Cx");
+  }
+  if (r.memo) qifLine(out, "M", *r.memo);
+  if (r.commission) qifLine(out, "O", *r.commission);
+  qifLine(out, "L", std::string(a.category) + "|[" + std::string(r.transfer) + "]");
+  if (r.total) qifLine(out, "$", *r.total);
+  qifLine(out, "^");
+  return true;
+}
+
 // yyyymmdd of a date mm/dd/yyyy; 0 when it has another shape.
 int dateKey(std::string_view d) {
   if (d.size() != 10 || d[2] != '/' || d[5] != '/') return 0;
@@ -238,9 +266,16 @@ void ivfBegin() { S = {}; }
 
 bool ivfWrite(std::string& out, std::string_view date, const IvfRecord& r) {
   const QifTarget target = tgtCurrent();
-  if (target != kForSkrooge && target != kForKMyMoney) return false;
+  if (target != kForSkrooge && target != kForKMyMoney && target != kForGnuCash) return false;
   const ActionSigns* a = signsOf(baseOf(r.word));
-  if (a == nullptr) return false;  // an action neither form knows: as the default writes it
+  if (a == nullptr) return false;  // an action no form knows: as the default writes it
+  if (target == kForGnuCash) {
+    if (!gnuWrite(out, r, *a)) return false;
+    balEntry* const entry = balFind(r.account, r.accountIndex);
+    balCount(entry);
+    balInvestment(entry, r.word, r.total, r.security, r.shares, r.transfer);
+    return true;
+  }
   if (target == kForKMyMoney) {
     kmyWrite(out, date, r, *a);
     return true;

@@ -1,5 +1,5 @@
-// Investment records in the forms that KMyMoney's and Skrooge's importers read
-// right, and the account KMyMoney keeps an investment's cash in.
+// Investment records in the forms that KMyMoney's, Skrooge's and GnuCash's
+// importers read right, and the account KMyMoney keeps an investment's cash in.
 // Per-run state: the earliest transaction date and the accounts that open on it (ivfBegin).
 #pragma once
 

@@ -115,6 +115,50 @@ TEST(InvestmentForms, KMyMoney) {
   }
 }
 
+// The balance of an account in the report's table.
+std::string tableBalance(const std::string& report, const std::string& account) {
+  const auto at = report.find("\n" + account + " ", report.find("Balances that an importer"));
+  if (at == std::string::npos) return "(none)";
+  const auto end = report.find('\n', at + 1);
+  const auto space = report.rfind(' ', end);
+  return report.substr(space + 1, end - space - 1);
+}
+
+TEST(InvestmentForms, GnuCash) {
+  struct GnuCase {
+    std::string mxf;       // one record of Broker
+    const char* broker;    // what its register holds
+    const char* checking;  // the table's balance of Checking (the cash moved through it)
+    const char* cash;      // and of Broker
+  };
+  const GnuCase cases[] = {
+      // Other income and expenses moved through an account name it after the category.
+      {broker("OPER = MISCINCOME TOTAL = 50.00 " + std::string(kFromChecking)),
+       "D02/01/2001\nNMiscIncX\nT50.00\nLMiscellaneous income|[Checking]\n$50.00\n^\n",
+       "50.00", "0.00"},
+      {broker(std::string(kAcme) + "OPER = MISCEXP TOTAL = 50.00 MEMO = \"fee\" " +
+              kFromChecking),
+       "D02/01/2001\nNMiscExpX\nYAcme\nT50.00\nMfee\nLMiscellaneous expense|[Checking]\n"
+       "$50.00\n^\n",
+       "-50.00", "0.00"},
+      // With a category, and every other X action, the record is as the default writes it.
+      {broker("OPER = MISCINCOME TOTAL = 4.00 "
+              "DISTS = (AMOUNT = 4.00 FROMCAT = <INCOME \"Gifts\">;);"),
+       "D02/01/2001\nNMiscInc\nT4.00\nLGifts\n$4.00\n^\n", "0.00", "4.00"},
+      {broker(std::string(kAcme) + "OPER = DIVIDEND TOTAL = 50.00 " + kFromChecking),
+       "D02/01/2001\nNDivX\nYAcme\nT50.00\nL[Checking]\n$50.00\n^\n", "50.00", "0.00"},
+  };
+  for (const GnuCase& c : cases) {
+    SCOPED_TRACE(c.mxf);
+    TempDir dir;
+    const RunResult r = convertText(
+        dir, mxfFileText(kCategories, kButtons, kSecurities, c.mxf, "mm/dd/yyyy"), "--for=gnucash");
+    EXPECT_EQ(c.broker, registerOf(r.qif, "Broker"));
+    EXPECT_EQ(c.checking, tableBalance(r.report, "Checking"));
+    EXPECT_EQ(c.cash, tableBalance(r.report, "Broker"));
+  }
+}
+
 TEST(InvestmentForms, Negate) {
   struct Case {
     const char* in;

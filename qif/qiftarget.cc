@@ -94,15 +94,23 @@ bool tgtFoldsCase() { return row().foldsCase; }
 bool tgtPlainLimits() { return row().plainLimits; }
 const char* tgtProgram() { return row().name; }
 
-std::string tgtTrimName(std::string_view name) {
-  if (row().quickenNames) return std::string(name);
+std::string tgtTrimName(std::string_view name) { return std::string(tgtTrimView(name)); }
+
+std::string_view tgtTrimView(std::string_view name) {
+  if (row().quickenNames) return name;
   // A control character is written as a blank, so it counts as one.
   auto blank = [](char c) { return c == ' ' || c == '\t' || qifBlanked(c); };
   std::size_t begin = 0, end = name.size();
   while (begin < end && blank(name[begin])) ++begin;
   while (end > begin && blank(name[end - 1])) --end;
-  if (begin == end) return std::string(name);
-  return std::string(name.substr(begin, end - begin));
+  if (begin == end) return name;
+  return name.substr(begin, end - begin);
+}
+
+std::string_view tgtAmount(std::string_view amount) {
+  if (tgtCurrent() != kForQuicken && !amount.empty() && amount[0] == '+')
+    amount.remove_prefix(1);
+  return amount;
 }
 
 std::string tgtNameKey(std::string_view name) {

@@ -49,6 +49,11 @@ const char* tgtProgram();
 /// that the file writes as blanks), except for Quicken's names; a name of
 /// blanks alone stays as it is.
 std::string tgtTrimName(std::string_view name);
+/// The same trim as a view into `name`, for the names kept as views (payees).
+std::string_view tgtTrimView(std::string_view name);
+/// An amount as the current target writes it: without a leading '+', which
+/// only Quicken takes for a plain decimal number.
+std::string_view tgtAmount(std::string_view amount);
 /// The key under which the program tells names apart.
 std::string tgtNameKey(std::string_view name);
 

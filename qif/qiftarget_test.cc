@@ -225,6 +225,51 @@ TEST(Targets, OpeningRecordsOnlyForAccountsThatNothingNames) {
   EXPECT_NE(std::string::npos, r.report.find("; 2 opening records for accounts without"));
 }
 
+// A '+' on an amount and blanks around a payee's name are Quicken's to keep:
+// the other programs read "+12.50" as no plain number and keep the blanks in
+// the payee, so the payee's address is found under the trimmed name too.
+TEST(Targets, PlusAmountsAndPayeesWithBlanks) {
+  const std::string buttons = std::string(kButtons) +
+                              "BUTTYPE = PAYEEBUTTON BUTNAME = \" Ann \" ADDRESS = \"1 Main St\";\n";
+  const std::string transactions =
+      "DATE = 01/05/1995 PAYEE = <ACCOUNTBUTTON \"Checking\"> PAYOR = <PAYEEBUTTON \" Ann \"> "
+      "TOTAL = +12.50 DISTS = (AMOUNT = +10.00 FROMCAT = <EXPENSE \"Groceries\">;"
+      " AMOUNT = +2.50 FROMCAT = <ASSET \"Savings\">;);\n"
+      "DATE = 01/06/1995 PAYOR = <ACCOUNTBUTTON \"Checking\"> PAYEE = <PAYEEBUTTON \" Ann \"> "
+      "TOTAL = +3.00 DISTS = (AMOUNT = +3.00 TOCAT = <EXPENSE \"Groceries\">;);\n"
+      "DATE = 02/01/1995 PAYEE = <ACCOUNTBUTTON \"Broker\"> PAYOR = <SECURITY \"Bond\"> "
+      "OPER = BUYSHARES PRICE = +9.00 SHARES = +2 TOTAL = +18.00 COMMISSION = +0.50;\n";
+  struct Case {
+    const char* arg;
+    std::string checking, broker;
+  };
+  const Case cases[] = {
+      {"",
+       "D01/05/95\nT+12.50\nP Ann \nLGroceries\nA1 Main St\nSGroceries\n$+10.00\nS[Savings]\n"
+       "$+2.50\n^\nD01/06/95\nT-3.00\nP Ann \nLGroceries\nA1 Main St\n^\n",
+       "D02/01/95\nNBuy\nYBond\nI+9.00\nQ+2\nT+18.00\nO+0.50\n^\n"},
+      {"--for=gnucash",
+       "D01/05/1995\nT12.50\nPAnn\nLGroceries\nA1 Main St\nSGroceries\n$10.00\nS[Savings]\n"
+       "$2.50\n^\nD01/06/1995\nT-3.00\nPAnn\nLGroceries\nA1 Main St\n^\n",
+       "D02/01/1995\nNBuy\nYBond\nI9.00\nQ2\nT18.00\nO0.50\n^\n"},
+      {"--for=kmymoney", "", "D02/01/1995\nNBuy\nYBond\nI9.00\nQ2\nT18.00\nO0.50\n^\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arg);
+    TempDir dir;
+    const RunResult r =
+        convertText(dir, mxfFileText(kCategories, buttons, kSecurities, transactions), c.arg);
+    const std::string tail = afterAccountList(r.qif);
+    if (!c.checking.empty()) {
+      EXPECT_NE(std::string::npos, tail.find("!Type:Bank\n" + c.checking)) << tail;
+    }
+    EXPECT_NE(std::string::npos, tail.find("!Type:Invst\n" + c.broker)) << tail;
+    if (*c.arg != '\0') {
+      EXPECT_EQ(std::string::npos, tail.find('+')) << tail;
+    }
+  }
+}
+
 // The class list, the security list and the price history are text like the
 // registers: 8-bit text becomes UTF-8 for the targets that read UTF-8.
 TEST(Targets, EveryListAndThePriceHistoryInTheTargetsEncoding) {

@@ -132,7 +132,8 @@ const std::string* classOf(const split& s) {
 std::optional<std::string> amountOf(const split& s) {
   const recattr* a = lastAttr(*s.dist, kwAMOUNT, kValNumber);
   if (a == nullptr) return std::nullopt;
-  return s.negated ? negate(a->text) : std::string(a->text);
+  const std::string_view text = tgtAmount(a->text);
+  return s.negated ? negate(text) : std::string(text);
 }
 
 const std::string_view* memoOf(const split& s) {
@@ -238,8 +239,10 @@ constexpr TextField kTextFields[] = {
 bool keepText(const recattr& a, transaction& t) {
   for (const TextField& f : kTextFields) {
     if (f.key != a.key) continue;
-    if ((a.kind == kValString && f.fromString) || (a.kind == kValNumber && f.fromNumber))
+    if (a.kind == kValString && f.fromString)
       t.*f.to = a.text;
+    else if (a.kind == kValNumber && f.fromNumber)
+      t.*f.to = f.key == kwINUMBER ? a.text : tgtAmount(a.text);  // a number is no amount
     return true;
   }
   return false;
@@ -266,13 +269,14 @@ bool readTransaction(const rec& r, transaction& t) {
             setAccount(t, *a.name);
             break;
           case kwPAYEEBUTTON:
-            t.payee = a.name->name;
+            t.payee = tgtTrimView(a.name->name);
             break;
           case kwSECURITY:
             t.security = a.name->name;
             break;
           case kwSPECIALBUTTON:
-            t.payee = t.security = a.name->name;
+            t.security = a.name->name;
+            t.payee = tgtTrimView(a.name->name);
             break;
           default:
             break;
@@ -288,7 +292,7 @@ bool readTransaction(const rec& r, transaction& t) {
           case kwINCOMEBUTTON:
           case kwPAYEEBUTTON:
           case kwSPECIALBUTTON:
-            t.payee = a.name->name;
+            t.payee = tgtTrimView(a.name->name);
             break;
           case kwSECURITY:
             t.security = a.name->name;
