@@ -273,7 +273,7 @@ bool ivfWrite(std::string& out, std::string_view date, const IvfRecord& r) {
     if (!gnuWrite(out, r, *a)) return false;
     balEntry* const entry = balFind(r.account, r.accountIndex);
     balCount(entry);
-    balInvestment(entry, r.word, r.total, r.security, r.shares, r.transfer);
+    balInvestment(entry, r.word, r.total, r.security, r.shares, transferEntry(r.transfer));
     return true;
   }
   if (target == kForKMyMoney) {
