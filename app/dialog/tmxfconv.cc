@@ -30,6 +30,7 @@
 #include <cstdlib>
 
 #include "app/convert_main.h"
+#include "app/lifecycle.h"
 #include "app/tarnwick.h"
 #include "mxf/ch.h"
 #include "platform/files.h"
@@ -565,16 +566,15 @@ void TMXFConv::mrphConvert() {
   openReportAfterStop_ = false;
   cancelRequested = false;
   setRunning(true);
-  hostSetExitHook(endRun);
   bool stopped = false;
   int code = 0;
   try {
+    const HostExitHookGuard stopEndsTheRun(endRun);
     ::mrphConvert(true);
   } catch (const RunStopped& stop) {
     stopped = true;
     code = stop.code;
   }
-  hostSetExitHook(nullptr);
   setRunning(false);
   if (stopped) {
     endStoppedRun();
@@ -611,10 +611,10 @@ void TMXFConv::cancelRun() {
 void TMXFConv::endStoppedRun() {
   // The stop wrote its report text, put the report in place, closed every
   // stream, removed the run's partial and temporary files and showed its box.
-  // The next run starts as it would in a new process: runBegin starts every
-  // module's run, and what a finished run hands on to the next (the stored
-  // Options, the date order, the report section) is dropped too.
-  chDone();
+  // The next run starts as it would in a new process: every module ends
+  // here and begins with the next run, and what a finished run hands on to the
+  // next (the stored Options, the date order, the report section) is dropped too.
+  lifeEnd();
   recReset();
   // The signals go back to their actions (one noted meanwhile ends the
   // program now; a Cancel raises nothing); the out-of-memory stop gave up
