@@ -62,8 +62,11 @@ bool scanFor(const char* arg) {
   const std::string_view word = std::string_view(arg).substr(kForOption.size());
   forGiven = true;
   if (tgtParse(word, &forTarget)) return true;
-  cmdLineFault = "unknown target '" + std::string(word) +
-                 "' in --for (quicken, gnucash, kmymoney, skrooge or homebank)";
+  std::string known;
+  for (int i = 0; i < kTargetCount; ++i)
+    known += std::string(i == 0 ? "" : i + 1 < kTargetCount ? ", " : " or ") +
+             tgtWord(static_cast<QifTarget>(i));
+  cmdLineFault = "unknown target '" + std::string(word) + "' in --for (" + known + ")";
   return false;
 }
 

@@ -4,8 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
+#include <regex>
+#include <sstream>
 
+#include "app/convert_main.h"
 #include "tests/testutil.h"
 
 namespace {
@@ -163,6 +167,56 @@ TEST(CommandLine, TheTarget) {
     EXPECT_EQ(c.target, forTarget);
   }
   scanCmdLine(1, argvOf({}).data());
+}
+
+// The target words are typed in the usage text, the completion files and the
+// manual pages: each names every word of the target table, in its order.
+TEST(CommandLine, EveryTextNamesTheTargetsOfTheTable) {
+  std::vector<std::string> words, names;
+  for (int i = 0; i < kTargetCount; ++i) {
+    words.emplace_back(tgtWord(static_cast<QifTarget>(i)));
+    names.emplace_back(tgtName(static_cast<QifTarget>(i)));
+  }
+  // The words of `text` from `from` to `to` that are one of `known`, in order.
+  auto listed = [](const std::string& text, const std::string& from, const std::string& to,
+                   const std::vector<std::string>& known) {
+    const auto start = text.find(from);
+    const auto end = text.find(to, start);
+    EXPECT_NE(std::string::npos, start) << from;
+    EXPECT_NE(std::string::npos, end) << to;
+    std::vector<std::string> found;
+    if (start == std::string::npos || end == std::string::npos) return found;
+    const std::regex word(R"([A-Za-z]+)");
+    const std::string span = text.substr(start + from.size(), end - start - from.size());
+    for (std::sregex_iterator it(span.begin(), span.end(), word), last; it != last; ++it)
+      if (std::ranges::find(known, it->str()) != known.end()) found.push_back(it->str());
+    return found;
+  };
+  auto lines = [](const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+  };
+  auto between = [](const std::string& text, const std::string& from, const std::string& to) {
+    const auto start = text.find(from);
+    if (start == std::string::npos) return std::string("(missing)");
+    const auto end = text.find(to, start + from.size());
+    return text.substr(start + from.size(), end - start - from.size());
+  };
+  const std::string src = TARNWICK_SOURCE_DIR;
+  // The completions offer exactly the table's words.
+  EXPECT_EQ(words, lines(between(readFile(src + "/data/completion/tarnwick-convert.bash"),
+                                 "local targets='", "'")));
+  EXPECT_EQ(words, lines(between(readFile(src + "/data/completion/_tarnwick-convert"),
+                                 ":program:(", ")")));
+  EXPECT_EQ(words, listed(tarnwickUsage(), "--for=PROGRAM", "(text in", words));
+  EXPECT_EQ(words, listed(readFile(src + "/data/tarnwick-convert.1.in"),
+                          "The program that will import the QIF file:", "Every target but", words));
+  EXPECT_EQ(names, listed(readFile(src + "/data/tarnwick.1.in"), "the QIF file (", ";", names));
+  const auto argv = argvOf({"--for=money"});
+  scanCmdLine(static_cast<int>(argv.size()), argv.data());
+  EXPECT_EQ(words, listed(cmdLineFault, "in --for", ")", words));
 }
 
 }  // namespace
