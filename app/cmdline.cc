@@ -64,7 +64,9 @@ bool scanFor(const char* arg) {
   if (tgtParse(word, &forTarget)) return true;
   std::string known;
   for (int i = 0; i < kTargetCount; ++i)
-    known += std::string(i == 0 ? "" : i + 1 < kTargetCount ? ", " : " or ") +
+    known += std::string(i == 0                 ? ""
+                         : i + 1 < kTargetCount ? ", "
+                                                : " or ") +
              tgtWord(static_cast<QifTarget>(i));
   cmdLineFault = "unknown target '" + std::string(word) + "' in --for (" + known + ")";
   return false;

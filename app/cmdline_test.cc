@@ -208,8 +208,8 @@ TEST(CommandLine, EveryTextNamesTheTargetsOfTheTable) {
   // The completions offer exactly the table's words.
   EXPECT_EQ(words, lines(between(readFile(src + "/data/completion/tarnwick-convert.bash"),
                                  "local targets='", "'")));
-  EXPECT_EQ(words, lines(between(readFile(src + "/data/completion/_tarnwick-convert"),
-                                 ":program:(", ")")));
+  EXPECT_EQ(words, lines(between(readFile(src + "/data/completion/_tarnwick-convert"), ":program:(",
+                                 ")")));
   EXPECT_EQ(words, listed(tarnwickUsage(), "--for=PROGRAM", "(text in", words));
   EXPECT_EQ(words, listed(readFile(src + "/data/tarnwick-convert.1.in"),
                           "The program that will import the QIF file:", "Every target but", words));

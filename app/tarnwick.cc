@@ -51,7 +51,7 @@ void runBegin() {
   err.mRep(kPlain, kMsgTitle, kNoPos);
   err.mRep(kPlain, kMsgReviewAll, kNoPos);
   err.markTitleEnd(forTarget != kForQuicken);  // the target's comment will lead the entries
-  pInit(mxfFile);  // the character source and the grammar
+  pInit(mxfFile);                              // the character source and the grammar
   qifOutInit(qifFile);
 }
 
