@@ -725,22 +725,6 @@ TEST(DialogDeathTest, ARunEndedByASignalStillEndsTheProgram) {
       ::testing::ExitedWithCode(130), "");
 }
 
-// TARNWICK_SCREENSHOT=file.png saves a picture of the dialog after a run.
-TEST(Dialog, Screenshot) {
-  const char* out = std::getenv("TARNWICK_SCREENSHOT");
-  if (out == nullptr) GTEST_SKIP() << "set TARNWICK_SCREENSHOT to save a picture";
-  enableCtl3d(TARNWICK_STYLE_FILE);
-  const std::string example = std::string(TARNWICK_SOURCE_DIR) + "/tests/data/full.mxf";
-  TempDir dir;
-  writeFile(dir.file("full.mxf"), readFile(example));
-  commandLine({"-I" + dir.file("full.mxf")});
-  Dialog d;
-  d.dlg.setWindowIcon(tarnwickIcon());
-  d.dlg.CmConvert();
-  EXPECT_TRUE(d.dlg.grab().save(out));
-  qApp->setStyleSheet("");
-}
-
 TEST(Dialog, FileSelectionInsistsOnTheMxfExtension) {
   commandLine({"-I/m/home.mxf"});
   Dialog d;
