@@ -214,7 +214,8 @@ TEST(CommandLine, EveryTextNamesTheTargetsOfTheTable) {
   EXPECT_EQ(words, listed(readFile(src + "/data/tarnwick-convert.1.in"),
                           "The program that will import the QIF file:", "Every target but", words));
   EXPECT_EQ(names, listed(readFile(src + "/data/tarnwick.1.in"), "the QIF file (", ";", names));
-  const auto argv = argvOf({"--for=money"});
+  const std::vector<std::string> unknown = {"--for=money"};
+  const auto argv = argvOf(unknown);
   scanCmdLine(static_cast<int>(argv.size()), argv.data());
   EXPECT_EQ(words, listed(cmdLineFault, "in --for", ")", words));
 }
