@@ -208,11 +208,12 @@ int convertMain(int argc, const char* const* argv) {
   view.setInput(inputSize(mxfFile), chBytesRead);
   convWin = &view;
   shownView = &view;
-  hostSetExitHook(endInterrupted);
   // With the QIF file on standard output, the summary goes beside it, not into it.
   std::FILE* summary = pfIsStandardOutput(qifFile) ? stderr : stdout;
-  mrphConvert(false);
-  hostSetExitHook(nullptr);
+  {
+    const HostExitHookGuard interrupted(endInterrupted);
+    mrphConvert(false);
+  }
   shownView = nullptr;
   convWin = nullptr;  // the view ends with this scope
   putSafe(summary,

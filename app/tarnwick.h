@@ -1,44 +1,23 @@
-// Owns the process state of a conversion: the command line, the names of the four files, the
-// run (runBegin starts every module) and the exit. The command line lasts from run to run.
+// Owns a conversion run from its start to its end, the reset to the program's
+// start state and the start-up and exit of the process. The command line and
+// the file names come from app/cmdline.h.
 #pragma once
 
-#include <string>
-
-#include "qif/qiftarget.h"
-
-/// The names of a conversion's files; empty when not named.
-extern std::string mxfFile, qifFile, reportFile, priceFile;
-/// The last path component of the input, the QIF file and the report.
-extern std::string mxfBase, qifBase, reportBase;
-/// False once the command line was found invalid.
-extern bool cmdLineOK;
-/// The -D value.
-extern short debugMask;
-/// The program the QIF file is written for (--for=...).
-extern QifTarget forTarget;
-/// Whether the command line named the target.
-extern bool forGiven;
-/// What was wrong with the command line (empty when it was valid).
-extern std::string cmdLineFault;
-/// The folder that takes the derived outputs (the dialog's Output folder);
-/// empty: beside the input.
-extern std::string outputDir;
+#include "app/cmdline.h"
 
 /// The program's version, as the report title gives it (CMake's PROJECT_VERSION).
 constexpr const char* kTarnwickVersion = "Tarnwick " TARNWICK_VERSION;
 
-/// Reads the options -I -O -R -D (at most four), -P and --for, and derives
-/// the file names.
-void scanCmdLine(int argc, const char* const* argv);
-/// Derives the QIF, report and price-history names from the input; with
-/// `keepGiven` 0 the names given on the command line are replaced.
-void adjustFiles(int keepGiven);
 /// One conversion run, start to finish; with `askReview` it asks at the end
 /// whether to show the report.
 void mrphConvert(bool askReview);
-/// The start of a run: opens the report, the price history, the MXF file and
-/// the QIF output, and starts every module's per-run state, in that order.
+/// The start of a run: every module's begin (the lifecycle table), then the
+/// report, the price history, the report's title, the MXF file and the QIF
+/// output opened, in that order.
 void runBegin();
+/// The end of a run: the QIF file and the report written out, the outputs put
+/// in place, then every module's end.
+void runEnd();
 /// Every module back to its state at program start, every stream closed, no
 /// view installed, the converter behind the record model: for tests, the fuzz
 /// harness and the benchmarks.

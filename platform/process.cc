@@ -50,6 +50,10 @@ void hostExit(int code) {
 
 void hostSetExitHook(ExitHook hook) { exitHook = hook; }
 
+HostExitHookGuard::HostExitHookGuard(ExitHook hook) : earlier_(exitHook) { exitHook = hook; }
+
+HostExitHookGuard::~HostExitHookGuard() { exitHook = earlier_; }
+
 void hostCatchSignals() {
   caught = 0;
   requested = false;

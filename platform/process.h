@@ -12,6 +12,18 @@ using ExitHook = void (*)(int code);
 [[noreturn]] void hostExit(int code);
 /// Installs a hook for hostExit; null restores the plain exit.
 void hostSetExitHook(ExitHook hook);
+/// Installs the hook for its scope and gives the earlier one back at its end,
+/// also when a stop unwinds it.
+class HostExitHookGuard {
+ public:
+  explicit HostExitHookGuard(ExitHook hook);
+  ~HostExitHookGuard();
+  HostExitHookGuard(const HostExitHookGuard&) = delete;
+  HostExitHookGuard& operator=(const HostExitHookGuard&) = delete;
+
+ private:
+  ExitHook earlier_;
+};
 
 /// From here on SIGINT, SIGTERM and SIGHUP (unless ignored) note the signal and
 /// interrupt a blocked open, read or write, for the run to end itself; SIGPIPE is

@@ -145,7 +145,12 @@ void mErr::mErrReset() {
 }
 
 void mErr::mErrFiles(std::string_view inputName, std::string_view reportPath, int debugLevel) {
+  // The run chose its program before the report opened: the texts name it.
+  std::string program = std::move(program_);
+  const auto encode = encode_;
   mErrReset();
+  program_ = std::move(program);
+  encode_ = encode;
   inName_ = inputName;
   repName_ = reportPath;
   debugLevel_ = static_cast<short>(debugLevel);

@@ -63,7 +63,8 @@ std::string_view mErrText(unsigned code);
 class mErr {
  public:
   /// Closes a report still open, then opens a new one (put in place when the
-  /// run ends), or stops with "Unable to open report file.".
+  /// run ends), or stops with "Unable to open report file.". The program set
+  /// by setProgram stays.
   void mErrFiles(std::string_view inputName, std::string_view reportPath, int debugLevel);
   /// Closes a report still open, unfinished (it goes in place as far as it
   /// got), and forgets every count.

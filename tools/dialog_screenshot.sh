@@ -7,10 +7,12 @@
 #   dialog-tooltip.png   the tooltip of the input's name
 #   dialog-TARGET.png    the result after a run of the household example for each target
 #   dialog-dark.png      the same under a dark desktop theme (GTK's Adwaita dark)
+# With a third argument, an MXF file, it writes only OUT/dialog-NAME.png: the dialog after a run
+# of that file (NAME without .mxf), e.g. bash tools/dialog_screenshot.sh build/gcc /tmp tests/data/full.mxf
 # Needs xvfb, openbox, xdotool, imagemagick; the dark picture also qt6-gtk-platformtheme and
 # gnome-themes-extra.
 set -euo pipefail
-build=$(realpath "$1") out=$(realpath "$2")
+build=$(realpath "$1") out=$(realpath "$2") one=${3:+$(realpath "$3")}
 source_dir=$(realpath "$(dirname "$0")/..")
 work=$(mktemp -d /tmp/tarnwick-XXXXXX)
 pids=()
@@ -21,9 +23,11 @@ cleanup() {
 trap cleanup EXIT
 export HOME=$work/home XDG_RUNTIME_DIR=$work/home/run XDG_CONFIG_HOME=$work/home/.config
 mkdir -p -m 700 "$HOME" "$XDG_RUNTIME_DIR"
-mkdir "$work/Household money"
-input="$work/Household money/household-accounts-1995.mxf"
-"$build/tarnwick-mxfgen" --transactions 1000000 --skips 0.0001 -o "$input"
+if [ -z "$one" ]; then
+  mkdir "$work/Household money"
+  input="$work/Household money/household-accounts-1995.mxf"
+  "$build/tarnwick-mxfgen" --transactions 1000000 --skips 0.0001 -o "$input"
+fi
 
 display=:$((50 + RANDOM % 40))
 Xvfb "$display" -screen 0 1024x768x24 >"$work/xvfb.log" 2>&1 &
@@ -64,12 +68,18 @@ start() {
   xdotool windowactivate --sync "$win"
   sleep 0.5
 }
-# Answers the price box and the closing question of a finished run.
+# Answers the price box (when the run exported prices) and the closing question of a
+# finished run.
 finish() {
-  local box question
-  box=$(wait_for 'Conversion completed.')
-  xdotool windowactivate --sync "$box" key Return
-  question=$(wait_for 'Conversion Finished')
+  local box= question=
+  for _ in $(seq 1 240); do
+    box=$(xdotool search --name 'Conversion completed.' 2>/dev/null | head -1) || true
+    [ -n "$box" ] && { xdotool windowactivate --sync "$box" key Return; sleep 0.5; }
+    question=$(xdotool search --name 'Conversion Finished' 2>/dev/null | head -1) || true
+    [ -n "$question" ] && break
+    sleep 0.5
+  done
+  [ -n "$question" ] || { echo "no window 'Conversion Finished'" >&2; exit 1; }
   xdotool windowactivate --sync "$question" key n
   sleep 1
   xdotool mousemove 0 0
@@ -79,6 +89,19 @@ stop() {
   kill "$app" 2>/dev/null || true
   wait "$app" 2>/dev/null || true
 }
+
+if [ -n "$one" ]; then
+  name=$(basename "$one" .mxf)
+  mkdir "$work/one"
+  cp "$one" "$work/one/"
+  start "$work/one/$(basename "$one")"
+  xdotool key --window "$win" Return  # Convert is the default button
+  finish
+  shoot "$out/dialog-$name.png"
+  stop
+  echo "wrote $out/dialog-$name.png"
+  exit 0
+fi
 
 start "-I$input"
 xdotool key --window "$win" alt+c

@@ -30,6 +30,7 @@
 #include <cstdlib>
 
 #include "app/convert_main.h"
+#include "app/lifecycle.h"
 #include "app/tarnwick.h"
 #include "mxf/ch.h"
 #include "platform/files.h"
@@ -129,7 +130,7 @@ constexpr int kCountDigits = 7;
 constexpr int kButtonWidth = 37;
 constexpr int kForLabelWidth = 14, kForBoxWidth = 60;
 constexpr int kOutLabelX = 86, kOutLabelWidth = 26, kOutBoxWidth = 52;
-// Below the template: the row of the two drop-downs, the result frame.
+// Below the classic layout: the row of the two drop-downs, the result frame.
 constexpr int kChoiceY = 101, kFrameY = 117, kFrameHeight = 36, kWindowHeight = 157;
 constexpr int kSmallButtonHeight = 14;
 // A title bar's icon and buttons, in lines of the title font.
@@ -202,7 +203,7 @@ TMXFConv::TMXFConv()
   recentBtn_->setGeometry(dlu(kNameX + kNameWidth, 12, 5, 9));
   fillRecentMenu();
 
-  // Below the template's controls: the program the QIF file is written for,
+  // Below the classic layout's controls: the program the QIF file is written for,
   // and where the outputs go.
   QLabel* forLabel = label(-1, 6, kChoiceY + 2, kForLabelWidth, 8, tr("F&or:"), Qt::AlignLeft);
   forBox_ = new QComboBox(this);
@@ -266,7 +267,7 @@ TMXFConv::TMXFConv()
   setFixedSize(dlu(0, 0, 212, kWindowHeight).size());
 
   connect(fileBtn_, &QPushButton::clicked, this, &TMXFConv::CmFileOpen);
-  connect(convertBtn_, &QPushButton::clicked, this, &TMXFConv::mrphConvert);
+  connect(convertBtn_, &QPushButton::clicked, this, &TMXFConv::CmConvert);
   connect(reportBtn_, &QPushButton::clicked, this, &TMXFConv::mrphReport);
   connect(exitBtn_, &QPushButton::clicked, this, &TMXFConv::mrphExit);
   connect(helpBtn_, &QPushButton::clicked, this, &TMXFConv::showHelp);
@@ -289,7 +290,7 @@ QRect TMXFConv::dlu(int x, int y, int w, int h) const {
 }
 
 double TMXFConv::fitScale(const QFontMetrics& fm) const {
-  // The template was laid out for another system font. Every text must fit
+  // The classic layout was made for another system font. Every text must fit
   // its control with half a character to spare, a count cell must hold seven
   // digits (the columns lie apart), a button its caption inside its frame:
   // the whole layout grows, in both directions, by what the tightest control
@@ -511,6 +512,8 @@ void TMXFConv::CmFileOpen() {
       if (chooseInput(openData_.fileName)) break;
     } else {
       if (openData_.error != 0)
+        // The words this box has always shown, kept as users know them; the
+        // code after them tells the failure.
         MBox(tr("GetOpenFileName returned Error #%1").arg(openData_.error).toStdString(),
              tr("WARNING").toStdString(), kMbIconStop);
       break;
@@ -551,7 +554,7 @@ void TMXFConv::showFinished() {
   resultText_->setToolTip(path);
 }
 
-void TMXFConv::mrphConvert() {
+void TMXFConv::CmConvert() {
   UpdateDisplay();
   if (mxfBase.empty() || running_) return;
   struct stat st {};
@@ -565,16 +568,15 @@ void TMXFConv::mrphConvert() {
   openReportAfterStop_ = false;
   cancelRequested = false;
   setRunning(true);
-  hostSetExitHook(endRun);
   bool stopped = false;
   int code = 0;
   try {
+    const HostExitHookGuard stopEndsTheRun(endRun);
     ::mrphConvert(true);
   } catch (const RunStopped& stop) {
     stopped = true;
     code = stop.code;
   }
-  hostSetExitHook(nullptr);
   setRunning(false);
   if (stopped) {
     endStoppedRun();
@@ -611,10 +613,10 @@ void TMXFConv::cancelRun() {
 void TMXFConv::endStoppedRun() {
   // The stop wrote its report text, put the report in place, closed every
   // stream, removed the run's partial and temporary files and showed its box.
-  // The next run starts as it would in a new process: runBegin starts every
-  // module's run, and what a finished run hands on to the next (the stored
-  // Options, the date order, the report section) is dropped too.
-  chDone();
+  // The next run starts as it would in a new process: every module ends
+  // here and begins with the next run, and what a finished run hands on to the
+  // next (the stored Options, the date order, the report section) is dropped too.
+  lifeEnd();
   recReset();
   // The signals go back to their actions (one noted meanwhile ends the
   // program now; a Cancel raises nothing); the out-of-memory stop gave up
@@ -635,7 +637,7 @@ void TMXFConv::mrphReport() {
   const QString caption = result == 0   ? tr("Out of memory")
                           : result == 2 ? tr("File not found")
                           : result == 3 ? tr("Path not found")
-                                        : tr("Error in WinExec");
+                                        : tr("Error in WinExec");  // the caption it has always had
   const std::string viewer = hostViewerProgram();
   MBox(viewer + "\n\n" +
            tr("This program could not be started to show the report. To use another one, set "

@@ -55,7 +55,7 @@ class TMXFConv : public QDialog, public ConvWindow {
   void CmFileOpen();
   /// The Convert command: one run; a fatal stop ends the run and leaves the
   /// dialog ready for another file.
-  void mrphConvert();
+  void CmConvert();
   void mrphReport();
   [[noreturn]] void mrphExit();
   void UpdateDisplay();
@@ -90,7 +90,7 @@ class TMXFConv : public QDialog, public ConvWindow {
   /// How often a run draws its progress (for tests: 0, at every count).
   void setRedrawInterval(int ms) { redrawMs_ = ms; }
   const TOpenData& openData() const { return openData_; }
-  /// The factor by which the template's layout grew so that every text fits.
+  /// The factor by which the classic layout grew so that every text fits.
   double layoutScale() const { return scale_; }
 
  protected:

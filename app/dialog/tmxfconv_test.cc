@@ -83,7 +83,7 @@ TEST(Dialog, TitleFlagsAndControls) {
   const QFontMetrics fm(d.dlg.font());
   const int bx =
       (fm.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 26 + 1) / 2;
-  // The template's dialog units, all grown by one factor: the proportions stay.
+  // The classic layout's dialog units, all grown by one factor: the proportions stay.
   const double s = d.dlg.layoutScale();
   EXPECT_GE(s, 1.0);
   const auto px = [&](int x, int y, int w, int h) {
@@ -91,7 +91,7 @@ TEST(Dialog, TitleFlagsAndControls) {
     return QRect(qRound(x * sx), qRound(y * sy), qRound((x + w) * sx) - qRound(x * sx),
                  qRound((y + h) * sy) - qRound(y * sy));
   };
-  // The template's 103, the row of the drop-downs and the result frame.
+  // The classic layout's 103, the row of the drop-downs and the result frame.
   EXPECT_EQ(px(0, 0, 212, 157).size(), d.dlg.size());
   const auto* convert = d.dlg.findChild<QPushButton*>("ctl258");
   EXPECT_EQ("&Convert", convert->text().toStdString());
@@ -258,7 +258,7 @@ TEST(Dialog, AConvertRunFillsTheGridAndAsksAboutTheReport) {
       cursors.push_back(cursor != nullptr && cursor->shape() == Qt::WaitCursor ? "wait" : "normal");
       return (style & kMbTypeMask) == kMbYesNo ? answer : kIdOk;
     });
-    d.dlg.mrphConvert();
+    d.dlg.CmConvert();
     EXPECT_EQ("Options: 1 0 0", row(d.dlg, 290, 289, 276, 272));
     // The names are completed in the Categories row again: its count restarts.
     EXPECT_EQ("Categories: 2 1 0", row(d.dlg, 291, 263, 277, 273));
@@ -351,7 +351,7 @@ TEST(Dialog, AStopEndsTheRunAndTheDialogConvertsTheNextFile) {
     if (!c.text.empty()) writeFile(dir.file(c.name), c.text);
     commandLine({"-I" + dir.file(c.name)});
     Dialog d;
-    d.dlg.mrphConvert();  // returns: the program goes on
+    d.dlg.CmConvert();  // returns: the program goes on
     EXPECT_EQ(std::vector<std::string>{c.box}, d.boxes);
     EXPECT_EQ(0, pfOpenCount());
     EXPECT_EQ(nullptr, QApplication::overrideCursor());
@@ -373,7 +373,7 @@ TEST(Dialog, AStopEndsTheRunAndTheDialogConvertsTheNextFile) {
     });
     d.dlg.CmFileOpen();
     d.boxes.clear();
-    d.dlg.mrphConvert();
+    d.dlg.CmConvert();
     EXPECT_EQ(2u, d.boxes.size());  // the price history's note and the closing question
     EXPECT_EQ(expected, outputsOf(dir.path(), "household.mxf"));
     EXPECT_EQ("Transactions: 425 1 5", row(d.dlg, 294, 280, 264, 265));
@@ -422,7 +422,7 @@ TEST(DialogResult, AfterARunTheFrameNamesTheFileTheTargetTheAlertsAndTheImport) 
     commandLine({"-I" + dir.file("home.mxf"), std::string("--for=") + tgtWord(c.target)});
     Dialog d;
     EXPECT_FALSE(named(d.dlg, "openFolder")->isVisible());
-    d.dlg.mrphConvert();
+    d.dlg.CmConvert();
     const QString text = resultText(d.dlg);
     EXPECT_EQ(c.lines, text.section('\n', 1).toStdString());
     EXPECT_TRUE(text.startsWith("QIF file: ")) << text.toStdString();
@@ -457,7 +457,7 @@ TEST(DialogResult, AfterAStopNoQifFileIsNamedAndTheBoxOffersTheReport) {
       shown.push_back(path);
       return 33;
     });
-    d.dlg.mrphConvert();
+    d.dlg.CmConvert();
     EXPECT_EQ(std::vector<std::string>{"Tarnwick|No Accounts List in file. Please re-export.|16"},
               d.boxes);
     EXPECT_EQ(
@@ -493,7 +493,7 @@ TEST(DialogOutput, AnOutputFolderTakesAllThreeOutputsAndIsRemembered) {
     EXPECT_EQ(out.file("home.qif"), qifFile);
     EXPECT_EQ(out.file("report.txt"), reportFile);
     EXPECT_EQ(out.file("pricehst.qkn"), priceFile);
-    d.dlg.mrphConvert();
+    d.dlg.CmConvert();
     EXPECT_EQ((std::vector<std::string>{"home.qif", "pricehst.qkn", "report.txt"}),
               listDir(out.path()));
     EXPECT_EQ(std::vector<std::string>{"home.mxf"}, listDir(in.path()));
@@ -531,7 +531,7 @@ TEST(DialogRun, CancelEndsTheRunAsASignalDoesAndKeepsEarlierOutputs) {
     if (draws == 3) named(d.dlg, "cancel")->click();
     EXPECT_FALSE(enabled(d.dlg, 257));  // nothing else may start meanwhile
   });
-  d.dlg.mrphConvert();
+  d.dlg.CmConvert();
   EXPECT_TRUE(sawProgress);
   EXPECT_FALSE(d.dlg.running());
   EXPECT_EQ(std::vector<std::string>{}, d.boxes);  // no closing question
@@ -542,7 +542,7 @@ TEST(DialogRun, CancelEndsTheRunAsASignalDoesAndKeepsEarlierOutputs) {
   EXPECT_TRUE(enabled(d.dlg, 257));
   // The next run is a whole one.
   d.dlg.setProgressHook(nullptr);
-  d.dlg.mrphConvert();
+  d.dlg.CmConvert();
   EXPECT_NE("earlier\n", readFile(dir.file("home.qif")));
   EXPECT_TRUE(resultText(d.dlg).startsWith("QIF file: "));
 }
@@ -561,7 +561,7 @@ TEST(DialogRun, ClosingTheWindowDuringARunAsksWhetherToStopIt) {
     d.dlg.setProgressHook([&] {
       if (++draws == 2) d.dlg.close();
     });
-    d.dlg.mrphConvert();
+    d.dlg.CmConvert();
     EXPECT_EQ("Tarnwick|A conversion is running. Stop it?|36", d.boxes.at(0));
     EXPECT_EQ(answer == kIdNo, d.dlg.isVisible());
     const bool interrupted =
@@ -614,7 +614,7 @@ TEST(DialogInput, DroppedFilesAndExportsOfAnotherNameAreTakenByTheirContent) {
   writeFile(other.file("c.mxf"), mxfFileText("", "", "", ""));
   commandLine({"-I" + other.file("c.mxf")});
   Dialog third;
-  third.dlg.mrphConvert();
+  third.dlg.CmConvert();
   EXPECT_EQ(QString::fromStdString(other.file("c.mxf")), third.dlg.recentFiles().value(0));
 }
 
@@ -720,25 +720,9 @@ TEST(DialogDeathTest, ARunEndedByASignalStillEndsTheProgram) {
         Dialog d;
         // An interrupt ends the run through the same exit as a stop, with its own code.
         d.dlg.setBoxAnswer([](const QString&, const QString&, unsigned) -> int { hostExit(130); });
-        d.dlg.mrphConvert();
+        d.dlg.CmConvert();
       },
       ::testing::ExitedWithCode(130), "");
-}
-
-// TARNWICK_SCREENSHOT=file.png saves a picture of the dialog after a run.
-TEST(Dialog, Screenshot) {
-  const char* out = std::getenv("TARNWICK_SCREENSHOT");
-  if (out == nullptr) GTEST_SKIP() << "set TARNWICK_SCREENSHOT to save a picture";
-  enableCtl3d(TARNWICK_STYLE_FILE);
-  const std::string example = std::string(TARNWICK_SOURCE_DIR) + "/tests/data/full.mxf";
-  TempDir dir;
-  writeFile(dir.file("full.mxf"), readFile(example));
-  commandLine({"-I" + dir.file("full.mxf")});
-  Dialog d;
-  d.dlg.setWindowIcon(tarnwickIcon());
-  d.dlg.mrphConvert();
-  EXPECT_TRUE(d.dlg.grab().save(out));
-  qApp->setStyleSheet("");
 }
 
 TEST(Dialog, FileSelectionInsistsOnTheMxfExtension) {
