@@ -1,5 +1,6 @@
 #include "qif/qifinvform.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -19,6 +20,8 @@ struct Listed {
 struct IvfState {
   int earliest = 0;            // yyyymmdd of the earliest transaction, 0 before the first
   std::vector<Listed> listed;  // the bank-like accounts of the account list
+  // The investment accounts of the account list, each with its cash account.
+  std::vector<std::pair<std::string, std::string>> investments;
 };
 IvfState S;
 
@@ -252,6 +255,14 @@ std::string ivfCashAccount(std::string_view investment) {
   return std::string(investment) + " (Brokerage)";
 }
 
+std::string_view ivfTransferName(std::string_view account) {
+  // KMyMoney drops a whole bank record, or the split, that moves money to an
+  // investment account itself.
+  const auto it = std::find_if(S.investments.begin(), S.investments.end(),
+                               [&](const auto& i) { return i.first == account; });
+  return it != S.investments.end() ? std::string_view(it->second) : account;
+}
+
 void ivfListAccount(std::string& out, std::string_view qifName, int type) {
   if (tgtCurrent() != kForKMyMoney) return;
   if (type != kActInvst) {
@@ -259,6 +270,7 @@ void ivfListAccount(std::string& out, std::string_view qifName, int type) {
     return;
   }
   const std::string cash = ivfCashAccount(qifName);
+  S.investments.emplace_back(qifName, cash);
   balAccount(cash, kActBank);
   S.listed.push_back({cash, kActBank});
   qifLine(out, "N", cash);

@@ -27,6 +27,9 @@ bool ivfWrite(std::string& out, std::string_view date, const IvfRecord& r);
 
 /// The account KMyMoney books an investment account's cash in.
 std::string ivfCashAccount(std::string_view investment);
+/// The account a transfer to `account` names: for KMyMoney, the cash account
+/// of an investment account, which is the only one that can hold money there.
+std::string_view ivfTransferName(std::string_view account);
 /// Adds the cash account of an investment account to the account list text
 /// (and the balance table) when the target keeps one.
 void ivfListAccount(std::string& out, std::string_view qifName, int type);

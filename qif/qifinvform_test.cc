@@ -115,6 +115,38 @@ TEST(InvestmentForms, KMyMoney) {
   }
 }
 
+TEST(InvestmentForms, KMyMoneyTransfersToAnInvestmentGoToItsCash) {
+  // KMyMoney drops a bank record, or the split, that names the investment account itself.
+  const std::string mxf =
+      "DATE = 02/01/2001 PAYOR = <ACCOUNTBUTTON \"Checking\"> TOTAL = 50.00 "
+      "DISTS = (AMOUNT = 50.00 TOCAT = <ASSET \"Broker\">;);\n"
+      "DATE = 02/02/2001 PAYOR = <ACCOUNTBUTTON \"Checking\"> TOTAL = 30.00 "
+      "DISTS = (AMOUNT = 10.00 TOCAT = <ASSET \"Broker\">; "
+      "AMOUNT = 20.00 TOCAT = <EXPENSE \"Fees\">;);\n";
+  struct Target {
+    const char* arg;
+    const char* name;  // the account each transfer names
+  };
+  for (const Target& t : {Target{"--for=kmymoney", "[Broker (Brokerage)]"},
+                          Target{"--for=skrooge", "[Broker]"}}) {
+    SCOPED_TRACE(t.arg);
+    TempDir dir;
+    const RunResult r =
+        convertText(dir, mxfFileText(kCategories, kButtons, kSecurities, mxf, "mm/dd/yyyy"), t.arg);
+    const std::string checking = r.qif.substr(r.qif.find("!Type:Bank"));
+    EXPECT_NE(std::string::npos, checking.find("T-50.00\nL" + std::string(t.name) + "\n"));
+    EXPECT_NE(std::string::npos, checking.find("S" + std::string(t.name) + "\n$-10.00\n"));
+  }
+  TempDir dir;
+  const RunResult r = convertText(
+      dir, mxfFileText(kCategories, kButtons, kSecurities, mxf, "mm/dd/yyyy"), "--for=kmymoney");
+  // The table books the money where KMyMoney shows it.
+  EXPECT_NE(std::string::npos,
+            r.report.find("Broker           Invst             0             0.00\n"
+                          "Broker (Brokerage)\n"
+                          "                 Bank              0            60.00\n"));
+}
+
 TEST(InvestmentForms, Negate) {
   struct Case {
     const char* in;
