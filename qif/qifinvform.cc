@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr std::string_view kUnassigned = "Unassigned";
+
 struct Listed {
   std::string name;
   int type;
@@ -302,6 +304,48 @@ std::string ivfOpening(std::string_view name, std::string_view typeWord) {
   qifLine(out, "L", "[" + std::string(name) + "]");
   qifLine(out, "^");
   return out;
+}
+
+void ivfBankRecord(std::string& out) {
+  // A record sent out in pieces no longer starts with its D line: it stays as it is.
+  if (tgtCurrent() != kForKMyMoney || out.empty() || out[0] != 'D') return;
+  bool total = false, category = false, payee = false, readable = true, anySplit = false;
+  balDecimal sum;
+  int scale = 0;
+  for (std::size_t at = 0; at < out.size();) {
+    std::size_t end = out.find('\n', at);
+    if (end == std::string::npos) end = out.size();
+    const std::string_view line = std::string_view(out).substr(at, end - at);
+    at = end + 1;
+    if (line.empty()) continue;
+    switch (line[0]) {
+      case 'T':
+        total = true;
+        break;
+      case 'P':
+        payee = true;
+        break;
+      case 'L':
+      case 'S':
+        category = category || line.size() > 1;
+        break;
+      case '$':
+        anySplit = true;
+        if (const std::optional<balDecimal> d = balParse(line.substr(1))) {
+          balSum(sum, *d);
+          scale = std::max(scale, d->scale);
+        } else {
+          readable = false;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  if (!total && anySplit && readable)
+    out.insert(out.find('\n') + 1, "T" + balFormat(sum, std::max(scale, 2)) + "\n");
+  // KMyMoney books it in a category of this name, not in another account.
+  if (!category && payee) qifLine(out, "L", kUnassigned);
 }
 
 std::string ivfNegate(std::string_view amount) {

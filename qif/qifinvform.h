@@ -43,5 +43,11 @@ void ivfOpenRegisters();
 /// empty when the target needs none.
 std::string ivfOpening(std::string_view name, std::string_view typeWord);
 
+/// Completes a bank record (its text from the D line up to, not with, its
+/// "^") in the form KMyMoney books as the balance table does: a T line that is
+/// the sum of the splits when the record has none, and a category when it
+/// names none (else KMyMoney copies one from the payee's last transaction).
+void ivfBankRecord(std::string& out);
+
 /// Text of an amount with its sign turned ("-1.50" for "1.50", "+1.50").
 std::string ivfNegate(std::string_view amount);

@@ -147,6 +147,46 @@ TEST(InvestmentForms, KMyMoneyTransfersToAnInvestmentGoToItsCash) {
                           "                 Bank              0            60.00\n"));
 }
 
+TEST(InvestmentForms, KMyMoneyBankRecordsBookWhatTheTableDoes) {
+  struct Case {
+    std::string mxf;       // the rest of one Checking record
+    const char* kmymoney;  // the record in Checking's register
+    const char* other;     // the same, for Skrooge
+  };
+  const std::string shop = "PAYEE = <PAYEEBUTTON \"Shop\"> ";
+  const Case cases[] = {
+      // No total: KMyMoney would book 0.00 in the account and the splits in their categories.
+      {"DISTS = (AMOUNT = 1.25 TOCAT = <EXPENSE \"Fees\">; AMOUNT = 2.5 TOCAT = <EXPENSE "
+       "\"Medical\">;);",
+       "D02/01/2001\nT-3.75\nLFees\nSFees\n$-1.25\nSMedical\n$-2.5\n^\n",
+       "D02/01/2001\nLFees\nSFees\n$-1.25\nSMedical\n$-2.5\n^\n"},
+      // A payee and no category: KMyMoney would copy the payee's last one, a transfer or not.
+      {shop + "TOTAL = 4.00 DISTS = (AMOUNT = 4.00;);", "D02/01/2001\nT-4.00\nPShop\nLUnassigned\n^\n",
+       "D02/01/2001\nT-4.00\nPShop\n^\n"},
+      // Without a payee there is nothing to copy; one split's category is enough.
+      {"TOTAL = 4.00 DISTS = (AMOUNT = 4.00;);", "D02/01/2001\nT-4.00\n^\n", "D02/01/2001\nT-4.00\n^\n"},
+      {shop + "TOTAL = 3.00 DISTS = (AMOUNT = 1.00; AMOUNT = 2.00 TOCAT = <EXPENSE \"Fees\">;);",
+       "D02/01/2001\nT-3.00\nPShop\nS\n$-1.00\nSFees\n$-2.00\n^\n",
+       "D02/01/2001\nT-3.00\nPShop\nS\n$-1.00\nSFees\n$-2.00\n^\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mxf);
+    for (const char* target : {"--for=kmymoney", "--for=skrooge"}) {
+      TempDir dir;
+      const RunResult r = convertText(
+          dir,
+          mxfFileText(kCategories, kButtons, kSecurities,
+                      "DATE = 02/01/2001 PAYOR = <ACCOUNTBUTTON \"Checking\"> " + c.mxf + "\n",
+                      "mm/dd/yyyy"),
+          target);
+      std::string bank = r.qif.substr(r.qif.find("!Type:Bank\n") + 11);
+      // KMyMoney's register opens with the record that dates the account.
+      if (bank.find("POpening Balance\n") < bank.find("^\n")) bank.erase(0, bank.find("^\n") + 2);
+      EXPECT_EQ(target[6] == 'k' ? c.kmymoney : c.other, bank.substr(0, bank.find('!')));
+    }
+  }
+}
+
 TEST(InvestmentForms, Negate) {
   struct Case {
     const char* in;

@@ -424,6 +424,7 @@ void writeBank(std::string& out, const transaction& t, std::FILE* fp) {
       }
     }
   }
+  ivfBankRecord(out);
   qifLine(out, "^");
   balanceBank(t, total ? &*total : nullptr);
 }
