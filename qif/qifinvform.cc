@@ -1,5 +1,6 @@
 #include "qif/qifinvform.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -11,6 +12,8 @@
 
 namespace {
 
+constexpr std::string_view kUnassigned = "Unassigned";
+
 struct Listed {
   std::string name;
   int type;
@@ -19,6 +22,8 @@ struct Listed {
 struct IvfState {
   int earliest = 0;            // yyyymmdd of the earliest transaction, 0 before the first
   std::vector<Listed> listed;  // the bank-like accounts of the account list
+  // The investment accounts of the account list, each with its cash account.
+  std::vector<std::pair<std::string, std::string>> investments;
 };
 IvfState S;
 
@@ -292,6 +297,14 @@ std::string ivfCashAccount(std::string_view investment) {
   return std::string(investment) + " (Brokerage)";
 }
 
+std::string_view ivfTransferName(std::string_view account) {
+  // KMyMoney drops a whole bank record, or the split, that moves money to an
+  // investment account itself.
+  const auto it = std::find_if(S.investments.begin(), S.investments.end(),
+                               [&](const auto& i) { return i.first == account; });
+  return it != S.investments.end() ? std::string_view(it->second) : account;
+}
+
 void ivfListAccount(std::string& out, std::string_view qifName, int type) {
   if (tgtCurrent() != kForKMyMoney) return;
   if (type != kActInvst) {
@@ -299,6 +312,7 @@ void ivfListAccount(std::string& out, std::string_view qifName, int type) {
     return;
   }
   const std::string cash = ivfCashAccount(qifName);
+  S.investments.emplace_back(qifName, cash);
   balAccount(cash, kActBank);
   S.listed.push_back({cash, kActBank});
   qifLine(out, "N", cash);
@@ -330,6 +344,48 @@ std::string ivfOpening(std::string_view name, std::string_view typeWord) {
   qifLine(out, "L", "[" + std::string(name) + "]");
   qifLine(out, "^");
   return out;
+}
+
+void ivfBankRecord(std::string& out) {
+  // A record sent out in pieces no longer starts with its D line: it stays as it is.
+  if (tgtCurrent() != kForKMyMoney || out.empty() || out[0] != 'D') return;
+  bool total = false, category = false, payee = false, readable = true, anySplit = false;
+  balDecimal sum;
+  int scale = 0;
+  for (std::size_t at = 0; at < out.size();) {
+    std::size_t end = out.find('\n', at);
+    if (end == std::string::npos) end = out.size();
+    const std::string_view line = std::string_view(out).substr(at, end - at);
+    at = end + 1;
+    if (line.empty()) continue;
+    switch (line[0]) {
+      case 'T':
+        total = true;
+        break;
+      case 'P':
+        payee = true;
+        break;
+      case 'L':
+      case 'S':
+        category = category || line.size() > 1;
+        break;
+      case '$':
+        anySplit = true;
+        if (const std::optional<balDecimal> d = balParse(line.substr(1))) {
+          balSum(sum, *d);
+          scale = std::max(scale, d->scale);
+        } else {
+          readable = false;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  if (!total && anySplit && readable)
+    out.insert(out.find('\n') + 1, "T" + balFormat(sum, std::max(scale, 2)) + "\n");
+  // KMyMoney books it in a category of this name, not in another account.
+  if (!category && payee) qifLine(out, "L", kUnassigned);
 }
 
 std::string ivfNegate(std::string_view amount) {

@@ -27,6 +27,9 @@ bool ivfWrite(std::string& out, std::string_view date, const IvfRecord& r);
 
 /// The account KMyMoney books an investment account's cash in.
 std::string ivfCashAccount(std::string_view investment);
+/// The account a transfer to `account` names: for KMyMoney, the cash account
+/// of an investment account, which is the only one that can hold money there.
+std::string_view ivfTransferName(std::string_view account);
 /// Adds the cash account of an investment account to the account list text
 /// (and the balance table) when the target keeps one.
 void ivfListAccount(std::string& out, std::string_view qifName, int type);
@@ -39,6 +42,12 @@ void ivfOpenRegisters();
 /// the run's earliest date, so that the account opens before any transaction;
 /// empty when the target needs none.
 std::string ivfOpening(std::string_view name, std::string_view typeWord);
+
+/// Completes a bank record (its text from the D line up to, not with, its
+/// "^") in the form KMyMoney books as the balance table does: a T line that is
+/// the sum of the splits when the record has none, and a category when it
+/// names none (else KMyMoney copies one from the payee's last transaction).
+void ivfBankRecord(std::string& out);
 
 /// Text of an amount with its sign turned ("-1.50" for "1.50", "+1.50").
 std::string ivfNegate(std::string_view amount);

@@ -156,6 +156,75 @@ TEST(InvestmentForms, GnuCash) {
     EXPECT_EQ(c.broker, registerOf(r.qif, "Broker"));
     EXPECT_EQ(c.checking, tableBalance(r.report, "Checking"));
     EXPECT_EQ(c.cash, tableBalance(r.report, "Broker"));
+TEST(InvestmentForms, KMyMoneyTransfersToAnInvestmentGoToItsCash) {
+  // KMyMoney drops a bank record, or the split, that names the investment account itself.
+  const std::string mxf =
+      "DATE = 02/01/2001 PAYOR = <ACCOUNTBUTTON \"Checking\"> TOTAL = 50.00 "
+      "DISTS = (AMOUNT = 50.00 TOCAT = <ASSET \"Broker\">;);\n"
+      "DATE = 02/02/2001 PAYOR = <ACCOUNTBUTTON \"Checking\"> TOTAL = 30.00 "
+      "DISTS = (AMOUNT = 10.00 TOCAT = <ASSET \"Broker\">; "
+      "AMOUNT = 20.00 TOCAT = <EXPENSE \"Fees\">;);\n";
+  struct Target {
+    const char* arg;
+    const char* name;  // the account each transfer names
+  };
+  for (const Target& t : {Target{"--for=kmymoney", "[Broker (Brokerage)]"},
+                          Target{"--for=skrooge", "[Broker]"}}) {
+    SCOPED_TRACE(t.arg);
+    TempDir dir;
+    const RunResult r =
+        convertText(dir, mxfFileText(kCategories, kButtons, kSecurities, mxf, "mm/dd/yyyy"), t.arg);
+    const std::string checking = r.qif.substr(r.qif.find("!Type:Bank"));
+    EXPECT_NE(std::string::npos, checking.find("T-50.00\nL" + std::string(t.name) + "\n"));
+    EXPECT_NE(std::string::npos, checking.find("S" + std::string(t.name) + "\n$-10.00\n"));
+  }
+  TempDir dir;
+  const RunResult r = convertText(
+      dir, mxfFileText(kCategories, kButtons, kSecurities, mxf, "mm/dd/yyyy"), "--for=kmymoney");
+  // The table books the money where KMyMoney shows it.
+  EXPECT_NE(std::string::npos,
+            r.report.find("Broker           Invst             0             0.00\n"
+                          "Broker (Brokerage)\n"
+                          "                 Bank              0            60.00\n"));
+}
+
+TEST(InvestmentForms, KMyMoneyBankRecordsBookWhatTheTableDoes) {
+  struct Case {
+    std::string mxf;       // the rest of one Checking record
+    const char* kmymoney;  // the record in Checking's register
+    const char* other;     // the same, for Skrooge
+  };
+  const std::string shop = "PAYEE = <PAYEEBUTTON \"Shop\"> ";
+  const Case cases[] = {
+      // No total: KMyMoney would book 0.00 in the account and the splits in their categories.
+      {"DISTS = (AMOUNT = 1.25 TOCAT = <EXPENSE \"Fees\">; AMOUNT = 2.5 TOCAT = <EXPENSE "
+       "\"Medical\">;);",
+       "D02/01/2001\nT-3.75\nLFees\nSFees\n$-1.25\nSMedical\n$-2.5\n^\n",
+       "D02/01/2001\nLFees\nSFees\n$-1.25\nSMedical\n$-2.5\n^\n"},
+      // A payee and no category: KMyMoney would copy the payee's last one, a transfer or not.
+      {shop + "TOTAL = 4.00 DISTS = (AMOUNT = 4.00;);", "D02/01/2001\nT-4.00\nPShop\nLUnassigned\n^\n",
+       "D02/01/2001\nT-4.00\nPShop\n^\n"},
+      // Without a payee there is nothing to copy; one split's category is enough.
+      {"TOTAL = 4.00 DISTS = (AMOUNT = 4.00;);", "D02/01/2001\nT-4.00\n^\n", "D02/01/2001\nT-4.00\n^\n"},
+      {shop + "TOTAL = 3.00 DISTS = (AMOUNT = 1.00; AMOUNT = 2.00 TOCAT = <EXPENSE \"Fees\">;);",
+       "D02/01/2001\nT-3.00\nPShop\nS\n$-1.00\nSFees\n$-2.00\n^\n",
+       "D02/01/2001\nT-3.00\nPShop\nS\n$-1.00\nSFees\n$-2.00\n^\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mxf);
+    for (const char* target : {"--for=kmymoney", "--for=skrooge"}) {
+      TempDir dir;
+      const RunResult r = convertText(
+          dir,
+          mxfFileText(kCategories, kButtons, kSecurities,
+                      "DATE = 02/01/2001 PAYOR = <ACCOUNTBUTTON \"Checking\"> " + c.mxf + "\n",
+                      "mm/dd/yyyy"),
+          target);
+      std::string bank = r.qif.substr(r.qif.find("!Type:Bank\n") + 11);
+      // KMyMoney's register opens with the record that dates the account.
+      if (bank.find("POpening Balance\n") < bank.find("^\n")) bank.erase(0, bank.find("^\n") + 2);
+      EXPECT_EQ(target[6] == 'k' ? c.kmymoney : c.other, bank.substr(0, bank.find('!')));
+    }
   }
 }
 

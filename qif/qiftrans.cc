@@ -120,7 +120,7 @@ const recattr* lastAttr(const rec& r, int key, short kind) {
 // The category text: the category, or "[account]" for a transfer.
 std::optional<std::string> catText(const split& s) {
   if (s.cat == nullptr) return std::nullopt;
-  return s.transferIndex >= 0 ? "[" + *s.cat + "]" : *s.cat;
+  return s.transferIndex >= 0 ? "[" + std::string(ivfTransferName(*s.cat)) + "]" : *s.cat;
 }
 
 // The class entry was made when the split was read: this finds it again.
@@ -428,6 +428,7 @@ void writeBank(std::string& out, const transaction& t, std::FILE* fp) {
       }
     }
   }
+  ivfBankRecord(out);
   qifLine(out, "^");
   balanceBank(t, total ? &*total : nullptr);
 }
