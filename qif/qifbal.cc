@@ -299,9 +299,11 @@ void balCount(balEntry* e) {
   if (e != nullptr) ++e->transactions, e->touched = true;
 }
 
+// A target may write a transfer to another account than the one of the index
+// (KMyMoney's investment cash): the entry is the one of the name written.
 balEntry* balFind(std::string_view account, int index) {
   balEntry* const entry = qAcntBal(index);
-  return entry != nullptr ? entry : balFind(account);
+  return entry != nullptr && entry->name == account ? entry : balFind(account);
 }
 
 void balCount(std::string_view account) { balCount(find(account)); }

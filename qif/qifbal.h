@@ -15,7 +15,8 @@ struct balEntry;
 balEntry* balAccount(std::string_view qifName, int type);
 /// An account of the table, or null when it has none of that name.
 balEntry* balFind(std::string_view account);
-/// The entry of the account at `index` of the account list, else the one of that name.
+/// The entry of the account at `index` of the account list when it has that name, else
+/// the one of that name.
 balEntry* balFind(std::string_view account, int index);
 /// One transaction written in the register of `account`: the amounts and
 /// splits that follow, until the next, are its own.

@@ -156,6 +156,9 @@ TEST(InvestmentForms, GnuCash) {
     EXPECT_EQ(c.broker, registerOf(r.qif, "Broker"));
     EXPECT_EQ(c.checking, tableBalance(r.report, "Checking"));
     EXPECT_EQ(c.cash, tableBalance(r.report, "Broker"));
+  }
+}
+
 TEST(InvestmentForms, KMyMoneyTransfersToAnInvestmentGoToItsCash) {
   // KMyMoney drops a bank record, or the split, that names the investment account itself.
   const std::string mxf =

@@ -386,13 +386,13 @@ void balanceBank(const transaction& t, const std::string* total) {
       const std::optional<std::string> cat = catText(s);
       if (!cat) continue;
       const std::string_view other = transferAccount(*cat);
-      if (!other.empty() && other != self) balAdd(qAcntBal(s.transferIndex), *amount, true);
+      if (!other.empty() && other != self) balAdd(balFind(other, s.transferIndex), *amount, true);
     }
     balSplitsEnd(entry, total);
   } else if (const std::optional<std::string> cat = firstCat(t); cat && total != nullptr) {
     const std::string_view other = transferAccount(*cat);
     if (!other.empty() && other != self)
-      balAdd(qAcntBal(t.splits.front().transferIndex), *total, true);
+      balAdd(balFind(other, t.splits.front().transferIndex), *total, true);
   }
 }
 
