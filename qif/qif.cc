@@ -397,7 +397,7 @@ void nameTree(CatList& top) {
 }
 
 // Writes every node but the buttons, and none of a button's subcategories.
-void catWriteTree(std::FILE* fp, CatList& top) {
+void catWriteTree(QifBlock fp, CatList& top) {
   std::string out;
   walkTree(top, [&](const category*, CatList& siblings, std::size_t i, bool) {
     const auto& node = siblings[i];
@@ -412,7 +412,7 @@ void catWriteTree(std::FILE* fp, CatList& top) {
     if (node->isIncome) qifLine(out, "I");
     if (node->isExpense) qifLine(out, "E");
     qifLine(out, "^");
-    qifPut(fp, out);
+    putText(fp, out);
     return Step{};
   });
 }
@@ -553,10 +553,10 @@ void qCatAdd(const rec& r) {
 
 void qCatCompleteList() {
   nameTree(S.catTop);
-  std::FILE* fp = qifOutGetFP(kQifCatList);
+  QifBlock fp = qifOutGetFP(kQifCatList);
   std::string head;
   qifLine(head, "!Type:Cat");
-  qifPut(fp, head);
+  putText(fp, head);
   catWriteTree(fp, S.catTop);
   qifOutFreeFP(fp);
 }

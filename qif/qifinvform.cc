@@ -179,9 +179,9 @@ void kmyCashRecord(std::string_view date, const IvfRecord& r, const ActionSigns&
     qifLine(out, "L", category);
   }
   qifLine(out, "^");
-  std::FILE* fp = qifOutGetRegister(-1, cashName, actTypeStr(kActBank));
-  qifPut(fp, out);
-  qifOutFreeFP(fp);
+  QifBlock reg = qifOutGetRegister(-1, cashName, actTypeStr(kActBank));
+  putText(reg, out);
+  qifOutFreeFP(reg);
 }
 
 void kmyWrite(std::string& out, std::string_view date, const IvfRecord& r, const ActionSigns& a) {

@@ -66,7 +66,7 @@ bool phAddEntry(const std::string& key, std::string_view listKey, const rec& ent
   std::string text = "\"";
   text.append(key).append("\", ").append(*price).append(", \"").append(*date) += '"';
   qifLine(line, "", text);
-  qifPut(S.phFP, line);
+  putText(qifFileBlock(S.phFP), line);
   return true;
 }
 
@@ -396,7 +396,7 @@ void balanceBank(const transaction& t, const std::string* total) {
 // each held to the register's limits, so that its text is never held whole.
 constexpr std::size_t kRecordPiece = 64 * 1024;
 
-void writeBank(std::string& out, const transaction& t, std::FILE* fp) {
+void writeBank(std::string& out, const transaction& t, QifBlock reg) {
   std::optional<std::string> total;
   if (t.total) {
     // An outgoing total is negated like the split amounts: never "--".
@@ -418,9 +418,9 @@ void writeBank(std::string& out, const transaction& t, std::FILE* fp) {
       if (const std::string_view* memo = memoOf(s)) qifLine(out, "E", *memo);
       if (const std::optional<std::string> amount = amountOf(s)) qifLine(out, "$", *amount);
       if (out.size() >= kRecordPiece) {
-        qifPut(fp, out);
+        putText(reg, out);
         out.clear();
-        qifOutFreeFP(fp);  // the register stays current: the next piece follows
+        qifOutFreeFP(reg);  // the register stays current: the next piece follows
       }
     }
   }
@@ -498,7 +498,7 @@ void writeInvestment(std::string& out, std::string_view date, const transaction&
 
 // HomeBank reads every register as one of cash: its forms take the texts as
 // the other targets would write them.
-void writeHomeBank(std::string& out, const transaction& t, std::FILE* fp, const std::string& date) {
+void writeHomeBank(std::string& out, const transaction& t, QifBlock reg, const std::string& date) {
   const std::optional<std::string> cat = firstCat(t);
   const int transferIndex = t.splits.empty() ? -1 : t.splits.front().transferIndex;
   if (t.type == kActInvst) {
@@ -539,7 +539,7 @@ void writeHomeBank(std::string& out, const transaction& t, std::FILE* fp, const 
     h.splits.push_back({catText(s), s.transferIndex, amountOf(s),
                         memo != nullptr ? std::optional(*memo) : std::nullopt, classOf(s)});
   }
-  hbWriteBank(out, h, fp);
+  hbWriteBank(out, h, reg);
 }
 
 }  // namespace
@@ -562,13 +562,13 @@ const std::string& classLstAdd(std::string_view name) {
   return S.classLst.back()->qifName;
 }
 
-void classLstDone(std::FILE* fp) {
+void classLstDone(QifBlock to) {
   std::string out;
   if (!S.classLst.empty()) qifLine(out, "!Type:Class");
   for (const auto& c : S.classLst) {
     qifLine(out, "N", c->qifName);
     qifLine(out, "^");
-    qifPut(fp, out);
+    putText(to, out);
     out.clear();
   }
   classLstInit();
@@ -696,7 +696,7 @@ void qTransAdd(const rec& r) {
     t.date = "01/01/80";
   }
   const bool homeBank = tgtCurrent() == kForHomeBank;
-  std::FILE* fp = qifOutGetRegister(t.accountIndex, *t.account, hbTypeStr(t.type));
+  QifBlock reg = qifOutGetRegister(t.accountIndex, *t.account, hbTypeStr(t.type));
   const std::string date =
       tgtFourDigitYears() ? tgtFullYear(*t.date, t.dateCentury) : std::string(*t.date);
   if (S.firstDate.empty()) S.firstDate = date;
@@ -706,20 +706,20 @@ void qTransAdd(const rec& r) {
   out.clear();
   qifLine(out, "D", date);
   if (homeBank)
-    writeHomeBank(out, t, fp, date);
+    writeHomeBank(out, t, reg, date);
   else if (t.type == kActInvst)
     writeInvestment(out, date, t);
   else
-    writeBank(out, t, fp);
-  qifPut(fp, out);
-  qifOutFreeFP(fp);
+    writeBank(out, t, reg);
+  putText(reg, out);
+  qifOutFreeFP(reg);
 }
 
 void qTransOpenings() {
   ivfOpenRegisters();
   if (!tgtOpeningRecords()) return;
   for (const auto& [name, type] : balEmptyAccounts()) {
-    std::FILE* fp = qifOutGetFP(kQifRegister, name, actTypeStr(type));
+    QifBlock reg = qifOutGetFP(kQifRegister, name, actTypeStr(type));
     const std::string date = S.firstDate.empty() ? "01/01/1980" : S.firstDate;
     // An investment register takes in no cash instead: a transfer to itself is no opening there.
     std::string out;
@@ -734,15 +734,15 @@ void qTransOpenings() {
       qifLine(out, "L", "[" + name + "]");
     }
     qifLine(out, "^");
-    qifPut(fp, out);
-    qifOutFreeFP(fp);
+    putText(reg, out);
+    qifOutFreeFP(reg);
     balCount(name);
     balAdd(name, "0.00", false);
     tgtCount(kCntOpening);
   }
 }
 
-void qTransSecurityList(std::FILE* fp) {
+void qTransSecurityList(QifBlock to) {
   if (!tgtSecurityList() || S.securities.empty()) return;
   std::string text;
   qifLine(text, "!Type:Security");
@@ -752,5 +752,5 @@ void qTransSecurityList(std::FILE* fp) {
     qifLine(text, "^");
     tgtCount(kCntSecurity);
   }
-  qifPut(fp, text);
+  putText(to, text);
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "qif/qifout.h"
 #include "record/record.h"
 
 /// Writes one transaction into its account's register.
@@ -14,7 +15,7 @@ void qTransAdd(const rec& r);
 /// target needs it to create the account.
 void qTransOpenings();
 /// Writes the security list, when the target reads one.
-void qTransSecurityList(std::FILE* fp);
+void qTransSecurityList(QifBlock to);
 /// The QIF action word of an OPER keyword, or null.
 const char* invstMap(int keyword);
 
@@ -25,7 +26,7 @@ void classLstInit();
 /// The QIF name of a class, registered on first use.
 const std::string& classLstAdd(std::string_view name);
 /// Writes the class list (nothing when it is empty) and releases it.
-void classLstDone(std::FILE* fp);
+void classLstDone(QifBlock to);
 
 /// A price line keeps at most this many characters of its key.
 constexpr std::size_t kPhKeyMax = 127;
