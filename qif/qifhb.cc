@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "qif/qifacnt.h"
+#include "qif/qifaction.h"
 #include "qif/qifbal.h"
 #include "qif/qifline.h"
 #include "qif/qifout.h"
@@ -50,14 +51,8 @@ std::string signedAs(std::string_view amount, int sign) {
 
 // The sign of an action's cash in its own account; 0 for a move of shares.
 int cashSign(std::string_view action) {
-  static constexpr std::pair<std::string_view, int> kSigns[] = {
-      {"Buy", -1},    {"Sell", 1},    {"Div", 1},     {"IntInc", 1},   {"CGLong", 1},
-      {"CGShort", 1}, {"MiscInc", 1}, {"RtrnCap", 1}, {"MiscExp", -1}, {"MargInt", -1},
-      {"XIn", 1},     {"XOut", -1},   {"ShrsIn", 0},  {"ShrsOut", 0},
-  };
-  for (const auto& [word, sign] : kSigns)
-    if (word == action) return sign;
-  return 0;
+  const InvAction* a = invActionNamed(action);
+  return a != nullptr ? a->cash : 0;
 }
 
 std::string folded(std::string_view text) {

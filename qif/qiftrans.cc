@@ -11,6 +11,7 @@
 #include "platform/files.h"
 #include "qif/qif.h"
 #include "qif/qifacnt.h"
+#include "qif/qifaction.h"
 #include "qif/qifbal.h"
 #include "qif/qifinvform.h"
 #include "qif/qifhb.h"
@@ -431,12 +432,9 @@ void writeBank(std::string& out, const transaction& t, QifBlock reg) {
 // The X form of an action whose cash moves through another account, for
 // importers that link that account only through the X actions.
 std::string xAction(const std::string& action) {
-  static constexpr std::string_view kWithX[] = {"Buy",     "Sell",    "Div",     "IntInc",
-                                                "CGLong",  "CGShort", "MiscInc", "MiscExp",
-                                                "MargInt", "RtrnCap"};
-  for (const std::string_view a : kWithX)
-    if (a == action) return action + "X";
-  return action;
+  bool isX = false;
+  const InvAction* a = invActionNamed(action, &isX);
+  return a != nullptr && !isX && a->xForm != nullptr ? a->xForm : action;
 }
 
 void writeInvestment(std::string& out, std::string_view date, const transaction& t) {
@@ -645,43 +643,6 @@ int phClose() {
 }
 
 // ---- Transactions -----------------------------------------------------------
-
-const char* invstMap(int keyword) {
-  switch (keyword) {
-    case kwADDSHARES:
-      return "ShrsIn";
-    case kwBUYSHARES:
-      return "Buy";
-    case kwCASHIN:
-      return "XIn";
-    case kwCASHOUT:
-      return "XOut";
-    case kwDIVIDEND:
-      return "Div";
-    case kwLTCAPGAIN:
-      return "CGLong";
-    case kwMARGININTEREST:
-      return "MargInt";
-    case kwMISCEXP:
-      return "MiscExp";
-    case kwMISCINCOME:
-      return "MiscInc";
-    case kwNONTAXINTEREST:
-      return "IntInc";
-    case kwREMOVESHARES:
-      return "ShrsOut";
-    case kwRETURNCAPITAL:
-      return "RtrnCap";
-    case kwSELLSHARES:
-      return "Sell";
-    case kwSTCAPGAIN:
-      return "CGShort";
-    case kwTAXINTEREST:
-      return "IntInc";
-    default:
-      return nullptr;
-  }
-}
 
 void qTransAdd(const rec& r) {
   transaction t;

@@ -16,8 +16,6 @@ void qTransAdd(const rec& r);
 void qTransOpenings();
 /// Writes the security list, when the target reads one.
 void qTransSecurityList(QifBlock to);
-/// The QIF action word of an OPER keyword, or null.
-const char* invstMap(int keyword);
 
 /// A QIF class name keeps at most this many characters.
 constexpr std::size_t kClassNameMax = 15;
