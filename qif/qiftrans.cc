@@ -92,16 +92,18 @@ bool phAddList(std::string_view symbolOrName, std::string_view name, const recli
 
 // ---- Transactions -----------------------------------------------------------
 
-// A split points into its DIST record and the lists, which outlive the
-// transaction, so that a list of millions of them stays small; its texts are
-// made when they are written.
+// A split holds what its DIST record gives, read in one pass: views into the
+// record and the lists, which outlive the transaction, so that a list of
+// millions of them stays small; its texts are made when they are written.
 struct split {
-  const rec* dist = nullptr;         // its last AMOUNT, CLASS and DMEMO are the split's
   const std::string* cat = nullptr;  // a category's QIF name, or the account of a transfer
+  const std::string* cls = nullptr;  // the QIF name of its last CLASS
+  const std::string_view* amount = nullptr;  // its last AMOUNT, as exported
+  const std::string_view* memo = nullptr;    // its last DMEMO
   int transferIndex = -1;  // for a transfer (and only then) its account's place in the list
   bool negated = false;    // the amount is written negated
 };
-static_assert(sizeof(split) <= 24, "a list may hold millions");
+static_assert(sizeof(split) <= 40, "a list may hold millions");
 
 // A leading '-' goes, a leading '+' becomes '-' (never "-+12.50", which
 // readers refuse), any other text gets '-' in front.
@@ -124,21 +126,9 @@ std::optional<std::string> catText(const split& s) {
   return s.transferIndex >= 0 ? "[" + *s.cat + "]" : *s.cat;
 }
 
-// The class entry was made when the split was read: this finds it again.
-const std::string* classOf(const split& s) {
-  const recattr* a = lastAttr(*s.dist, kwCLASS, kValString);
-  return a != nullptr ? &classLstAdd(a->text) : nullptr;
-}
-
 std::optional<std::string> amountOf(const split& s) {
-  const recattr* a = lastAttr(*s.dist, kwAMOUNT, kValNumber);
-  if (a == nullptr) return std::nullopt;
-  return s.negated ? negate(a->text) : std::string(a->text);
-}
-
-const std::string_view* memoOf(const split& s) {
-  const recattr* a = lastAttr(*s.dist, kwDMEMO, kValString);
-  return a != nullptr ? &a->text : nullptr;
+  if (s.amount == nullptr) return std::nullopt;
+  return s.negated ? negate(*s.amount) : std::string(*s.amount);
 }
 
 // The keyword index of a record name's first word (0 when it has none).
@@ -152,12 +142,15 @@ std::vector<split> splitList(const reclist& dists, bool outgoing) {
   splits.reserve(dists.recs.size());
   for (const auto& dist : dists.recs) {
     split s;
-    s.dist = dist;
     s.negated = outgoing;
     bool dropped = false;
     for (const recattr& a : dist->attrs) {
-      if (a.key == kwCLASS && a.kind == kValString) {
-        classLstAdd(a.text);  // the class list in order of first use
+      if (a.key == kwAMOUNT && a.kind == kValNumber) {
+        s.amount = &a.text;
+      } else if (a.key == kwDMEMO && a.kind == kValString) {
+        s.memo = &a.text;
+      } else if (a.key == kwCLASS && a.kind == kValString) {
+        s.cls = &classLstAdd(a.text);  // the class list in order of first use
       } else if (a.key == catKey && a.kind == kValRecName) {
         const recname& rn = *a.name;
         const int word = firstWord(rn);
@@ -409,14 +402,14 @@ void writeBank(std::string& out, const transaction& t, QifBlock reg) {
   if (t.payee) qifLine(out, "P", *t.payee);
   if (t.memo) qifLine(out, "M", *t.memo);
   if (const std::optional<std::string> cat = firstCat(t))
-    qifLine(out, "L", withClass(*cat, classOf(t.splits.front())));
+    qifLine(out, "L", withClass(*cat, t.splits.front().cls));
   if (t.payee)
     if (const std::string* lines = adrsGet(*t.payee)) out += *lines;  // ready A lines
   if (t.splits.size() >= 2) {
     for (const split& s : t.splits) {
       // Every split opens with its S line, so that none runs into the one before.
-      qifLine(out, "S", withClass(catText(s).value_or(""), classOf(s)));
-      if (const std::string_view* memo = memoOf(s)) qifLine(out, "E", *memo);
+      qifLine(out, "S", withClass(catText(s).value_or(""), s.cls));
+      if (s.memo != nullptr) qifLine(out, "E", *s.memo);
       if (const std::optional<std::string> amount = amountOf(s)) qifLine(out, "$", *amount);
       if (out.size() >= kRecordPiece) {
         putText(reg, out);
@@ -533,9 +526,8 @@ void writeHomeBank(std::string& out, const transaction& t, QifBlock reg, const s
   if (t.payee) h.address = adrsGet(*t.payee);
   h.splits.reserve(t.splits.size());
   for (const split& s : t.splits) {
-    const std::string_view* memo = memoOf(s);
     h.splits.push_back({catText(s), s.transferIndex, amountOf(s),
-                        memo != nullptr ? std::optional(*memo) : std::nullopt, classOf(s)});
+                        s.memo != nullptr ? std::optional(*s.memo) : std::nullopt, s.cls});
   }
   hbWriteBank(out, h, reg);
 }
