@@ -15,10 +15,12 @@
 #include "qif/qif.h"
 #include "qif/qifacnt.h"
 #include "qif/qifbal.h"
+#include "qif/qifclass.h"
 #include "qif/qifinvform.h"
 #include "qif/qifhb.h"
 #include "qif/qifprice.h"
 #include "qif/qifout.h"
+#include "qif/qifph.h"
 #include "qif/qiftrans.h"
 #include "record/record.h"
 #include "report/merr.h"
@@ -170,6 +172,7 @@ void startLists() {
   qAcntDelete();
   qCatInit();
   classLstInit();
+  qTransBegin();
   adrsInit();
   setGotFlags();
   qifResetSection();

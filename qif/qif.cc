@@ -13,6 +13,7 @@
 #include "qif/qifacnt.h"
 #include "qif/qifline.h"
 #include "qif/qifout.h"
+#include "qif/qifph.h"
 #include "qif/qiftarget.h"
 #include "qif/qiftrans.h"
 #include "report/merr.h"

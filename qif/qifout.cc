@@ -10,11 +10,13 @@
 #include "platform/files.h"
 #include "qif/qif.h"
 #include "qif/qifacnt.h"
+#include "qif/qifclass.h"
 #include "qif/qifinvform.h"
 #include "qif/qifline.h"
+#include "qif/qifopening.h"
+#include "qif/qifph.h"
 #include "qif/qifprice.h"
 #include "qif/qiftarget.h"
-#include "qif/qiftrans.h"
 #include "qif/texthash.h"
 #include "report/merr.h"
 
@@ -245,14 +247,14 @@ void putText(QifBlock to, std::string_view text) {
 void qifOutDone() {
   S.curRef = nullptr;
   chkGots();
-  qTransOpenings();
+  opnWriteAll();
   S.curRef = nullptr;
   const QifBlock qif = qifFileBlock(S.qifFP);
   classLstDone(qif);
   mErrCheckInterrupt();
   append(S.catRef);
   append(S.acntRef);
-  qTransSecurityList(qif);
+  phSecurityList(qif);
   for (const auto& ref : S.acntRefLst) {
     mErrCheckInterrupt();
     // The opening record needs the run's earliest date: it joins the header here.
