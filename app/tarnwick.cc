@@ -7,6 +7,7 @@
 #include "platform/process.h"
 #include "qif/qifbal.h"
 #include "qif/qifout.h"
+#include "qif/qifph.h"
 #include "qif/qiftrans.h"
 #include "record/record.h"
 #include "report/merr.h"

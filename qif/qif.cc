@@ -6,6 +6,7 @@
 #include "platform/convwin.h"
 #include "qif/qifacnt.h"
 #include "qif/qifcat.h"
+#include "qif/qifph.h"
 #include "qif/qiftrans.h"
 #include "report/merr.h"
 

@@ -239,11 +239,11 @@ const char* actTypeStr(int code) {
 }
 
 void qAcntCompleteList() {
-  std::FILE* fp = qifOutGetFP(kQifAcntList);
+  QifBlock fp = qifOutGetFP(kQifAcntList);
   std::string out;
   qifLine(out, "!Option:AutoSwitch");
   qifLine(out, "!Account");
-  qifPut(fp, out);
+  putText(fp, out);
   for (account& a : S.accounts) {
     a.bal = balAccount(a.qifName, a.type);
     out.clear();
@@ -253,11 +253,11 @@ void qAcntCompleteList() {
     if (!a.limit.empty()) qifLine(out, "L", a.limit);
     qifLine(out, "^");
     ivfListAccount(out, a.qifName, a.type);
-    qifPut(fp, out);
+    putText(fp, out);
   }
   out.clear();
   qifLine(out, "!Clear:AutoSwitch");
-  qifPut(fp, out);
+  putText(fp, out);
   qifOutFreeFP(fp);
 }
 

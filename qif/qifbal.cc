@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "qif/qifacnt.h"
+#include "qif/qifaction.h"
 #include "qif/qifline.h"
 #include "qif/slotindex.h"
 #include "qif/texthash.h"
@@ -168,20 +169,13 @@ void addMoney(balEntry& e, std::string_view text, bool negate) {
 
 // The sign of an action's cash effect in its own account.
 int cashSign(std::string_view action) {
-  static constexpr std::pair<std::string_view, int> kSigns[] = {
-      {"Buy", -1},    {"Sell", 1},    {"Div", 1},     {"IntInc", 1},   {"CGLong", 1},
-      {"CGShort", 1}, {"MiscInc", 1}, {"RtrnCap", 1}, {"MiscExp", -1}, {"MargInt", -1},
-      {"XIn", 1},     {"XOut", -1},   {"ShrsIn", 0},  {"ShrsOut", 0},
-  };
-  for (const auto& [word, sign] : kSigns)
-    if (word == action) return sign;
-  return 0;
+  const InvAction* a = invActionNamed(action);
+  return a != nullptr ? a->cash : 0;
 }
 
 int shareSign(std::string_view action) {
-  if (action == "Buy" || action == "ShrsIn") return 1;
-  if (action == "Sell" || action == "ShrsOut") return -1;
-  return 0;
+  const InvAction* a = invActionNamed(action);
+  return a != nullptr ? a->shares : 0;
 }
 
 std::string pad(std::string text, std::size_t width, bool right) {
@@ -358,9 +352,9 @@ void balInvestment(balEntry* e, std::string_view action, std::optional<std::stri
   if (e == nullptr) return;
   // An action whose cash moves through another account (its L line) books that cash there only,
   // in its X form or not; XIn and XOut move cash between the two.
-  const bool xForm =
-      action.size() > 1 && action.back() == 'X' && action != "XIn" && action != "XOut";
-  const std::string_view base = xForm ? action.substr(0, action.size() - 1) : action;
+  bool xForm = false;
+  const InvAction* const known = invActionNamed(action, &xForm);
+  const std::string_view base = xForm ? std::string_view(known->word) : action;
   const int sign = cashSign(base);
   const bool cashMove = base == "XIn" || base == "XOut";
   const bool throughOther = xForm || (transfer != nullptr && !cashMove);

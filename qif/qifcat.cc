@@ -375,7 +375,7 @@ void nameTree() {
 }
 
 // Writes every node but the buttons, and none of a button's subcategories.
-void catWriteTree(std::FILE* fp) {
+void catWriteTree(QifBlock fp) {
   std::string out;
   walkTree([&](CatId id, bool) {
     const category& node = cat(id);
@@ -392,7 +392,7 @@ void catWriteTree(std::FILE* fp) {
     if (node.isIncome) qifLine(out, "I");
     if (node.isExpense) qifLine(out, "E");
     qifLine(out, "^");
-    qifPut(fp, out);
+    putText(fp, out);
     return Step{};
   });
 }
@@ -496,10 +496,10 @@ void qCatAdd(const rec& r) {
 
 void qCatCompleteList() {
   nameTree();
-  std::FILE* fp = qifOutGetFP(kQifCatList);
+  QifBlock fp = qifOutGetFP(kQifCatList);
   std::string head;
   qifLine(head, "!Type:Cat");
-  qifPut(fp, head);
+  putText(fp, head);
   catWriteTree(fp);
   qifOutFreeFP(fp);
 }

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "qif/qifacnt.h"
+#include "qif/qifaction.h"
 #include "qif/qifbal.h"
 #include "qif/qifline.h"
 #include "qif/qifout.h"
@@ -50,14 +51,8 @@ std::string signedAs(std::string_view amount, int sign) {
 
 // The sign of an action's cash in its own account; 0 for a move of shares.
 int cashSign(std::string_view action) {
-  static constexpr std::pair<std::string_view, int> kSigns[] = {
-      {"Buy", -1},    {"Sell", 1},    {"Div", 1},     {"IntInc", 1},   {"CGLong", 1},
-      {"CGShort", 1}, {"MiscInc", 1}, {"RtrnCap", 1}, {"MiscExp", -1}, {"MargInt", -1},
-      {"XIn", 1},     {"XOut", -1},   {"ShrsIn", 0},  {"ShrsOut", 0},
-  };
-  for (const auto& [word, sign] : kSigns)
-    if (word == action) return sign;
-  return 0;
+  const InvAction* a = invActionNamed(action);
+  return a != nullptr ? a->cash : 0;
 }
 
 std::string folded(std::string_view text) {
@@ -168,11 +163,11 @@ std::optional<std::string> sumOf(const std::optional<std::string>& base,
   return balFormat(sum, scale);
 }
 
-void putPiece(std::string& out, std::FILE* fp) {
-  if (out.size() < kRecordPiece || fp == nullptr) return;
-  qifPut(fp, out);
+void putPiece(std::string& out, QifBlock reg) {
+  if (out.size() < kRecordPiece || reg == QifBlock{}) return;
+  putText(reg, out);
   out.clear();
-  qifOutFreeFP(fp);  // the register stays current: the next piece follows
+  qifOutFreeFP(reg);  // the register stays current: the next piece follows
 }
 
 // The lines after D of a record that names one category or transfer.
@@ -205,7 +200,7 @@ namespace {
 
 // One record of splits: its T, the lines of the transaction, and the splits.
 void splitRecord(std::string& out, const HbBank& t, const std::optional<std::string>& total,
-                 std::span<const HbSplit* const> splits, bool address, std::FILE* fp) {
+                 std::span<const HbSplit* const> splits, bool address, QifBlock reg) {
   if (total) qifLine(out, "T", *total);
   if (t.cleared) qifLine(out, "CX");
   if (t.number) qifLine(out, "N", *t.number);
@@ -221,7 +216,7 @@ void splitRecord(std::string& out, const HbBank& t, const std::optional<std::str
     const std::string text = hbMemo(s->memo, s->cls);
     if (!text.empty()) qifLine(out, "E", text);
     if (s->amount) qifLine(out, "$", *s->amount);
-    putPiece(out, fp);
+    putPiece(out, reg);
   }
   qifLine(out, "^");
   book(t.account, t.accountIndex, total, {}, -1);
@@ -231,7 +226,7 @@ void splitRecord(std::string& out, const HbBank& t, const std::optional<std::str
 // more of one): each record's T is its splits' sum, the last one's what is left of the
 // total, so that the account still takes the total.
 void splitRecords(std::string& out, const HbBank& t, const std::optional<std::string>& total,
-                  const std::vector<const HbSplit*>& rest, bool& first, std::FILE* fp) {
+                  const std::vector<const HbSplit*>& rest, bool& first, QifBlock reg) {
   const std::span<const HbSplit* const> all(rest);
   std::optional<std::string> left = total;
   std::vector<std::optional<std::string>> totals;
@@ -243,7 +238,7 @@ void splitRecords(std::string& out, const HbBank& t, const std::optional<std::st
   }
   // An amount that is no number cannot be parted: one record, as HomeBank then keeps it.
   if (!left || (!totals.empty() && !totals.back())) {
-    splitRecord(out, t, total, all, true, fp);
+    splitRecord(out, t, total, all, true, reg);
     return;
   }
   totals.push_back(left);
@@ -254,7 +249,7 @@ void splitRecords(std::string& out, const HbBank& t, const std::optional<std::st
     }
     const std::size_t at = i * kHbSplitsMax;
     splitRecord(out, t, totals[i], all.subspan(at, std::min(kHbSplitsMax, all.size() - at)), i == 0,
-                fp);
+                reg);
   }
 }
 
@@ -291,7 +286,7 @@ std::optional<std::string> bothMemos(std::optional<std::string_view> own,
 
 }  // namespace
 
-void hbWriteBank(std::string& out, const HbBank& bank, std::FILE* fp) {
+void hbWriteBank(std::string& out, const HbBank& bank, QifBlock reg) {
   HbBank t = bank;
   t.total = inCents(t.total);
   for (HbSplit& s : t.splits) {
@@ -342,7 +337,7 @@ void hbWriteBank(std::string& out, const HbBank& bank, std::FILE* fp) {
       plainLines(out, t, total, s.cat, hbMemo(bothMemos(t.memo, s.memo), s.cls), true);
       book(t.account, t.accountIndex, total, {}, -1);
     } else {
-      splitRecords(out, t, total, rest, first, fp);
+      splitRecords(out, t, total, rest, first, reg);
     }
   }
   // Each split transfer beside it, linked to its account.
@@ -352,7 +347,7 @@ void hbWriteBank(std::string& out, const HbBank& bank, std::FILE* fp) {
     nextRecord(out, t.date, first);
     plainLines(out, t, s->amount, s->cat, hbMemo(bothMemos(t.memo, s->memo), s->cls), address);
     book(t.account, t.accountIndex, s->amount, hbTransferAccount(*s->cat), s->transferIndex);
-    putPiece(out, fp);
+    putPiece(out, reg);
   }
 }
 

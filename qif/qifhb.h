@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "qif/qifout.h"
+
 /// One split of a bank transaction, its texts as written in this register.
 struct HbSplit {
   std::optional<std::string> cat;  // a category, or "[account]" for a transfer
@@ -49,8 +51,8 @@ struct HbInvestment {
 void hbBegin();
 /// Appends the records of a bank transaction to `out`, which holds its D
 /// line, and books them in the balance table. Pieces of a very long one go
-/// to `fp` as they fill.
-void hbWriteBank(std::string& out, const HbBank& t, std::FILE* fp);
+/// to `reg` as they fill.
+void hbWriteBank(std::string& out, const HbBank& t, QifBlock reg);
 /// Appends the cash records of an investment record to `out`, which holds
 /// its D line, and books them (cash and shares) in the balance table.
 void hbWriteInvestment(std::string& out, const HbInvestment& t);

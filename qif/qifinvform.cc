@@ -1,10 +1,9 @@
 #include "qif/qifinvform.h"
 
-#include <algorithm>
-#include <array>
 #include <vector>
 
 #include "qif/qifacnt.h"
+#include "qif/qifaction.h"
 #include "qif/qifbal.h"
 #include "qif/qifline.h"
 #include "qif/qifout.h"
@@ -27,47 +26,21 @@ struct IvfState {
 };
 IvfState S;
 
-// What an action does, as the balance table reads it: the sign of its cash
-// and of its shares in the investment account.
-struct ActionSigns {
-  std::string_view word;
-  int cash, shares;
-  const char* category;  // the income or expense category when the record names none
-};
-constexpr std::array<ActionSigns, 14> kActions = {{
-    {"Buy", -1, 1, "Investment fees"},
-    {"Sell", 1, -1, "Investment fees"},
-    {"ShrsIn", 0, 1, nullptr},
-    {"ShrsOut", 0, -1, nullptr},
-    {"Div", 1, 0, "Dividend"},
-    {"IntInc", 1, 0, "Interest"},
-    {"CGLong", 1, 0, "Capital Gain (long term)"},
-    {"CGShort", 1, 0, "Capital Gain (short term)"},
-    {"MiscInc", 1, 0, "Miscellaneous income"},
-    {"RtrnCap", 1, 0, "Returned capital"},
-    {"MiscExp", -1, 0, "Miscellaneous expense"},
-    {"MargInt", -1, 0, "Margin interest"},
-    {"XIn", 1, 0, nullptr},
-    {"XOut", -1, 0, nullptr},
-}};
-
-const ActionSigns* signsOf(std::string_view word) {
-  for (const ActionSigns& a : kActions)
-    if (a.word == word) return &a;
-  return nullptr;
-}
-
 // An X form moves its cash through the L account and leaves the investment's
 // cash as it was; XIn and XOut are cash moves of their own.
 bool isXForm(std::string_view word) {
-  return word.size() > 1 && word.back() == 'X' && word != "XIn" && word != "XOut";
+  bool isX = false;
+  invActionNamed(word, &isX);
+  return isX;
 }
 std::string_view baseOf(std::string_view word) {
-  return isXForm(word) ? word.substr(0, word.size() - 1) : word;
+  bool isX = false;
+  const InvAction* a = invActionNamed(word, &isX);
+  return isX ? std::string_view(a->word) : word;
 }
 
 // The cash that the action moves into the investment account (negative: out of it).
-std::optional<std::string> cashInto(const IvfRecord& r, const ActionSigns& a) {
+std::optional<std::string> cashInto(const IvfRecord& r, const InvAction& a) {
   if (!r.total || a.cash == 0) return std::nullopt;
   return a.cash < 0 ? ivfNegate(*r.total) : std::string(*r.total);
 }
@@ -112,7 +85,7 @@ void skgTransfer(std::string& out, std::string_view date, const IvfRecord& r,
   qifLine(out, "^");
 }
 
-void skgWrite(std::string& out, std::string_view date, const IvfRecord& r, const ActionSigns& a) {
+void skgWrite(std::string& out, std::string_view date, const IvfRecord& r, const InvAction& a) {
   const bool xForm = isXForm(r.word) && !r.transfer.empty();
   const std::optional<std::string> cash = cashInto(r, a);
   if (a.shares != 0 && r.security && r.shares) {
@@ -161,7 +134,7 @@ bool kmyKeeps(const IvfRecord& r, std::string_view base) {
   return r.security.has_value();
 }
 
-void kmyCashRecord(std::string_view date, const IvfRecord& r, const ActionSigns& a,
+void kmyCashRecord(std::string_view date, const IvfRecord& r, const InvAction& a,
                    const std::string& cashName) {
   const std::optional<std::string> cash = cashInto(r, a);
   const bool xForm = isXForm(r.word) && !r.transfer.empty();
@@ -184,9 +157,9 @@ void kmyCashRecord(std::string_view date, const IvfRecord& r, const ActionSigns&
     qifLine(out, "L", category);
   }
   qifLine(out, "^");
-  std::FILE* fp = qifOutGetRegister(-1, cashName, actTypeStr(kActBank));
-  qifPut(fp, out);
-  qifOutFreeFP(fp);
+  QifBlock reg = qifOutGetRegister(-1, cashName, actTypeStr(kActBank));
+  putText(reg, out);
+  qifOutFreeFP(reg);
 }
 
 // The table's entry of the account a cash transfer goes to; none without one.
@@ -194,7 +167,7 @@ balEntry* transferEntry(std::string_view account) {
   return account.empty() ? nullptr : balFind(account);
 }
 
-void kmyWrite(std::string& out, std::string_view date, const IvfRecord& r, const ActionSigns& a) {
+void kmyWrite(std::string& out, std::string_view date, const IvfRecord& r, const InvAction& a) {
   const std::string cashName = ivfCashAccount(r.account);
   balEntry* const cashEntry = balFind(cashName);
   balEntry* const entry = balFind(r.account, r.accountIndex);
@@ -234,7 +207,7 @@ void kmyWrite(std::string& out, std::string_view date, const IvfRecord& r, const
 // names the account alone leaves the record with one side, and it is dropped.
 // Every other record it reads as the default form writes it.
 
-bool gnuWrite(std::string& out, const IvfRecord& r, const ActionSigns& a) {
+bool gnuWrite(std::string& out, const IvfRecord& r, const InvAction& a) {
   if ((r.word != "MiscIncX" && r.word != "MiscExpX") || r.transfer.empty()) return false;
   tgtCount(kCntXAction);
   qifLine(out, "N", r.word);
@@ -272,7 +245,7 @@ void ivfBegin() { S = {}; }
 bool ivfWrite(std::string& out, std::string_view date, const IvfRecord& r) {
   const QifTarget target = tgtCurrent();
   if (target != kForSkrooge && target != kForKMyMoney && target != kForGnuCash) return false;
-  const ActionSigns* a = signsOf(baseOf(r.word));
+  const InvAction* a = invActionNamed(r.word);
   if (a == nullptr) return false;  // an action no form knows: as the default writes it
   if (target == kForGnuCash) {
     if (!gnuWrite(out, r, *a)) return false;

@@ -10,3 +10,8 @@ void qifLine(std::string& out, std::string_view tag, std::string_view text) {
     if (qifBlanked(out[i])) out[i] = ' ';
   out += '\n';
 }
+
+std::string_view qifTransferAccount(std::string_view cat) {
+  if (cat.size() < 2 || cat.front() != '[' || cat.back() != ']') return {};
+  return cat.substr(1, cat.size() - 2);
+}

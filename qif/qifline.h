@@ -13,3 +13,5 @@ constexpr bool qifBlanked(char c) {
   const auto b = static_cast<unsigned char>(c);
   return (b < 0x20 && b != '\t') || b == 0x7F;
 }
+/// The account of a transfer's L text "[name]"; empty for a category.
+std::string_view qifTransferAccount(std::string_view cat);

@@ -1,7 +1,5 @@
 #include "qif/qifout.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -12,16 +10,16 @@
 #include "platform/files.h"
 #include "qif/qif.h"
 #include "qif/qifacnt.h"
+#include "qif/qifclass.h"
 #include "qif/qifinvform.h"
 #include "qif/qifcat.h"
 #include "qif/qifline.h"
+#include "qif/qifopening.h"
+#include "qif/qifph.h"
 #include "qif/qifprice.h"
 #include "qif/qiftarget.h"
-#include "qif/qiftrans.h"
 #include "qif/texthash.h"
 #include "report/merr.h"
-
-namespace {
 
 // A block of the QIF file. Its lines collect in memory; what passes the
 // limits below goes to the run's one temporary file, the spill file, as a
@@ -34,6 +32,8 @@ struct qfileref {
   std::string staged;                                         // lines not yet in the spill file
   std::vector<std::pair<std::uint64_t, std::size_t>> chunks;  // in the spill file, in order
 };
+
+namespace {
 
 // A block is moved to the spill file when it passes this size...
 constexpr std::size_t kStageBlock = 64 * 1024;
@@ -57,7 +57,7 @@ struct OutState {
   std::vector<std::unique_ptr<qfileref>> acntRefLst;  // order of first use
   TextMap<qfileref*> byName;                          // the registers by account
   std::vector<qfileref*> byAccount;                   // by the index of qifOutGetRegister
-  qfileref* curRef = nullptr;                         // where the stream writes
+  qfileref* curRef = nullptr;                         // the register handed out last
   std::size_t stagedTotal = 0;  // the memory the staged lines take, with their spare room
   std::string spillName;
   std::FILE* spillFP = nullptr;
@@ -66,27 +66,11 @@ struct OutState {
 };
 OutState S;
 
-// The one stream handed to the writers: it appends to the current block.
-std::FILE* stageFP = nullptr;
-
-ssize_t stageWrite(void*, const char* data, std::size_t size) {
-  if (S.curRef == nullptr) return -1;
-  std::string& staged = S.curRef->staged;
+void stage(qfileref& ref, std::string_view bytes) {
+  std::string& staged = ref.staged;
   const std::size_t before = staged.capacity();
-  staged.append(data, size);
+  staged.append(bytes);
   S.stagedTotal += staged.capacity() - before;
-  return static_cast<ssize_t>(size);
-}
-
-std::FILE* stageStream() {
-  if (stageFP == nullptr) {
-    cookie_io_functions_t io{};
-    io.write = stageWrite;
-    stageFP = fopencookie(nullptr, "w", io);
-    if (stageFP == nullptr) memOK(0);
-    std::setvbuf(stageFP, nullptr, _IONBF, 0);  // every write lands in its block at once
-  }
-  return stageFP;
 }
 
 // Appends a block's staged lines to the spill file and releases them.
@@ -124,21 +108,21 @@ void spillLargest() {
 }
 
 // The limits, after a writer is done with its block.
-void checkStage() {
-  if (S.curRef != nullptr && S.curRef->staged.size() > kStageBlock) spill(*S.curRef);
+void checkStage(qfileref& ref) {
+  if (ref.staged.size() > kStageBlock) spill(ref);
   if (S.stagedTotal > kStageTotal) spillLargest();
 }
 
-std::FILE* switchTo(qfileref& ref) {
+QifBlock switchTo(qfileref& ref) {
   S.curRef = &ref;
-  return stageStream();
+  return QifBlock{&ref};
 }
 
 bool isRegister(const qfileref* ref) {
   return ref != nullptr && ref != &S.catRef && ref != &S.acntRef;
 }
 
-std::FILE* newRegister(std::string_view name, std::string_view type) {
+QifBlock newRegister(std::string_view name, std::string_view type) {
   auto ref = std::make_unique<qfileref>();
   ref->name = name;
   qfileref* r = ref.get();
@@ -200,11 +184,10 @@ int qifOutInit(const std::string& path) {
 
   S.spillName = pfMakeTemp();
   if (S.spillName.empty()) qfOpenErr();
-  S.curRef = &S.catRef;
   return 0;
 }
 
-std::FILE* qifOutGetFP(int kind, std::string_view name, std::string_view type) {
+QifBlock qifOutGetFP(int kind, std::string_view name, std::string_view type) {
   switch (kind) {
     case kQifCatList:
       return switchTo(S.catRef);
@@ -213,34 +196,34 @@ std::FILE* qifOutGetFP(int kind, std::string_view name, std::string_view type) {
     case kQifRegister:
       return qifOutGetRegister(-1, name, type);
     default:
-      return S.qifFP;
+      return qifFileBlock(S.qifFP);
   }
 }
 
 // A register's name never changes, so the one found for an index stays valid
 // for as long as its name matches.
-std::FILE* qifOutGetRegister(int account, std::string_view name, std::string_view type) {
-  if (isRegister(S.curRef) && S.curRef->name == name) return stageStream();
+QifBlock qifOutGetRegister(int account, std::string_view name, std::string_view type) {
+  if (isRegister(S.curRef) && S.curRef->name == name) return QifBlock{S.curRef};
   const auto at = static_cast<std::size_t>(account);
   if (account >= 0 && at < S.byAccount.size() && S.byAccount[at] != nullptr &&
       S.byAccount[at]->name == name)
     return switchTo(*S.byAccount[at]);
-  std::FILE* fp = nullptr;
+  QifBlock block;
   if (const auto it = S.byName.find(name); it != S.byName.end())
-    fp = switchTo(*it->second);
+    block = switchTo(*it->second);
   else
-    fp = newRegister(name, type);
+    block = newRegister(name, type);
   if (account >= 0) {
     if (at >= S.byAccount.size()) S.byAccount.resize(at + 1);
     S.byAccount[at] = S.curRef;
   }
-  return fp;
+  return block;
 }
 
 // A writer is done with its block: the limits are checked.
-std::FILE* qifOutFreeFP(std::FILE* fp) {
-  if (fp == stageFP) checkStage();
-  return fp;
+QifBlock qifOutFreeFP(QifBlock block) {
+  if (block.ref != nullptr) checkStage(*block.ref);
+  return block;
 }
 
 void qifOutPlace(const std::string& pricePath, const std::string& reportPath) {
@@ -248,30 +231,38 @@ void qifOutPlace(const std::string& pricePath, const std::string& reportPath) {
   if (!pfPlaceOutputs({pricePath, S.qifPath, reportPath})) qfWriteErr();
 }
 
-void qifPut(std::FILE* fp, std::string_view text) {
-  if (tgtUtf8())
-    qfPut(fp, tgtText(text));
+void putRaw(QifBlock to, std::string_view bytes) {
+  if (to.ref != nullptr)
+    stage(*to.ref, bytes);
   else
-    qfPut(fp, text);  // as it stands: no copy
+    qfPut(to.file, bytes);
+}
+
+void putText(QifBlock to, std::string_view text) {
+  if (tgtUtf8())
+    putRaw(to, tgtText(text));
+  else
+    putRaw(to, text);  // as it stands: no copy
 }
 
 void qifOutDone() {
   S.curRef = nullptr;
   chkGots();
-  qTransOpenings();
+  opnWriteAll();
   S.curRef = nullptr;
-  classLstDone(S.qifFP);
+  const QifBlock qif = qifFileBlock(S.qifFP);
+  classLstDone(qif);
   mErrCheckInterrupt();
   append(S.catRef);
   append(S.acntRef);
-  qTransSecurityList(S.qifFP);
+  phSecurityList(qif);
   for (const auto& ref : S.acntRefLst) {
     mErrCheckInterrupt();
     // The opening record needs the run's earliest date: it joins the header here.
-    qifPut(S.qifFP, ref->header + ivfOpening(ref->name, ref->type));
+    putText(qif, ref->header + ivfOpening(ref->name, ref->type));
     append(*ref);
   }
-  prcWrite(S.qifFP);
+  prcWrite(qif);
   S.acntRefLst.clear();
   S.byName.clear();
   S.byAccount.clear();

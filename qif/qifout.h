@@ -14,20 +14,38 @@ enum : int {
   kQifRegister = 4,
 };
 
+struct qfileref;
+
+/// Where a writer's text goes: one block of the QIF file (a list or an
+/// account's register, held here until the assembly), or a file written as
+/// the text comes (the QIF file itself, the price history). A block's handle
+/// stays valid until qifOutDone.
+struct QifBlock {
+  qfileref* ref = nullptr;
+  std::FILE* file = nullptr;
+  bool operator==(const QifBlock&) const = default;
+};
+/// The handle of a file written directly.
+inline QifBlock qifFileBlock(std::FILE* fp) { return QifBlock{nullptr, fp}; }
+
+/// Appends bytes as they stand; a failed write is the write stop.
+void putRaw(QifBlock to, std::string_view bytes);
+/// Appends QIF text in the run's target's character set; a failed write is
+/// the write stop.
+void putText(QifBlock to, std::string_view text);
+
 /// Opens the QIF file and the list files (the lists themselves start in runBegin).
 int qifOutInit(const std::string& path);
-/// The stream of a kind; for a register, of the account with this QIF name
-/// and type word (created with its header on first use).
-std::FILE* qifOutGetFP(int kind, std::string_view name = {}, std::string_view type = {});
-/// The register stream of an account as qifOutGetFP(kQifRegister, name, type)
-/// gives it; `account`, the account's index in the account list (-1 for none),
-/// finds the register again without a name lookup.
-std::FILE* qifOutGetRegister(int account, std::string_view name, std::string_view type);
-/// Ends a writer's use of its stream; its block is then held to its memory limits.
-std::FILE* qifOutFreeFP(std::FILE* fp);
-/// Writes QIF text (lines of the file or of the price history) as the run's
-/// target wants it; a failed write is the write stop.
-void qifPut(std::FILE* fp, std::string_view text);
+/// The block of a kind (kQifMain: the QIF file itself); for a register, of the
+/// account with this QIF name and type word (created with its header on first use).
+QifBlock qifOutGetFP(int kind, std::string_view name = {}, std::string_view type = {});
+/// The register of an account as qifOutGetFP(kQifRegister, name, type) gives
+/// it; `account`, the account's index in the account list (-1 for none), finds
+/// the register again without a name lookup.
+QifBlock qifOutGetRegister(int account, std::string_view name, std::string_view type);
+/// Ends a writer's use of its block, which is then held to its memory limits;
+/// the handle stays usable, for the next piece of a long record.
+QifBlock qifOutFreeFP(QifBlock block);
 /// Checks the sections, assembles the QIF file and closes the run's files.
 void qifOutDone();
 /// Once every output of the run is written and on the disk, and no signal asked

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/files.h"
+#include "qif/qiftarget.h"
 #include "report/merr.h"
 #include "tests/testutil.h"
 
@@ -65,7 +66,7 @@ TEST(OutputFiles, RegistersCollectInMemoryAndSpillToOneTemporaryFile) {
   TmpDirScope tmp;
   qifOutInit(dir.file("out.qif"));
   EXPECT_EQ(1u, tmp.files().size());  // the spill file, empty and closed
-  std::FILE* a = qifOutGetFP(kQifRegister, "A", "Bank");
+  const QifBlock a = qifOutGetFP(kQifRegister, "A", "Bank");
   EXPECT_EQ(a, qifOutGetFP(kQifRegister, "A", "Bank"));
   qifOutFreeFP(a);
   qifOutGetFP(kQifCatList);
@@ -76,10 +77,10 @@ TEST(OutputFiles, RegistersCollectInMemoryAndSpillToOneTemporaryFile) {
   // the run opens.
   const std::string header = "!Account\nNA\nTBank\n^\n!Type:Bank\n";
   const std::string line(100, 'x');
-  std::FILE* fp = qifOutGetFP(kQifRegister, "A", "Bank");
+  const QifBlock fp = qifOutGetFP(kQifRegister, "A", "Bank");
   std::size_t written = header.size();
   while (written <= 64 * 1024) {
-    qfPut(fp, line);
+    putRaw(fp, line);
     written += line.size();
   }
   qifOutFreeFP(fp);
@@ -88,6 +89,25 @@ TEST(OutputFiles, RegistersCollectInMemoryAndSpillToOneTemporaryFile) {
   EXPECT_GE(tmp.totalSize(), std::size_t{64 * 1024});  // in the file, or in its stream's buffer
   EXPECT_LE(tmp.totalSize(), written);
   pfCloseAll();
+}
+
+// Raw bytes stand as they are; text follows the target's character set.
+TEST(OutputFiles, RawBytesAndTargetText) {
+  struct Case {
+    QifTarget target;
+    const char* written;
+  };
+  for (const Case& c : {Case{kForQuicken, "\xE9|\xE9\n"}, Case{kForGnuCash, "\xE9|\xC3\xA9\n"}}) {
+    TempDir dir;
+    tgtBegin(c.target);
+    std::FILE* fp = std::fopen(dir.file("direct").c_str(), "wb");
+    ASSERT_NE(nullptr, fp);
+    putRaw(qifFileBlock(fp), "\xE9|");
+    putText(qifFileBlock(fp), "\xE9\n");
+    std::fclose(fp);
+    EXPECT_EQ(c.written, readFile(dir.file("direct")));
+    tgtBegin(kForQuicken);
+  }
 }
 
 TEST(OutputFiles, ManyRegistersPastTheMemoryCapKeepTheirOrderAndContent) {

@@ -35,13 +35,13 @@ void prcAdd(std::string_view key, std::string_view price, std::string_view date,
   tgtCount(kCntPrice);
 }
 
-void prcWrite(std::FILE* fp) {
+void prcWrite(QifBlock to) {
   if (S.count == 0) return;
   std::string out;
   qifLine(out, "!Type:Prices");
-  qifPut(fp, out);
+  putText(to, out);
   for (std::size_t at = 0; at < S.lines.size(); at += kPiece)
-    qifPut(fp, std::string_view(S.lines).substr(at, kPiece));
+    putText(to, std::string_view(S.lines).substr(at, kPiece));
   S = {};
 }
 

@@ -1,106 +1,43 @@
 #include "qif/qiftrans.h"
 
-#include <memory>
 #include <optional>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "mxf/kw.h"
-#include "platform/convwin.h"
-#include "platform/files.h"
 #include "qif/qifacnt.h"
+#include "qif/qifaction.h"
 #include "qif/qifbal.h"
-#include "qif/qifinvform.h"
-#include "qif/qifhb.h"
 #include "qif/qifcat.h"
+#include "qif/qifclass.h"
+#include "qif/qifhb.h"
+#include "qif/qifinvform.h"
+#include "qif/qifinvst.h"
 #include "qif/qifline.h"
 #include "qif/qifout.h"
-#include "qif/qifprice.h"
 #include "qif/qiftarget.h"
 #include "report/merr.h"
 
 namespace {
 
-// ---- Class list -------------------------------------------------------------
-
-struct classEntry {
-  std::string name;
-  std::string qifName;
-};
-
-struct security {
-  std::string name, symbol;
-};
-
-// The class list and the price-history file of one run, and what the targets add.
+// What a run keeps between its transactions (qTransBegin).
 struct TransState {
-  std::vector<std::unique_ptr<classEntry>> classLst;              // order of first use
-  std::unordered_map<std::string_view, classEntry*> classByName;  // keys are the entries' names
-  std::FILE* phFP = nullptr;
-  std::string phPath;
-  bool phGotData = false;
-  std::vector<security> securities;               // of the Securities section, in order
-  std::unordered_set<std::string> securityNames;  // each named once
-  std::string firstDate;                          // the D text of the run's first transaction
+  std::string firstDate;  // the D text of the run's first transaction
   std::string recordOut;  // the lines of one transaction, reused from record to record
 };
 TransState S;
 
-// ---- Price history ----------------------------------------------------------
-
-bool phAddEntry(const std::string& key, std::string_view listKey, const rec& entry) {
-  const std::string_view* date = nullptr;
-  const std::string_view* price = nullptr;
-  int century = 0;
-  for (const recattr& a : entry.attrs) {
-    if (a.key == kwPHDATE && a.kind == kValString)
-      date = &a.text, century = a.century;
-    else if (a.key == kwPHPRICE && a.kind == kValNumber)
-      price = &a.text;
-  }
-  if (date == nullptr || price == nullptr) return false;
-  prcAdd(listKey, *price, *date, century);
-  S.phGotData = true;
-  std::string line;
-  std::string text = "\"";
-  text.append(key).append("\", ").append(*price).append(", \"").append(*date) += '"';
-  qifLine(line, "", text);
-  qifPut(S.phFP, line);
-  return true;
-}
-
-// The key as a price line holds it: cut like the other name fields, and a
-// double quote, which would end the quoted key, written as a single quote.
-std::string phKey(std::string_view symbolOrName) {
-  std::string key(symbolOrName.substr(0, kPhKeyMax));
-  for (char& c : key)
-    if (c == '"') c = '\'';
-  return key;
-}
-
-// The price list in the QIF file names a security as its register lines do.
-bool phAddList(std::string_view symbolOrName, std::string_view name, const reclist& list) {
-  const std::string key = phKey(symbolOrName);
-  const std::string listKey = phKey(name);
-  bool wrote = false;
-  for (const auto& entry : list.recs)
-    if (phAddEntry(key, listKey, *entry)) wrote = true;
-  return wrote;
-}
-
-// ---- Transactions -----------------------------------------------------------
-
-// A split points into its DIST record and the lists, which outlive the
-// transaction, so that a list of millions of them stays small; its texts are
-// made when they are written.
+// A split holds what its DIST record gives, read in one pass: views into the
+// record and the lists, which outlive the transaction, so that a list of
+// millions of them stays small; its texts are made when they are written.
 struct split {
-  const rec* dist = nullptr;         // its last AMOUNT, CLASS and DMEMO are the split's
-  const std::string* cat = nullptr;  // a category's QIF name, or the account of a transfer
+  const std::string* cat = nullptr;          // a category's QIF name, or the account of a transfer
+  const std::string* cls = nullptr;          // the QIF name of its last CLASS
+  const std::string_view* amount = nullptr;  // its last AMOUNT, as exported
+  const std::string_view* memo = nullptr;    // its last DMEMO
   int transferIndex = -1;  // for a transfer (and only then) its account's place in the list
   bool negated = false;    // the amount is written negated
 };
-static_assert(sizeof(split) <= 24, "a list may hold millions");
+static_assert(sizeof(split) <= 40, "a list may hold millions");
 
 // A leading '-' goes, a leading '+' becomes '-' (never "-+12.50", which
 // readers refuse), any other text gets '-' in front.
@@ -110,35 +47,16 @@ std::string negate(std::string_view amount) {
   return "-" + std::string(amount);
 }
 
-const recattr* lastAttr(const rec& r, int key, short kind) {
-  const recattr* last = nullptr;
-  for (const recattr& a : r.attrs)
-    if (a.key == key && a.kind == kind) last = &a;
-  return last;
-}
-
 // The category text: the category, or "[account]" for a transfer.
 std::optional<std::string> catText(const split& s) {
   if (s.cat == nullptr) return std::nullopt;
   return s.transferIndex >= 0 ? "[" + std::string(ivfTransferName(*s.cat)) + "]" : *s.cat;
 }
 
-// The class entry was made when the split was read: this finds it again.
-const std::string* classOf(const split& s) {
-  const recattr* a = lastAttr(*s.dist, kwCLASS, kValString);
-  return a != nullptr ? &classLstAdd(a->text) : nullptr;
-}
-
 std::optional<std::string> amountOf(const split& s) {
-  const recattr* a = lastAttr(*s.dist, kwAMOUNT, kValNumber);
-  if (a == nullptr) return std::nullopt;
-  const std::string_view text = tgtAmount(a->text);
+  if (s.amount == nullptr) return std::nullopt;
+  const std::string_view text = tgtAmount(*s.amount);
   return s.negated ? negate(text) : std::string(text);
-}
-
-const std::string_view* memoOf(const split& s) {
-  const recattr* a = lastAttr(*s.dist, kwDMEMO, kValString);
-  return a != nullptr ? &a->text : nullptr;
 }
 
 // The keyword index of a record name's first word (0 when it has none).
@@ -152,12 +70,15 @@ std::vector<split> splitList(const reclist& dists, bool outgoing) {
   splits.reserve(dists.recs.size());
   for (const auto& dist : dists.recs) {
     split s;
-    s.dist = dist;
     s.negated = outgoing;
     bool dropped = false;
     for (const recattr& a : dist->attrs) {
-      if (a.key == kwCLASS && a.kind == kValString) {
-        classLstAdd(a.text);  // the class list in order of first use
+      if (a.key == kwAMOUNT && a.kind == kValNumber) {
+        s.amount = &a.text;
+      } else if (a.key == kwDMEMO && a.kind == kValString) {
+        s.memo = &a.text;
+      } else if (a.key == kwCLASS && a.kind == kValString) {
+        s.cls = &classLstAdd(a.text);  // the class list in order of first use
       } else if (a.key == catKey && a.kind == kValRecName) {
         const recname& rn = *a.name;
         const int word = firstWord(rn);
@@ -355,17 +276,11 @@ std::optional<std::string> firstCat(const transaction& t) {
   return t.splits.empty() ? std::nullopt : catText(t.splits.front());
 }
 
-// The account of a transfer category "[name]"; empty for a category.
-std::string_view transferAccount(const std::string& cat) {
-  if (cat.size() < 2 || cat.front() != '[' || cat.back() != ']') return {};
-  return std::string_view(cat).substr(1, cat.size() - 2);
-}
-
 // A category with its class, the class left off a transfer where the target
 // would read it as a category.
 std::string withClass(const std::string& cat, const std::string* cls) {
   if (cls == nullptr) return cat;
-  if (tgtNoTransferClass() && !transferAccount(cat).empty()) {
+  if (tgtNoTransferClass() && !qifTransferAccount(cat).empty()) {
     tgtCount(kCntTransferClass);
     return cat;
   }
@@ -375,7 +290,7 @@ std::string withClass(const std::string& cat, const std::string* cls) {
 // Every side of a transfer that lands in another account, as its importer books it.
 void balanceBank(const transaction& t, const std::string* total) {
   const std::string_view self = *t.account;
-  balEntry* const entry = qAcntBal(t.accountIndex);
+  balEntry* const entry = balFind(self, t.accountIndex);
   balCount(entry);
   if (total != nullptr) balAdd(entry, *total, false);
   if (t.splits.size() >= 2) {
@@ -385,12 +300,12 @@ void balanceBank(const transaction& t, const std::string* total) {
       balSplit(entry, *amount);
       const std::optional<std::string> cat = catText(s);
       if (!cat) continue;
-      const std::string_view other = transferAccount(*cat);
+      const std::string_view other = qifTransferAccount(*cat);
       if (!other.empty() && other != self) balAdd(balFind(other, s.transferIndex), *amount, true);
     }
     balSplitsEnd(entry, total);
   } else if (const std::optional<std::string> cat = firstCat(t); cat && total != nullptr) {
-    const std::string_view other = transferAccount(*cat);
+    const std::string_view other = qifTransferAccount(*cat);
     if (!other.empty() && other != self)
       balAdd(balFind(other, t.splits.front().transferIndex), *total, true);
   }
@@ -400,7 +315,7 @@ void balanceBank(const transaction& t, const std::string* total) {
 // each held to the register's limits, so that its text is never held whole.
 constexpr std::size_t kRecordPiece = 64 * 1024;
 
-void writeBank(std::string& out, const transaction& t, std::FILE* fp) {
+void writeBank(std::string& out, const transaction& t, QifBlock reg) {
   std::optional<std::string> total;
   if (t.total) {
     // An outgoing total is negated like the split amounts: never "--".
@@ -412,19 +327,19 @@ void writeBank(std::string& out, const transaction& t, std::FILE* fp) {
   if (t.payee) qifLine(out, "P", *t.payee);
   if (t.memo) qifLine(out, "M", *t.memo);
   if (const std::optional<std::string> cat = firstCat(t))
-    qifLine(out, "L", withClass(*cat, classOf(t.splits.front())));
+    qifLine(out, "L", withClass(*cat, t.splits.front().cls));
   if (t.payee)
     if (const std::string* lines = adrsGet(*t.payee)) out += *lines;  // ready A lines
   if (t.splits.size() >= 2) {
     for (const split& s : t.splits) {
       // Every split opens with its S line, so that none runs into the one before.
-      qifLine(out, "S", withClass(catText(s).value_or(""), classOf(s)));
-      if (const std::string_view* memo = memoOf(s)) qifLine(out, "E", *memo);
+      qifLine(out, "S", withClass(catText(s).value_or(""), s.cls));
+      if (s.memo != nullptr) qifLine(out, "E", *s.memo);
       if (const std::optional<std::string> amount = amountOf(s)) qifLine(out, "$", *amount);
       if (out.size() >= kRecordPiece) {
-        qifPut(fp, out);
+        putText(reg, out);
         out.clear();
-        qifOutFreeFP(fp);  // the register stays current: the next piece follows
+        qifOutFreeFP(reg);  // the register stays current: the next piece follows
       }
     }
   }
@@ -433,77 +348,9 @@ void writeBank(std::string& out, const transaction& t, std::FILE* fp) {
   balanceBank(t, total ? &*total : nullptr);
 }
 
-// The X form of an action whose cash moves through another account, for
-// importers that link that account only through the X actions.
-std::string xAction(const std::string& action) {
-  static constexpr std::string_view kWithX[] = {"Buy",     "Sell",    "Div",     "IntInc",
-                                                "CGLong",  "CGShort", "MiscInc", "MiscExp",
-                                                "MargInt", "RtrnCap"};
-  for (const std::string_view a : kWithX)
-    if (a == action) return action + "X";
-  return action;
-}
-
-void writeInvestment(std::string& out, std::string_view date, const transaction& t) {
-  const std::string action(t.action.value_or("XIn"));
-  const std::optional<std::string> firstText = firstCat(t);
-  const std::string* cat = firstText ? &*firstText : nullptr;
-  const std::string_view self = *t.account;
-  // Only the whole "[name]" is this very account, not a longer name it begins.
-  const bool toSelf = cat != nullptr && transferAccount(*cat) == self;
-  const bool toAccount = cat != nullptr && !toSelf && !transferAccount(*cat).empty();
-  std::string word;
-  bool xForm = false;  // the X form of the action
-  if (action[0] == 'X' && (cat == nullptr || (*cat)[0] != '[')) {
-    // A cash move whose other side is no account is income or an expense.
-    word = action.size() > 1 && action[1] == 'I' ? "MiscInc" : "MiscExp";
-  } else {
-    word = action;
-    if (tgtXActions() && toAccount) {
-      word = xAction(action);
-      xForm = word != action;
-    }
-  }
-  IvfRecord r;
-  r.account = self;
-  r.accountIndex = t.accountIndex;
-  r.word = word;
-  r.security = t.security;
-  r.price = t.price;
-  r.shares = t.shares;
-  r.total = t.total;
-  r.memo = t.memo;
-  r.commission = t.commission;
-  r.cleared = t.cleared;
-  r.category = toSelf ? nullptr : cat;
-  if (toAccount) r.transfer = transferAccount(*cat);
-  if (ivfWrite(out, date, r)) return;  // the target's own form
-  if (xForm) tgtCount(kCntXAction);
-  qifLine(out, "N", word);
-  if (t.security) qifLine(out, "Y", *t.security);
-  if (t.price) qifLine(out, "I", *t.price);
-  if (t.shares) qifLine(out, "Q", *t.shares);
-  if (t.total) qifLine(out, "T", *t.total);
-  if (t.cleared) {
-    if (tgtUpperCleared()) tgtCount(kCntCleared);
-    qifLine(out, tgtUpperCleared() ? "CX" : "Cx");
-  }
-  if (t.memo) qifLine(out, "M", *t.memo);
-  if (t.commission) qifLine(out, "O", *t.commission);
-  if (cat != nullptr && !toSelf) {
-    qifLine(out, "L", *cat);
-    if (t.total) qifLine(out, "$", *t.total);
-  }
-  qifLine(out, "^");
-  balEntry* const entry = qAcntBal(t.accountIndex);
-  balCount(entry);
-  balInvestment(entry, word, t.total, t.security, t.shares,
-                toAccount ? qAcntBal(t.splits.front().transferIndex) : nullptr);
-}
-
 // HomeBank reads every register as one of cash: its forms take the texts as
 // the other targets would write them.
-void writeHomeBank(std::string& out, const transaction& t, std::FILE* fp, const std::string& date) {
+void writeHomeBank(std::string& out, const transaction& t, QifBlock reg, const std::string& date) {
   const std::optional<std::string> cat = firstCat(t);
   const int transferIndex = t.splits.empty() ? -1 : t.splits.front().transferIndex;
   if (t.type == kActInvst) {
@@ -540,153 +387,34 @@ void writeHomeBank(std::string& out, const transaction& t, std::FILE* fp, const 
   if (t.payee) h.address = adrsGet(*t.payee);
   h.splits.reserve(t.splits.size());
   for (const split& s : t.splits) {
-    const std::string_view* memo = memoOf(s);
     h.splits.push_back({catText(s), s.transferIndex, amountOf(s),
-                        memo != nullptr ? std::optional(*memo) : std::nullopt, classOf(s)});
+                        s.memo != nullptr ? std::optional(*s.memo) : std::nullopt, s.cls});
   }
-  hbWriteBank(out, h, fp);
+  hbWriteBank(out, h, reg);
+}
+
+// The investment writer takes the record's texts and the first split's L text.
+void writeInvestment(std::string& out, std::string_view date, const transaction& t) {
+  invstWrite(out, date, t.action, firstCat(t),
+             {.account = *t.account,
+              .accountIndex = t.accountIndex,
+              .word = {},  // chosen by the writer
+              .security = t.security,
+              .price = t.price,
+              .shares = t.shares,
+              .total = t.total,
+              .memo = t.memo,
+              .commission = t.commission,
+              .cleared = t.cleared,
+              .category = nullptr,
+              .transfer = {}});
 }
 
 }  // namespace
 
-// ---- Class list -------------------------------------------------------------
+void qTransBegin() { S.firstDate.clear(); }
 
-void classLstInit() {
-  S.classByName.clear();
-  S.classLst.clear();
-}
-
-const std::string& classLstAdd(std::string_view name) {
-  if (const auto it = S.classByName.find(name); it != S.classByName.end())
-    return it->second->qifName;
-  auto c = std::make_unique<classEntry>();
-  c->name = name;
-  c->qifName = c->name.substr(0, kClassNameMax);
-  S.classByName.emplace(c->name, c.get());
-  S.classLst.push_back(std::move(c));
-  return S.classLst.back()->qifName;
-}
-
-void classLstDone(std::FILE* fp) {
-  std::string out;
-  if (!S.classLst.empty()) qifLine(out, "!Type:Class");
-  for (const auto& c : S.classLst) {
-    qifLine(out, "N", c->qifName);
-    qifLine(out, "^");
-    qifPut(fp, out);
-    out.clear();
-  }
-  classLstInit();
-}
-
-// ---- Price history ----------------------------------------------------------
-
-void phInit(const std::string& path) {
-  S.phFP = pfOpenOutput(path);
-  if (S.phFP == nullptr) qfOpenErr();
-  S.phPath = path;
-  S.phGotData = false;
-  S.securities.clear();
-  S.securityNames.clear();
-  S.firstDate.clear();
-}
-
-void phAddData(const rec& r) {
-  const std::string_view* name = nullptr;
-  const std::string_view* symbol = nullptr;
-  // The price list names the security as its register lines do, wherever its name stands.
-  const recattr* const named = lastAttr(r, kwBUTNAME, kValString);
-  for (const recattr& a : r.attrs) {
-    if (a.key == kwBUTNAME && a.kind == kValString) {
-      name = &a.text;
-    } else if (a.key == kwSYMBOL && a.kind == kValString) {
-      symbol = &a.text;
-    } else if (a.key == kwBUTTYPE && a.kind == kValConst) {
-      if (a.constant != kwSECURITY) return;
-    } else if (a.key == kwPRICES && a.kind == kValRecList) {
-      if (symbol != nullptr) {
-        if (phAddList(*symbol, named != nullptr ? named->text : *symbol, *a.records)) {
-          err.mRepS(kComment,
-                    name != nullptr ? "Price data exported for '" + std::string(*symbol) +
-                                          "' -- '" + std::string(*name) + "'.\n\n"
-                                    : "Price data exported for '" + std::string(*symbol) + "'.\n\n",
-                    kWithPos);
-        }
-      } else if (name != nullptr) {
-        if (phAddList(*name, *name, *a.records)) {
-          err.mRepS(kAlert,
-                    "Price data exported for '" + std::string(*name) +
-                        "'.\nNo symbol available. Please add the symbol in Simply "
-                        "Money and export\nagain before attempting to import price "
-                        "history into " +
-                        tgtProgram() + ".\n\n",
-                    kWithPos);
-        }
-      }
-    }
-  }
-  // The security list of the targets that read one names each security once.
-  if (name == nullptr || !S.securityNames.emplace(*name).second) return;
-  S.securities.push_back(
-      {std::string(*name), symbol != nullptr ? std::string(*symbol) : std::string()});
-}
-
-int phClose() {
-  std::FILE* fp = S.phFP;
-  S.phFP = nullptr;
-  const bool written = fp == nullptr || pfCloseOutput(fp);
-  if (!written) qfWriteErr();
-  // The run places it with the other outputs (qifOutPlace).
-  if (S.phGotData) {
-    if (convWin != nullptr)
-      convWin->MBox(std::string("Security price history data exported to 'pricehst.qkn'.\n\n"
-                                "Please read 'report.txt' before importing prices into ") +
-                        tgtProgram() + ".",
-                    "Conversion completed.", kMbIconExclamation);
-  } else {
-    pfDropOutput(S.phPath);  // an earlier price history would belong to another run
-  }
-  return S.phGotData ? 1 : 0;
-}
-
-// ---- Transactions -----------------------------------------------------------
-
-const char* invstMap(int keyword) {
-  switch (keyword) {
-    case kwADDSHARES:
-      return "ShrsIn";
-    case kwBUYSHARES:
-      return "Buy";
-    case kwCASHIN:
-      return "XIn";
-    case kwCASHOUT:
-      return "XOut";
-    case kwDIVIDEND:
-      return "Div";
-    case kwLTCAPGAIN:
-      return "CGLong";
-    case kwMARGININTEREST:
-      return "MargInt";
-    case kwMISCEXP:
-      return "MiscExp";
-    case kwMISCINCOME:
-      return "MiscInc";
-    case kwNONTAXINTEREST:
-      return "IntInc";
-    case kwREMOVESHARES:
-      return "ShrsOut";
-    case kwRETURNCAPITAL:
-      return "RtrnCap";
-    case kwSELLSHARES:
-      return "Sell";
-    case kwSTCAPGAIN:
-      return "CGShort";
-    case kwTAXINTEREST:
-      return "IntInc";
-    default:
-      return nullptr;
-  }
-}
+const std::string& qTransFirstDate() { return S.firstDate; }
 
 void qTransAdd(const rec& r) {
   transaction t;
@@ -701,7 +429,7 @@ void qTransAdd(const rec& r) {
     t.date = "01/01/80";
   }
   const bool homeBank = tgtCurrent() == kForHomeBank;
-  std::FILE* fp = qifOutGetRegister(t.accountIndex, *t.account, hbTypeStr(t.type));
+  QifBlock reg = qifOutGetRegister(t.accountIndex, *t.account, hbTypeStr(t.type));
   const std::string date =
       tgtFourDigitYears() ? tgtFullYear(*t.date, t.dateCentury) : std::string(*t.date);
   if (S.firstDate.empty()) S.firstDate = date;
@@ -711,51 +439,11 @@ void qTransAdd(const rec& r) {
   out.clear();
   qifLine(out, "D", date);
   if (homeBank)
-    writeHomeBank(out, t, fp, date);
+    writeHomeBank(out, t, reg, date);
   else if (t.type == kActInvst)
     writeInvestment(out, date, t);
   else
-    writeBank(out, t, fp);
-  qifPut(fp, out);
-  qifOutFreeFP(fp);
-}
-
-void qTransOpenings() {
-  ivfOpenRegisters();
-  if (!tgtOpeningRecords()) return;
-  for (const auto& [name, type] : balEmptyAccounts()) {
-    std::FILE* fp = qifOutGetFP(kQifRegister, name, actTypeStr(type));
-    const std::string date = S.firstDate.empty() ? "01/01/1980" : S.firstDate;
-    // An investment register takes in no cash instead: a transfer to itself is no opening there.
-    std::string out;
-    qifLine(out, "D", date);
-    if (type == kActInvst) {
-      qifLine(out, "N", "XIn");
-      qifLine(out, "T", "0.00");
-      qifLine(out, "P", "Opening Balance");
-    } else {
-      qifLine(out, "T", "0.00");
-      qifLine(out, "P", "Opening Balance");
-      qifLine(out, "L", "[" + name + "]");
-    }
-    qifLine(out, "^");
-    qifPut(fp, out);
-    qifOutFreeFP(fp);
-    balCount(name);
-    balAdd(name, "0.00", false);
-    tgtCount(kCntOpening);
-  }
-}
-
-void qTransSecurityList(std::FILE* fp) {
-  if (!tgtSecurityList() || S.securities.empty()) return;
-  std::string text;
-  qifLine(text, "!Type:Security");
-  for (const security& sec : S.securities) {
-    qifLine(text, "N", sec.name);
-    if (!sec.symbol.empty()) qifLine(text, "S", sec.symbol);
-    qifLine(text, "^");
-    tgtCount(kCntSecurity);
-  }
-  qifPut(fp, text);
+    writeBank(out, t, reg);
+  putText(reg, out);
+  qifOutFreeFP(reg);
 }

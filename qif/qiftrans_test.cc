@@ -276,6 +276,21 @@ TEST(Text, ControlCharactersBecomeBlanks) {
 
 namespace {
 
+// Of each split attribute the last one of the right kind stands; every class
+// joins the class list in order of first use.
+TEST(Splits, TheLastAttributeOfEachKindStands) {
+  TempDir dir;
+  const RunResult r = convertText(
+      dir, mxfFileText(kCategories, kButtons, "",
+                       out + "TOTAL = 3 DISTS = (AMOUNT = 1 DMEMO = \"a\" CLASS = \"A\" "
+                             "TOCAT = <EXPENSE \"Fun\"> AMOUNT = \"x\" DMEMO = 7 CLASS = \"B\" "
+                             "CLASS = 9 AMOUNT = 2 DMEMO = \"b\";AMOUNT = 1 CLASS = \"C\" "
+                             "CLASS = \"A\";);\n"));
+  EXPECT_EQ("D01/02/95\nT-3\nLFun/B\nSFun/B\nEb\n$-2\nS/A\n$-1\n^\n", registers(r.qif));
+  EXPECT_EQ(0u, r.qif.find("!Type:Class\nNA\n^\nNB\n^\nNC\n^\n!Type:Cat\n"));
+  EXPECT_EQ("", entries(r.report));
+}
+
 TEST(Splits, EachCategoryAttributeOfADistDecidesAnew) {
   const RunCase cases[] = {
       {"a failed category lookup after a found one", kRunFood, kRunChecking, "",
