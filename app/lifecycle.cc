@@ -10,6 +10,7 @@
 #include "qif/qifacnt.h"
 #include "qif/qifbal.h"
 #include "qif/qifcat.h"
+#include "qif/qifclass.h"
 #include "qif/qifhb.h"
 #include "qif/qifinvform.h"
 #include "qif/qifprice.h"
@@ -37,8 +38,10 @@ constexpr std::array kStages = {
     // The report opens with the run's names; an unfinished one goes in place as far as it got.
     LifeStage{"report/merr", nullptr, [] { err.mErrStopReport(); }},
     LifeStage{"qif/qiftarget", [] { tgtBegin(forTarget); }, nullptr},
-    // The price history opens with its name (phInit); the class list is the module's too.
-    LifeStage{"qif/qiftrans", classLstInit, classLstInit},
+    LifeStage{"qif/qiftrans", qTransBegin, nullptr},
+    LifeStage{"qif/qifclass", classLstInit, classLstInit},
+    // The price history opens with its name (phInit) and is placed with the other outputs.
+    LifeStage{"qif/qifph", nullptr, nullptr},
     LifeStage{"mxf/ch", nullptr, chDone},
     LifeStage{"mxf/parse", nullptr, nullptr},
     // The QIF file opens with its name and is written whole at the run's end.

@@ -54,3 +54,6 @@ std::optional<balDecimal> balParse(std::string_view text);
 void balSum(balDecimal& sum, const balDecimal& value);
 /// The sum with `scale` fraction digits (at least its own).
 std::string balFormat(const balDecimal& value, int scale);
+/// A plain decimal of more than two decimals rounded to the cent, half away from
+/// zero ("-1.005" gives "-1.01"); none for any other text.
+std::optional<std::string> balCents(std::string_view text);

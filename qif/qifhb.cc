@@ -102,25 +102,7 @@ std::optional<std::string> inCents(const std::optional<std::string>& amount) {
   if (!d) return amount;
   if (d->scale <= 2) return balFormat(*d, d->scale);  // a plain decimal: no '+'
   tgtCount(kCntCents);
-  const auto drop = static_cast<std::size_t>(d->scale - 2);
-  std::string digits = d->digits;
-  if (digits.size() <= drop) digits.insert(0, drop + 1 - digits.size(), '0');
-  const bool up = digits[digits.size() - drop] >= '5';
-  balDecimal kept;
-  kept.negative = d->negative;
-  kept.digits = digits.substr(0, digits.size() - drop);
-  kept.scale = 2;
-  const auto lead = kept.digits.find_first_not_of('0');
-  kept.digits = lead == std::string::npos ? "0" : kept.digits.substr(lead);
-  if (up) {
-    balDecimal cent;
-    cent.negative = d->negative;
-    cent.digits = "1";
-    cent.scale = 2;
-    balSum(kept, cent);
-  }
-  if (kept.digits == "0") kept.negative = false;
-  return balFormat(kept, 2);
+  return *balCents(*amount);
 }
 
 // One record after the first: the first one's D line is already in `out`.

@@ -1,5 +1,6 @@
 #include "qif/qifinvform.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "qif/qifacnt.h"

@@ -15,14 +15,15 @@ struct TargetRow {
   const char* name;
   bool utf8, fourDigitYears, xActions, upperCleared, noTransferClass, securityList, openingRecords;
   bool quickenNames, foldsCase, plainLimits;
+  bool cents;  // money in whole cents: the programs round each amount, and not alike
 };
 constexpr std::array<TargetRow, kTargetCount> kTargets = {{
-    {"quicken", "Quicken", false, false, false, false, false, false, false, true, false, false},
-    {"gnucash", "GnuCash", true, true, true, true, false, true, true, false, false, true},
-    {"kmymoney", "KMyMoney", true, true, true, true, true, true, false, false, false, false},
-    {"skrooge", "Skrooge", true, true, true, true, true, false, false, false, false, false},
+    {"quicken", "Quicken", false, false, false, false, false, false, false, true, false, false, false},
+    {"gnucash", "GnuCash", true, true, true, true, false, true, true, false, false, true, true},
+    {"kmymoney", "KMyMoney", true, true, true, true, true, true, false, false, false, false, true},
+    {"skrooge", "Skrooge", true, true, true, true, true, false, false, false, false, false, true},
     // HomeBank finds an account or a category by its name in any ASCII letter case.
-    {"homebank", "HomeBank", true, true, true, true, true, false, false, false, true, false},
+    {"homebank", "HomeBank", true, true, true, true, true, false, false, false, true, false, true},
 }};
 
 struct TargetState {
@@ -92,6 +93,7 @@ bool tgtOpeningRecords() { return row().openingRecords; }
 bool tgtQuickenNames() { return row().quickenNames; }
 bool tgtFoldsCase() { return row().foldsCase; }
 bool tgtPlainLimits() { return row().plainLimits; }
+bool tgtCents() { return row().cents; }
 const char* tgtProgram() { return row().name; }
 
 std::string tgtTrimName(std::string_view name) { return std::string(tgtTrimView(name)); }

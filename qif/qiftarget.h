@@ -43,6 +43,8 @@ bool tgtQuickenNames();
 bool tgtFoldsCase();
 /// An account list's L line only when the limit is a plain decimal number.
 bool tgtPlainLimits();
+/// Money is written in whole cents: an amount of more decimals is rounded.
+bool tgtCents();
 /// The chosen program's name, for the texts that speak of importing.
 const char* tgtProgram();
 /// A name as it is made: without leading and trailing blanks (and the controls

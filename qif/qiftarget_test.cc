@@ -270,6 +270,48 @@ TEST(Targets, PlusAmountsAndPayeesWithBlanks) {
   }
 }
 
+// Money past the cents: the default target writes it as exported, every other one
+// rounds each amount half away from zero (the largest split takes what keeps the
+// splits at their total), books the rounded figures and says so.
+TEST(Targets, AmountsPastTheCentsAreRoundedForEveryProgramButQuicken) {
+  const std::string transactions =
+      "DATE = 01/05/1995 PAYEE = <ACCOUNTBUTTON \"Checking\"> TOTAL = 12.505 "
+      "DISTS = (AMOUNT = 10.0049 FROMCAT = <EXPENSE \"Groceries\">;"
+      " AMOUNT = 2.5001 FROMCAT = <ASSET \"Savings\">;);\n"
+      "DATE = 01/06/1995 PAYOR = <ACCOUNTBUTTON \"Checking\"> TOTAL = 0.005;\n"
+      "DATE = 01/07/1995 PAYOR = <ACCOUNTBUTTON \"Checking\"> TOTAL = 0.004;\n"
+      "DATE = 02/01/1995 PAYEE = <ACCOUNTBUTTON \"Broker\"> PAYOR = <SECURITY \"Bond\"> "
+      "OPER = BUYSHARES PRICE = 9.125 SHARES = 2.0005 TOTAL = 18.255 COMMISSION = 0.995;\n";
+  struct Case {
+    const char* arg;
+    std::string checking, broker, balance;
+  };
+  const Case cases[] = {
+      {"",
+       "D01/05/95\nT12.505\nLGroceries\nSGroceries\n$10.0049\nS[Savings]\n$2.5001\n^\n"
+       "D01/06/95\nT-0.005\n^\nD01/07/95\nT-0.004\n^\n",
+       "D02/01/95\nNBuy\nYBond\nI9.125\nQ2.0005\nT18.255\nO0.995\n^\n", "12.4960 (2)"},
+      {"--for=gnucash",
+       "D01/05/1995\nT12.51\nLGroceries\nSGroceries\n$10.01\nS[Savings]\n$2.50\n^\n"
+       "D01/06/1995\nT-0.01\n^\nD01/07/1995\nT-0.00\n^\n",
+       "D02/01/1995\nNBuy\nYBond\nI9.125\nQ2.0005\nT18.26\nO1.00\n^\n", "12.50"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arg);
+    TempDir dir;
+    const RunResult r =
+        convertText(dir, mxfFileText(kCategories, kButtons, kSecurities, transactions), c.arg);
+    const std::string tail = afterAccountList(r.qif);
+    EXPECT_NE(std::string::npos, tail.find("!Type:Bank\n" + c.checking)) << tail;
+    EXPECT_NE(std::string::npos, tail.find("!Type:Invst\n" + c.broker)) << tail;
+    EXPECT_NE(std::string::npos, r.report.find("\nChecking         Bank              3 ")) << r.report;
+    EXPECT_NE(std::string::npos, r.report.find(" " + c.balance + "\n")) << r.report;
+    const bool rounds = *c.arg != '\0';
+    EXPECT_EQ(rounds, r.report.find("Amount 12.505 rounded to the cent: 12.51.") != std::string::npos);
+    EXPECT_EQ(rounds, r.report.find("7 amounts rounded to the cent") != std::string::npos);
+  }
+}
+
 // The class list, the security list and the price history are text like the
 // registers: 8-bit text becomes UTF-8 for the targets that read UTF-8.
 TEST(Targets, EveryListAndThePriceHistoryInTheTargetsEncoding) {

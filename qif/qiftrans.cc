@@ -1,5 +1,7 @@
 #include "qif/qiftrans.h"
 
+#include <algorithm>
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -23,6 +25,10 @@ namespace {
 struct TransState {
   std::string firstDate;  // the D text of the run's first transaction
   std::string recordOut;  // the lines of one transaction, reused from record to record
+  // The amounts of one transaction rounded to the cent, and the views of them
+  // that its fields and splits hold; emptied with each transaction.
+  std::deque<std::string> cents;
+  std::deque<std::string_view> centViews;
 };
 TransState S;
 
@@ -416,9 +422,79 @@ void qTransBegin() { S.firstDate.clear(); }
 
 const std::string& qTransFirstDate() { return S.firstDate; }
 
+// Every program keeps money in cents and rounds an amount of more decimals its
+// own way: the file gives each amount rounded (half away from zero), and the
+// balance table sums what the file says. One COMMENT names the first of a
+// transaction's amounts so changed.
+void roundToCents(transaction& t) {
+  S.cents.clear();
+  S.centViews.clear();
+  bool noted = false;
+  auto round = [&noted](std::string_view text) -> const std::string_view* {
+    std::optional<std::string> rounded = balCents(text);
+    if (!rounded) return nullptr;
+    tgtCount(kCntCents);
+    if (!noted)
+      err.mRepLine(kComment, "Amount " + std::string(text) + " rounded to the cent: " + *rounded +
+                                 ".\n\n");
+    noted = true;
+    S.cents.push_back(std::move(*rounded));
+    return &S.centViews.emplace_back(S.cents.back());
+  };
+  const std::string_view originalTotal = t.total.value_or(std::string_view{});
+  for (Text* field : {&t.total, &t.commission})
+    if (*field)
+      if (const std::string_view* v = round(**field)) *field = *v;
+  // Splits that added up to the total still do: the difference that rounding
+  // made goes to the largest split.
+  std::optional<balDecimal> before, after;
+  if (t.total && t.splits.size() >= 2) before = balParse(originalTotal), after = balDecimal{};
+  split* largest = nullptr;
+  std::optional<balDecimal> largestValue;
+  for (split& s : t.splits) {
+    if (s.amount == nullptr) {
+      before.reset();
+      continue;
+    }
+    const std::optional<balDecimal> exact = balParse(*s.amount);
+    if (const std::string_view* v = round(*s.amount)) s.amount = v;
+    const std::optional<balDecimal> kept = balParse(*s.amount);
+    if (!exact || !kept) {
+      before.reset();
+      continue;
+    }
+    if (before) {
+      balDecimal minus = *exact;
+      minus.negative = !minus.negative;
+      balSum(*before, minus);
+      balSum(*after, *kept);
+    }
+    // The greater in magnitude: of two plain decimals of cents, the longer text
+    // without its sign, or of two as long the later in order.
+    const auto longer = [](balDecimal a, balDecimal b) {
+      a.negative = b.negative = false;
+      const std::string ta = balFormat(a, 2), tb = balFormat(b, 2);
+      return ta.size() != tb.size() ? ta.size() > tb.size() : ta > tb;
+    };
+    if (!largestValue || longer(*kept, *largestValue)) largest = &s, largestValue = kept;
+  }
+  if (!before || before->digits != "0" || largest == nullptr || S.cents.empty()) return;
+  const std::optional<balDecimal> total = balParse(*t.total);
+  if (!total) return;
+  balDecimal gap = *total;  // what the rounded splits miss of the rounded total
+  balDecimal minus = *after;
+  minus.negative = !minus.negative;
+  balSum(gap, minus);
+  if (gap.digits == "0") return;
+  balSum(*largestValue, gap);
+  S.cents.push_back(balFormat(*largestValue, 2));
+  largest->amount = &S.centViews.emplace_back(S.cents.back());
+}
+
 void qTransAdd(const rec& r) {
   transaction t;
   if (!readTransaction(r, t)) return;
+  if (tgtCents()) roundToCents(t);
   if (t.type != kActInvst) chooseNText(t);
   if (!t.account) {
     err.mRep(kComment, kMsgNoAccount, kWithPos);
