@@ -56,24 +56,9 @@ PROMPTS = {
 # "balance", "shares of SECURITY", "missing", "extra" or "not accepted" (then the
 # account is "*"); account and what may be patterns (fnmatch), for an export whose
 # every figure one cause puts out of reach.
-GNUCASH_CENTS = ("GnuCash rounds each amount with more than two decimals and books the "
-                 "difference to Imbalance-USD; the table sums them exactly and marks the account")
-KMYMONEY_CENTS = ("KMyMoney rounds each amount with more than two decimals to the cent; the table "
-                  "sums them exactly and marks the account")
 SKROOGE_TWINS = ("Skrooge merges two identical transfers of one day into one: it pairs the sides "
                  "of a transfer by the two accounts, the amount and the day alone")
 EXPECTED_TO_DIFFER = {
-    ("gnucash", "g01", "Account 0", "balance"): GNUCASH_CENTS,
-    ("gnucash", "g01", "Account 1", "balance"): GNUCASH_CENTS,
-    ("gnucash", "g01", "Account 3", "balance"): GNUCASH_CENTS,
-    ("gnucash", "g01", "Account 6", "balance"): GNUCASH_CENTS,
-    ("gnucash", "g03", "Account 3", "balance"): GNUCASH_CENTS,
-    ("gnucash", "g03", "Account 5", "balance"): GNUCASH_CENTS,
-    ("kmymoney", "g01", "Account 0", "balance"): KMYMONEY_CENTS,
-    ("kmymoney", "g01", "Account 1", "balance"): KMYMONEY_CENTS,
-    ("kmymoney", "g01", "Account 6 (Brokerage)", "balance"): KMYMONEY_CENTS,
-    ("kmymoney", "g03", "Account 3", "balance"): KMYMONEY_CENTS,
-    ("kmymoney", "g03", "Account 5", "balance"): KMYMONEY_CENTS,
     ("skrooge", "g02", "Girokonto 0", "balance"): SKROOGE_TWINS,
     ("skrooge", "g02", "Girokonto 01", "balance"): SKROOGE_TWINS,
     ("skrooge", "g02", "Girokonto 02", "balance"): SKROOGE_TWINS,
