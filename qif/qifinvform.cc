@@ -211,17 +211,7 @@ void kmyWrite(std::string& out, std::string_view date, const IvfRecord& r, const
 bool gnuWrite(std::string& out, const IvfRecord& r, const InvAction& a) {
   if ((r.word != "MiscIncX" && r.word != "MiscExpX") || r.transfer.empty()) return false;
   tgtCount(kCntXAction);
-  qifLine(out, "N", r.word);
-  if (r.security) qifLine(out, "Y", *r.security);
-  if (r.price) qifLine(out, "I", *r.price);
-  if (r.shares) qifLine(out, "Q", *r.shares);
-  if (r.total) qifLine(out, "T", *r.total);
-  if (r.cleared) {
-    if (tgtUpperCleared()) tgtCount(kCntCleared);
-    qifLine(out, tgtUpperCleared() ? "CX" : "Cx");
-  }
-  if (r.memo) qifLine(out, "M", *r.memo);
-  if (r.commission) qifLine(out, "O", *r.commission);
+  ivfPlainLines(out, r, r.word);
   qifLine(out, "L", std::string(a.category) + "|[" + std::string(r.transfer) + "]");
   if (r.total) qifLine(out, "$", *r.total);
   qifLine(out, "^");
@@ -242,6 +232,20 @@ int dateKey(std::string_view d) {
 }  // namespace
 
 void ivfBegin() { S = {}; }
+
+void ivfPlainLines(std::string& out, const IvfRecord& r, std::string_view word) {
+  qifLine(out, "N", word);
+  if (r.security) qifLine(out, "Y", *r.security);
+  if (r.price) qifLine(out, "I", *r.price);
+  if (r.shares) qifLine(out, "Q", *r.shares);
+  if (r.total) qifLine(out, "T", *r.total);
+  if (r.cleared) {
+    if (tgtUpperCleared()) tgtCount(kCntCleared);
+    qifLine(out, tgtUpperCleared() ? "CX" : "Cx");
+  }
+  if (r.memo) qifLine(out, "M", *r.memo);
+  if (r.commission) qifLine(out, "O", *r.commission);
+}
 
 bool ivfWrite(std::string& out, std::string_view date, const IvfRecord& r) {
   const QifTarget target = tgtCurrent();

@@ -24,6 +24,9 @@ void ivfBegin();
 /// `out`, and books it in the balance table; false when the target has none.
 /// A record may also go to another register (written there at once).
 bool ivfWrite(std::string& out, std::string_view date, const IvfRecord& r);
+/// The lines of an investment record from N to O as the default form writes
+/// them, with the action `word`; the L and $ lines are the caller's.
+void ivfPlainLines(std::string& out, const IvfRecord& r, std::string_view word);
 
 /// The account KMyMoney books an investment account's cash in.
 std::string ivfCashAccount(std::string_view investment);

@@ -43,17 +43,7 @@ void invstWrite(std::string& out, std::string_view date, std::optional<std::stri
   if (toAccount) r.transfer = qifTransferAccount(*cat);
   if (ivfWrite(out, date, r)) return;  // the target's own form
   if (xForm) tgtCount(kCntXAction);
-  qifLine(out, "N", word);
-  if (r.security) qifLine(out, "Y", *r.security);
-  if (r.price) qifLine(out, "I", *r.price);
-  if (r.shares) qifLine(out, "Q", *r.shares);
-  if (r.total) qifLine(out, "T", *r.total);
-  if (r.cleared) {
-    if (tgtUpperCleared()) tgtCount(kCntCleared);
-    qifLine(out, tgtUpperCleared() ? "CX" : "Cx");
-  }
-  if (r.memo) qifLine(out, "M", *r.memo);
-  if (r.commission) qifLine(out, "O", *r.commission);
+  ivfPlainLines(out, r, word);
   if (cat != nullptr && !toSelf) {
     qifLine(out, "L", *cat);
     if (r.total) qifLine(out, "$", *r.total);
