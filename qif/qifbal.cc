@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <cstdint>
+#include <functional>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "qif/qifacnt.h"
 #include "qif/qifaction.h"
 #include "qif/qifline.h"
 #include "qif/slotindex.h"
+#include "qif/qiftarget.h"
 #include "qif/texthash.h"
 #include "report/merr.h"
 
@@ -38,13 +42,18 @@ enum BalMark : unsigned {
   kMarkSplits = 0,      // splits that do not add up to their total
   kMarkDecimals = 1,    // an amount with more than two decimals
   kMarkUnreadable = 2,  // an amount that is no plain decimal
-  kMarkCount = 3,
+  kMarkTwins = 3,       // a transfer the program takes for another one of the same day
+  kMarkNoShares = 4,    // shares the program keeps nowhere
+  kMarkCount = 5,
 };
 constexpr std::array<std::string_view, kMarkCount> kMarkNotes = {
     "Splits do not add up to their transaction's total: GnuCash takes the splits,\n"
     "    Skrooge adds a split for the difference.\n",
     "Amounts have more than two decimals: the programs round each amount, and not alike.\n",
     "An amount is no plain decimal number: no program can be relied on to read it.\n",
+    "Two transfers between the same two accounts of the same amount on the same day:\n"
+    "    Skrooge keeps one of them.\n",
+    "HomeBank keeps no shares: the memos of the account's records name them.\n",
 };
 
 constexpr std::size_t kBalDigitsMax = 64;
@@ -58,6 +67,7 @@ struct BalState {
   int moneyScale = 2;  // the most fraction digits of an amount of the run
   int sharesScale = 0;
   std::string lastTable;
+  std::unordered_set<std::uint64_t> transfers;  // of the run, for the program that merges alike ones
   // The transaction being balanced, from its balCount on.
   bool decimalsNoted = false;  // its COMMENT on decimals is written
   balDecimal splitSum;         // of its splits' amounts
@@ -330,6 +340,21 @@ void balAdd(balEntry* e, std::string_view amount, bool negate) {
   if (e != nullptr) addMoney(*e, amount, negate);
 }
 
+void balTransfer(balEntry* from, balEntry* to, std::string_view date, std::string_view amount) {
+  if (from == nullptr || to == nullptr || !tgtMergesTwinTransfers()) return;
+  std::optional<balDecimal> v = balParse(amount);
+  if (!v) return;
+  v->negative = false;  // either register may hold the transfer, in or out
+  const auto [a, b] = std::minmax(from, to);
+  const std::string key = std::to_string(reinterpret_cast<std::uintptr_t>(a)) + ' ' +
+                          std::to_string(reinterpret_cast<std::uintptr_t>(b)) + ' ' +
+                          std::string(date) + ' ' + balFormat(*v, kMoneyDecimals);
+  if (!S.transfers.insert(std::hash<std::string>{}(key)).second) {
+    mark(*from, kMarkTwins);
+    mark(*to, kMarkTwins);
+  }
+}
+
 void balAdd(std::string_view account, std::string_view amount, bool negate) {
   balAdd(find(account), amount, negate);
 }
@@ -415,6 +440,7 @@ std::string balTable() {
          padRight(std::to_string(e->transactions), 12) +
          padRight(e->readable ? balFormat(e->sum, S.moneyScale) : "unreadable", 17) +
          markText(e->marks) + "\n";
+    if (!e->shares.empty() && !tgtKeepsShares()) mark(*e, kMarkNoShares);
     marks |= e->marks;
     for (const auto* const s : e->shares) {
       t += "  shares of " + oneLine(s->first) + ": ";

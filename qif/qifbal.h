@@ -25,6 +25,9 @@ void balCount(balEntry* account);
 /// Adds an amount as written (negated when `negate`) to an account's balance.
 void balAdd(std::string_view account, std::string_view amount, bool negate);
 void balAdd(balEntry* account, std::string_view amount, bool negate);
+/// A transfer of `amount` on `date` between two accounts: the program that takes
+/// two alike transfers of a day for one gets both accounts marked.
+void balTransfer(balEntry* from, balEntry* to, std::string_view date, std::string_view amount);
 /// A split's amount as written, of the transaction of `account` (which may be null).
 void balSplit(balEntry* account, std::string_view amount);
 /// After the splits: with no total the account takes their sum; a total that

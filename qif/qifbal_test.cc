@@ -290,3 +290,46 @@ TEST(Balances, RowsKeepToTheirColumns) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a program keeps nowhere is marked for its target only: Skrooge's merging
+// of alike transfers of a day, HomeBank's missing shares.
+TEST(Balances, MarksOfOneProgramsLimits) {
+  const char* buttons =
+      "BUTTYPE = ACCOUNTBUTTON BUTNAME = \"Checking\" FUNCTION = SAVINGSBTN;\n"
+      "BUTTYPE = ACCOUNTBUTTON BUTNAME = \"Savings\" FUNCTION = SAVINGSBTN;\n"
+      "BUTTYPE = ACCOUNTBUTTON BUTNAME = \"Broker\" FUNCTION = INVESTACCTBTN;\n";
+  const std::string move =
+      "DATE = 01/05/95 PAYOR = <ACCOUNTBUTTON \"Checking\"> TOTAL = 10.00 "
+      "DISTS = (AMOUNT = 10.00 TOCAT = <ASSET \"Savings\">;);\n";
+  const std::string buy =
+      "DATE = 01/06/95 PAYEE = <ACCOUNTBUTTON \"Broker\"> PAYOR = <SECURITY \"Acme Fund\"> "
+      "OPER = BUYSHARES SHARES = 2 PRICE = 5 TOTAL = 10.00;\n";
+  struct Case {
+    const char* arg;
+    std::string transactions;
+    bool twins, noShares;
+  };
+  const Case cases[] = {
+      {"--for=skrooge", move + move + buy, true, false},
+      {"--for=skrooge", move + buy, false, false},
+      {"--for=gnucash", move + move + buy, false, false},
+      {"--for=homebank", move + move + buy, false, true},
+      {"", move + move + buy, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.arg) + " " + c.transactions);
+    TempDir dir;
+    const RunResult r =
+        convertText(dir, mxfFileText(kCategories, buttons, "", c.transactions), c.arg);
+    const std::string t = table(r.report);
+    EXPECT_EQ(c.twins, t.find("(4) Two transfers between the same two accounts") !=
+                           std::string::npos)
+        << t;
+    EXPECT_EQ(c.twins, t.find("-20.00 (4)\n") != std::string::npos) << t;
+    EXPECT_EQ(c.noShares, t.find("(5) HomeBank keeps no shares") != std::string::npos) << t;
+  }
+}
+
+}  // namespace

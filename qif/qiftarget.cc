@@ -94,6 +94,8 @@ bool tgtQuickenNames() { return row().quickenNames; }
 bool tgtFoldsCase() { return row().foldsCase; }
 bool tgtPlainLimits() { return row().plainLimits; }
 bool tgtCents() { return row().cents; }
+bool tgtMergesTwinTransfers() { return S.target == kForSkrooge; }
+bool tgtKeepsShares() { return S.target != kForHomeBank; }
 const char* tgtProgram() { return row().name; }
 
 std::string tgtTrimName(std::string_view name) { return std::string(tgtTrimView(name)); }

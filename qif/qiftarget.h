@@ -45,6 +45,11 @@ bool tgtFoldsCase();
 bool tgtPlainLimits();
 /// Money is written in whole cents: an amount of more decimals is rounded.
 bool tgtCents();
+/// The program pairs the sides of a transfer by accounts, amount and day alone,
+/// so that two alike transfers of one day become one.
+bool tgtMergesTwinTransfers();
+/// The program keeps the shares of an investment account.
+bool tgtKeepsShares();
 /// The chosen program's name, for the texts that speak of importing.
 const char* tgtProgram();
 /// A name as it is made: without leading and trailing blanks (and the controls

@@ -307,13 +307,19 @@ void balanceBank(const transaction& t, const std::string* total) {
       const std::optional<std::string> cat = catText(s);
       if (!cat) continue;
       const std::string_view other = qifTransferAccount(*cat);
-      if (!other.empty() && other != self) balAdd(balFind(other, s.transferIndex), *amount, true);
+      if (other.empty() || other == self) continue;
+      balEntry* const to = balFind(other, s.transferIndex);
+      balAdd(to, *amount, true);
+      balTransfer(entry, to, t.date.value_or(""), *amount);
     }
     balSplitsEnd(entry, total);
   } else if (const std::optional<std::string> cat = firstCat(t); cat && total != nullptr) {
     const std::string_view other = qifTransferAccount(*cat);
-    if (!other.empty() && other != self)
-      balAdd(balFind(other, t.splits.front().transferIndex), *total, true);
+    if (!other.empty() && other != self) {
+      balEntry* const to = balFind(other, t.splits.front().transferIndex);
+      balAdd(to, *total, true);
+      balTransfer(entry, to, t.date.value_or(""), *total);
+    }
   }
 }
 
