@@ -58,18 +58,12 @@ PROMPTS = {
 # every figure one cause puts out of reach.
 SKROOGE_TWINS = ("Skrooge merges two identical transfers of one day into one: it pairs the sides "
                  "of a transfer by the two accounts, the amount and the day alone")
+# A program's limits that the report marks at the account (target, mark) -> why.
+MARKED_LIMITS = {
+    ("skrooge", "4"): SKROOGE_TWINS,
+}
+
 EXPECTED_TO_DIFFER = {
-    ("skrooge", "g02", "Girokonto 0", "balance"): SKROOGE_TWINS,
-    ("skrooge", "g02", "Girokonto 01", "balance"): SKROOGE_TWINS,
-    ("skrooge", "g02", "Girokonto 02", "balance"): SKROOGE_TWINS,
-    ("skrooge", "g02", "Caisse 2", "balance"): SKROOGE_TWINS,
-    ("skrooge", "g02", "Crédit 3", "balance"): SKROOGE_TWINS,
-    ("skrooge", "g02", "Immobilière 4", "balance"): SKROOGE_TWINS,
-    ("skrooge", "g02", "Girokonto 7", "balance"): SKROOGE_TWINS,
-    ("skrooge", "g02", "Caisse 9", "balance"): SKROOGE_TWINS,
-    ("skrooge", "g02", "Crédit 10", "balance"): SKROOGE_TWINS,
-    ("skrooge", "g02", "Immobilière 11", "balance"): SKROOGE_TWINS,
-    ("skrooge", "g02", "Prêt 12", "balance"): SKROOGE_TWINS,
 }
 
 
@@ -135,12 +129,17 @@ def main():
             check(all(any(fnmatch.fnmatchcase(a, w) for w in PROMPTS.get(target, ("*",)))
                       for a in asked),
                   "%s: asks only what the README lists (asked: %s)" % (where, ", ".join(asked)))
+            marks = {row["name"]: row["mark"] for row in r["rows"]}
             for account, what, want, got in r["diffs"]:
                 text = "%s: %s %s: table %s, program %s" % (where, account, what, ra.money(want),
                                                             ra.money(got))
                 limit = next((why for (t, a, w), why in LIMITS.items()
                               if t == target and fnmatch.fnmatchcase(account, a)
                               and fnmatch.fnmatchcase(what, w)), None)
+                mark = marks.get(account.strip("'"), "")
+                if not limit and what == "balance" and (target, "4") in MARKED_LIMITS and \
+                        "4" in mark.strip("()").split(","):
+                    limit = MARKED_LIMITS[(target, "4")] + " (the report marks the account)"
                 known_key = next((k for k in EXPECTED_TO_DIFFER
                                   if k[:2] == (target, name) and k[3] != "not accepted"
                                   and fnmatch.fnmatchcase(account, k[2])
