@@ -23,6 +23,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,8 +33,6 @@
 #include "mxf/parse.h"
 #include "platform/convwin.h"
 #include "record/record.h"
-#include "tests/silent_view.h"
-#include "tests/testutil.h"
 
 namespace {
 
@@ -43,10 +42,33 @@ long long fileMiB() {
   return mb > 0 ? mb : 20;
 }
 
-TempDir& scratch() {
-  static TempDir dir;
+// The benchmark's files, in a folder of its own under TMPDIR, removed at exit.
+class ScratchDir {
+ public:
+  ScratchDir() {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base != nullptr && *base ? base : "/tmp") + "/twbenchXXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    path_ = pattern;
+  }
+  ~ScratchDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+ScratchDir& scratch() {
+  static ScratchDir dir;
   return dir;
 }
+
+bool fileExists(const std::string& path) { return std::filesystem::exists(path); }
 
 // One file shape: the generator's arguments beyond seed and size.
 struct Shape {

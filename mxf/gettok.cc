@@ -128,7 +128,9 @@ bool tokEndDate(inToken& t, int c) {
   return true;
 }
 
-constexpr Action A = tokAppend, E = tokReject, S = tokSkip, P = tokPunct, W = tokEndWord,
+// One letter an action, so that a row of the table reads at a glance (K: skip;
+// S names every module's state).
+constexpr Action A = tokAppend, E = tokReject, K = tokSkip, P = tokPunct, W = tokEndWord,
                  B = tokLineBreak, Q = tokEndString, N = tokEndInteger, D = tokEndDecimal,
                  T = tokEndDate;
 
@@ -166,7 +168,7 @@ constexpr signed char kNext[kStateCount][kClassCount] = {
 
 constexpr Action kAction[kStateCount][kClassCount] = {
     //       dg lt /  bl pu `  "  .  eo ot ;
-    /* 0 */ {A, A, E, S, P, E, S, E, S, E, P},
+    /* 0 */ {A, A, E, K, P, E, K, E, K, E, P},
     /* 1 */ {A, A, E, W, W, E, E, E, W, E, W},
     /* 2 */ {A, A, A, A, A, A, A, A, Q, A, A},
     /* 3 */ {A, A, A, A, A, A, A, A, B, A, A},
@@ -175,7 +177,7 @@ constexpr Action kAction[kStateCount][kClassCount] = {
     /* 6 */ {A, E, E, N, N, E, E, A, N, E, N},
     /* 7 */ {A, E, E, D, D, E, E, E, D, E, D},
     /* 8 */ {A, E, A, T, T, E, E, E, T, E, T},
-    /* 9 */ {S, S, S, S, S, S, S, S, S, S, S},
+    /* 9 */ {K, K, K, K, K, K, K, K, K, K, K},
 };
 // clang-format on
 
@@ -196,7 +198,7 @@ constexpr RunTable makeRuns() {
       const int cls = kClasses[c];
       if (kNext[s][cls] != s) continue;
       const RunKind k = kAction[s][cls] == A   ? kAppendRun
-                        : kAction[s][cls] == S ? kSkipRun
+                        : kAction[s][cls] == K ? kSkipRun
                                                : kNoRun;
       if (k == kNoRun) continue;
       if (r.kind[s] != kNoRun && r.kind[s] != k) r.oneKindEach = false;
@@ -516,7 +518,7 @@ void tokGet(inToken& t) {
         ++i;
         continue;
       }
-      if (act == S) {
+      if (act == K) {
         mark = ++i;
         continue;
       }

@@ -71,3 +71,13 @@ extern ConvWindow* convWin;
 
 /// The row label of a section 1 to 5 ("Options:" ...), empty otherwise.
 const char* statRowLabel(int section);
+
+/// A view for harnesses that run conversions unattended (the fuzzer, the
+/// benchmark): every box is answered at once (No to a question, OK to the rest)
+/// and nothing is shown.
+class SilentView : public ConvWindow {
+ public:
+  int MBox(const std::string&, const std::string&, unsigned style) override {
+    return (style & kMbTypeMask) == kMbYesNo ? kIdNo : kIdOk;
+  }
+};

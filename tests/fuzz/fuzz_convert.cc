@@ -17,7 +17,6 @@
 #include "platform/files.h"
 #include "platform/process.h"
 #include "report/merr.h"
-#include "tests/silent_view.h"
 #include "tests/tokdiff.h"
 
 namespace {
