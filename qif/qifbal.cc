@@ -434,13 +434,13 @@ std::string balTable() {
       "Account          Type   Transactions          Balance\n";
   unsigned marks = 0;
   for (const auto& e : S.accounts) {
+    if (!e->shares.empty() && !tgtKeepsShares()) mark(*e, kMarkNoShares);
     std::string name = oneLine(e->name);
     if (name.size() >= kNameColumn) t += name + "\n", name.clear();
     t += pad(name, kNameColumn, false) + pad(actTypeStr(e->type), 7, false) +
          padRight(std::to_string(e->transactions), 12) +
          padRight(e->readable ? balFormat(e->sum, S.moneyScale) : "unreadable", 17) +
          markText(e->marks) + "\n";
-    if (!e->shares.empty() && !tgtKeepsShares()) mark(*e, kMarkNoShares);
     marks |= e->marks;
     for (const auto* const s : e->shares) {
       t += "  shares of " + oneLine(s->first) + ": ";

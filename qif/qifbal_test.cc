@@ -329,6 +329,9 @@ TEST(Balances, MarksOfOneProgramsLimits) {
         << t;
     EXPECT_EQ(c.twins, t.find("-20.00 (4)\n") != std::string::npos) << t;
     EXPECT_EQ(c.noShares, t.find("(5) HomeBank keeps no shares") != std::string::npos) << t;
+    EXPECT_EQ(c.noShares, t.find("Broker           Invst             1") != std::string::npos &&
+                              t.find(" (5)\n  shares of Acme Fund: 2") != std::string::npos)
+        << t;
   }
 }
 
