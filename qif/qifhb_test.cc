@@ -36,6 +36,7 @@ std::string balances(const std::string& report) {
     std::istringstream words(line);
     std::vector<std::string> w;
     for (std::string word; words >> word;) w.push_back(word);
+    if (!w.empty() && w.back().front() == '(') w.pop_back();  // a mark after the figure
     if (w.size() < 4) continue;
     if (w[0] == "shares")
       out += " " + w[2] + w.back();
