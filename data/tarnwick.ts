@@ -2,6 +2,81 @@
 <!DOCTYPE TS>
 <TS version="2.1">
 <context>
+    <name>Conversion</name>
+    <message>
+        <source>Tarnwick</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Conversion Finished</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Conversion completed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Would you like to review the report file?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unable to open report file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Too many conversion errors.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Out of Memory</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Can&apos;t open file. Too many files open? Close an application and try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Can&apos;t read from file. The disk or the file may be damaged.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Can&apos;t write to file. Possibly out of disk space.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Syntax error. File corrupted or not in MXF format.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No Options section. File corrupted or not in MXF format.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No Categories or Classes in file. Please re-export.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No Accounts List in file. Please re-export.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No Securities section in file. Please re-export.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No Transactions in file. Please re-export.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Output file names must differ from the MXF file and from each other.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Import</name>
     <message>
         <source>In Quicken: File → Import, then choose the QIF file</source>

@@ -1,5 +1,7 @@
 #include "app/dialog/tmxfconv.h"
 
+#include "app/dialog/coretexts.h"
+
 #include <sys/stat.h>
 
 #include <QApplication>
@@ -692,8 +694,8 @@ int TMXFConv::MBox(const std::string& text, const std::string& caption, unsigned
     return answer == kIdOpenReport ? kIdOk : answer;
   }
   QMessageBox box(this);
-  box.setWindowTitle(qs(caption));
-  box.setText(qs(text));
+  box.setWindowTitle(trCore(caption));
+  box.setText(trCore(text));
   switch (style & kMbIconMask) {
     case kMbIconStop:
       box.setIcon(QMessageBox::Critical);
