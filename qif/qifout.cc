@@ -56,7 +56,6 @@ struct OutState {
   qfileref acntRef;
   std::vector<std::unique_ptr<qfileref>> acntRefLst;  // order of first use
   TextMap<qfileref*> byName;                          // the registers by account
-  std::vector<qfileref*> byAccount;                   // by the index of qifOutGetRegister
   qfileref* curRef = nullptr;                         // the register handed out last
   std::size_t stagedTotal = 0;  // the memory the staged lines take, with their spare room
   std::string spillName;
@@ -200,23 +199,19 @@ QifBlock qifOutGetFP(int kind, std::string_view name, std::string_view type) {
   }
 }
 
-// A register's name never changes, so the one found for an index stays valid
-// for as long as its name matches.
+// A register's name never changes, so the one an account carries stays valid
+// for as long as its name matches; the account entry is at hand already, as the
+// transaction found its account through it.
 QifBlock qifOutGetRegister(int account, std::string_view name, std::string_view type) {
   if (isRegister(S.curRef) && S.curRef->name == name) return QifBlock{S.curRef};
-  const auto at = static_cast<std::size_t>(account);
-  if (account >= 0 && at < S.byAccount.size() && S.byAccount[at] != nullptr &&
-      S.byAccount[at]->name == name)
-    return switchTo(*S.byAccount[at]);
+  if (qfileref* const carried = qAcntRegister(account); carried != nullptr && carried->name == name)
+    return switchTo(*carried);
   QifBlock block;
   if (const auto it = S.byName.find(name); it != S.byName.end())
     block = switchTo(*it->second);
   else
     block = newRegister(name, type);
-  if (account >= 0) {
-    if (at >= S.byAccount.size()) S.byAccount.resize(at + 1);
-    S.byAccount[at] = S.curRef;
-  }
+  qAcntSetRegister(account, S.curRef);
   return block;
 }
 
@@ -265,7 +260,6 @@ void qifOutDone() {
   prcWrite(qif);
   S.acntRefLst.clear();
   S.byName.clear();
-  S.byAccount.clear();
   if (S.spillFP != nullptr) pfClose(S.spillFP);
   S.spillFP = nullptr;
   pfRemove(S.spillName);
