@@ -26,6 +26,7 @@ struct account {
   std::string limit;
   bool cut = false;         // BUTNAME was longer than kAcntFieldMax
   balEntry* bal = nullptr;  // its line of the balance table, from qAcntCompleteList on
+  qfileref* reg = nullptr;  // its register, from its first transaction on
 };
 
 struct adrsEntry {
@@ -230,6 +231,16 @@ AcntNameType qAcntGetNameType(std::string_view name) {
 balEntry* qAcntBal(int index) {
   const auto at = static_cast<std::size_t>(index);
   return index >= 0 && at < S.accounts.size() ? S.accounts[at].bal : nullptr;
+}
+
+qfileref* qAcntRegister(int index) {
+  const auto at = static_cast<std::size_t>(index);
+  return index >= 0 && at < S.accounts.size() ? S.accounts[at].reg : nullptr;
+}
+
+void qAcntSetRegister(int index, qfileref* reg) {
+  const auto at = static_cast<std::size_t>(index);
+  if (index >= 0 && at < S.accounts.size()) S.accounts[at].reg = reg;
 }
 
 const char* actTypeStr(int code) {

@@ -43,6 +43,12 @@ AcntNameType qAcntGetNameType(std::string_view name);
 /// The balance entry of the account at `index` of the list (null for -1, or
 /// before the list is written).
 balEntry* qAcntBal(int index);
+/// The register of the account at `index` of the list, once qifOutGetRegister
+/// gave it one; null for -1 or before. The register's handle stays valid until qifOutDone.
+struct qfileref;
+qfileref* qAcntRegister(int index);
+/// Gives the account at `index` its register (nothing for -1).
+void qAcntSetRegister(int index, qfileref* reg);
 /// The QIF type word of a type code 0 to 6.
 const char* actTypeStr(int code);
 /// Writes the account list.

@@ -18,7 +18,7 @@
 #include "qif/qifph.h"
 #include "qif/qifprice.h"
 #include "qif/qiftarget.h"
-#include "qif/texthash.h"
+#include "qif/slotindex.h"
 #include "report/merr.h"
 
 // A block of the QIF file. Its lines collect in memory; what passes the
@@ -55,8 +55,7 @@ struct OutState {
   qfileref catRef;
   qfileref acntRef;
   std::vector<std::unique_ptr<qfileref>> acntRefLst;  // order of first use
-  TextMap<qfileref*> byName;                          // the registers by account
-  std::vector<qfileref*> byAccount;                   // by the index of qifOutGetRegister
+  SlotIndex byName;                                   // places in acntRefLst, by account
   qfileref* curRef = nullptr;                         // the register handed out last
   std::size_t stagedTotal = 0;  // the memory the staged lines take, with their spare room
   std::string spillName;
@@ -126,7 +125,6 @@ QifBlock newRegister(std::string_view name, std::string_view type) {
   auto ref = std::make_unique<qfileref>();
   ref->name = name;
   qfileref* r = ref.get();
-  S.byName.emplace(ref->name, r);
   S.acntRefLst.push_back(std::move(ref));
   r->type = type;
   qifLine(r->header, "!Account");
@@ -200,23 +198,25 @@ QifBlock qifOutGetFP(int kind, std::string_view name, std::string_view type) {
   }
 }
 
-// A register's name never changes, so the one found for an index stays valid
-// for as long as its name matches.
+// A register's name never changes, so the one an account carries stays valid
+// for as long as its name matches; the account entry is at hand already, as the
+// transaction found its account through it.
 QifBlock qifOutGetRegister(int account, std::string_view name, std::string_view type) {
   if (isRegister(S.curRef) && S.curRef->name == name) return QifBlock{S.curRef};
-  const auto at = static_cast<std::size_t>(account);
-  if (account >= 0 && at < S.byAccount.size() && S.byAccount[at] != nullptr &&
-      S.byAccount[at]->name == name)
-    return switchTo(*S.byAccount[at]);
+  if (qfileref* const carried = qAcntRegister(account); carried != nullptr && carried->name == name)
+    return switchTo(*carried);
+  // Found or made room for in one probe: the first use of a name costs no more.
+  std::uint32_t& at = S.byName.slot(
+      textHash(name), [&](std::uint32_t i) { return S.acntRefLst[i]->name == name; });
   QifBlock block;
-  if (const auto it = S.byName.find(name); it != S.byName.end())
-    block = switchTo(*it->second);
-  else
+  if (at != kNoSlot) {
+    block = switchTo(*S.acntRefLst[at]);
+  } else {
+    at = static_cast<std::uint32_t>(S.acntRefLst.size());
+    S.byName.added();
     block = newRegister(name, type);
-  if (account >= 0) {
-    if (at >= S.byAccount.size()) S.byAccount.resize(at + 1);
-    S.byAccount[at] = S.curRef;
   }
+  qAcntSetRegister(account, S.curRef);
   return block;
 }
 
@@ -264,8 +264,7 @@ void qifOutDone() {
   }
   prcWrite(qif);
   S.acntRefLst.clear();
-  S.byName.clear();
-  S.byAccount.clear();
+  S.byName = {};
   if (S.spillFP != nullptr) pfClose(S.spillFP);
   S.spillFP = nullptr;
   pfRemove(S.spillName);
