@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "platform/text.h"
 #include "qif/qifline.h"
 #include "report/merr.h"
 
@@ -34,26 +35,6 @@ TargetState S;
 
 const TargetRow& row() { return kTargets[S.target]; }
 
-// Windows-1252 0x80 to 0x9F as the WHATWG Encoding Standard maps them.
-constexpr std::array<char16_t, 32> k1252High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-void putUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::string plural(long n, const char* one, const char* many) {
@@ -78,7 +59,7 @@ const char* tgtName(QifTarget target) { return kTargets[target].name; }
 void tgtBegin(QifTarget target) {
   S = {};
   S.target = target;
-  err.setProgram(row().name, row().utf8 ? tgtUtf8From1252 : nullptr);
+  err.setProgram(row().name, row().utf8 ? txtUtf8From1252 : nullptr);
 }
 
 QifTarget tgtCurrent() { return S.target; }
@@ -127,24 +108,9 @@ std::string tgtNameKey(std::string_view name) {
 
 void tgtCount(TargetCount what) { ++S.counts[what]; }
 
-std::string tgtUtf8From1252(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (const char ch : text) {
-    const auto b = static_cast<unsigned char>(ch);
-    if (b < 0x80)
-      out += ch;
-    else if (b < 0xA0)
-      putUtf8(out, k1252High[b - 0x80]);
-    else
-      putUtf8(out, b);  // 0xA0 to 0xFF are the Latin-1 code points
-  }
-  return out;
-}
-
 std::string tgtText(std::string_view text) {
   if (!tgtUtf8()) return std::string(text);
-  return tgtUtf8From1252(text);
+  return txtUtf8From1252(text);
 }
 
 std::string tgtFullYear(std::string_view date, int century) {
