@@ -35,6 +35,38 @@ TargetState S;
 
 const TargetRow& row() { return kTargets[S.target]; }
 
+// The comment's notes on what was written differently, in the order they are listed: "BEFORE
+// N ONE|MANY AFTER" for each count above zero.
+struct CommentRow {
+  TargetCount what;
+  const char* before;
+  const char* one;
+  const char* many;
+  const char* after;
+};
+constexpr CommentRow kCommentRows[] = {
+    {kCntXAction, "", "investment transfer written as an X action",
+     "investment transfers written as X actions", ""},
+    {kCntCleared, "", "cleared investment record", "cleared investment records", " marked CX"},
+    {kCntTransferClass, "", "class", "classes", " left off transfer lines"},
+    {kCntCashFlow, "", "investment record", "investment records",
+     " written as cash (HomeBank keeps no shares: the memos name them)"},
+    {kCntSplitTransfer, "", "split transfer written as a transaction of its own",
+     "split transfers written as transactions of their own", ""},
+    {kCntSplitParts, "", "record", "records", " more for transactions of over 60 splits"},
+    {kCntClassMemo, "", "class", "classes", " moved into the memo"},
+    {kCntSecurity, "a security list of ", "security", "securities", ""},
+    {kCntCashRecord, "", "investment cash record", "investment cash records",
+     " written in the register of the investment's cash account"},
+    {kCntSignedForm, "", "investment record", "investment records",
+     " written with the direction in the signs of the amounts"},
+    {kCntOpenDate, "", "account", "accounts", " opened on the earliest date of the file"},
+    {kCntRepeated, "", "repeated transaction", "repeated transactions", " numbered in the memo"},
+    {kCntCents, "", "amount", "amounts", " rounded to the cent"},
+    {kCntPrice, "a price list of ", "price", "prices", ""},
+    {kCntOpening, "", "opening record", "opening records", " for accounts without transactions"},
+};
+
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::string plural(long n, const char* one, const char* many) {
@@ -134,48 +166,8 @@ std::string tgtComment() {
     sep = "; ";
   };
   if (r.utf8) add("text in UTF-8");
-  if (S.counts[kCntXAction] > 0)
-    add(plural(S.counts[kCntXAction], "investment transfer written as an X action",
-               "investment transfers written as X actions"));
-  if (S.counts[kCntCleared] > 0)
-    add(plural(S.counts[kCntCleared], "cleared investment record", "cleared investment records") +
-        " marked CX");
-  if (S.counts[kCntTransferClass] > 0)
-    add(plural(S.counts[kCntTransferClass], "class", "classes") + " left off transfer lines");
-  if (S.counts[kCntCashFlow] > 0)
-    add(plural(S.counts[kCntCashFlow], "investment record", "investment records") +
-        " written as cash (HomeBank keeps no shares: the memos name them)");
-  if (S.counts[kCntSplitTransfer] > 0)
-    add(S.counts[kCntSplitTransfer] == 1
-            ? std::string("1 split transfer written as a transaction of its own")
-            : plural(S.counts[kCntSplitTransfer], "split transfer", "split transfers") +
-                  " written as transactions of their own");
-  if (S.counts[kCntSplitParts] > 0)
-    add(plural(S.counts[kCntSplitParts], "record", "records") +
-        " more for transactions of over 60 splits");
-  if (S.counts[kCntClassMemo] > 0)
-    add(plural(S.counts[kCntClassMemo], "class", "classes") + " moved into the memo");
-  if (S.counts[kCntSecurity] > 0)
-    add("a security list of " + plural(S.counts[kCntSecurity], "security", "securities"));
-  if (S.counts[kCntCashRecord] > 0)
-    add(plural(S.counts[kCntCashRecord], "investment cash record", "investment cash records") +
-        " written in the register of the investment's cash account");
-  if (S.counts[kCntSignedForm] > 0)
-    add(plural(S.counts[kCntSignedForm], "investment record", "investment records") +
-        " written with the direction in the signs of the amounts");
-  if (S.counts[kCntOpenDate] > 0)
-    add(plural(S.counts[kCntOpenDate], "account", "accounts") +
-        " opened on the earliest date of the file");
-  if (S.counts[kCntRepeated] > 0)
-    add(plural(S.counts[kCntRepeated], "repeated transaction", "repeated transactions") +
-        " numbered in the memo");
-  if (S.counts[kCntCents] > 0)
-    add(plural(S.counts[kCntCents], "amount", "amounts") + " rounded to the cent");
-  if (S.counts[kCntPrice] > 0)
-    add("a price list of " + plural(S.counts[kCntPrice], "price", "prices"));
-  if (S.counts[kCntOpening] > 0)
-    add(plural(S.counts[kCntOpening], "opening record", "opening records") +
-        " for accounts without transactions");
+  for (const CommentRow& c : kCommentRows)
+    if (S.counts[c.what] > 0) add(c.before + plural(S.counts[c.what], c.one, c.many) + c.after);
   if (r.fourDigitYears) add("years with four digits");
   return text + ".\n\n";
 }
