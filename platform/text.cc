@@ -18,6 +18,13 @@ char32_t txtFrom1252(unsigned char b) {
   return b >= 0x80 && b < 0xA0 ? char32_t{k1252High[b - 0x80]} : char32_t{b};
 }
 
+unsigned char txtTo1252(char32_t cp) {
+  if (cp >= 0xA0 && cp <= 0xFF) return static_cast<unsigned char>(cp);
+  for (std::size_t i = 0; i < k1252High.size(); ++i)
+    if (k1252High[i] == cp) return static_cast<unsigned char>(0x80 + i);
+  return 0;
+}
+
 void txtAppendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);

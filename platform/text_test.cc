@@ -28,6 +28,16 @@ TEST(Text, Windows1252ToUtf8) {
   }
 }
 
+TEST(Text, BackToWindows1252) {
+  for (int b = 0x80; b <= 0xFF; ++b) {
+    SCOPED_TRACE(b);
+    EXPECT_EQ(b, txtTo1252(txtFrom1252(static_cast<unsigned char>(b))));
+  }
+  // Beyond the code page: a code point above Latin-1 that no byte holds.
+  EXPECT_EQ(0, txtTo1252(U'\u263A'));
+  EXPECT_EQ(0, txtTo1252(U'\U0001F600'));
+}
+
 TEST(Text, Utf8OfEachLength) {
   std::string out;
   for (const char32_t cp : {char32_t{0x41}, char32_t{0xE9}, char32_t{0x20AC}, char32_t{0x1F600}})
