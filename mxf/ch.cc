@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/text.h"
 #include "report/merr.h"
 
 namespace {
@@ -61,19 +62,9 @@ ChState S;
 
 bool givenLeft() { return S.givenPos < S.given.size(); }
 
-// Windows-1252 0x80 to 0x9F as the WHATWG Encoding Standard maps them (the
-// five bytes the code page leaves unassigned stand for themselves).
-constexpr std::array<char16_t, 32> k1252High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
 // The Windows-1252 byte of a character above 0x7F, or '?' when it has none.
 unsigned char to1252(char32_t c) {
-  if (c >= 0xA0 && c <= 0xFF) return static_cast<unsigned char>(c);
-  for (std::size_t i = 0; i < k1252High.size(); ++i)
-    if (k1252High[i] == c) return static_cast<unsigned char>(0x80 + i);
+  if (const unsigned char b = txtTo1252(c); b != 0) return b;
   S.replaced = true;
   return '?';
 }

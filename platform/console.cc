@@ -7,18 +7,14 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/text.h"
+
 namespace {
 constexpr const char* kProgramName = "tarnwick-convert";
 // At most ten drawings a second.
 constexpr auto kRedraw = std::chrono::milliseconds(100);
 // Removes the rest of the terminal's line.
 constexpr const char* kClearToEnd = "\033[K";
-
-// Windows-1252 0x80 to 0x9F; 0 where the code page has no character.
-constexpr char32_t kCp1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 // The code points of a text that is valid UTF-8; false when it is not.
 bool decodeUtf8(std::string_view text, std::vector<char32_t>& out) {
@@ -43,28 +39,10 @@ bool decodeUtf8(std::string_view text, std::vector<char32_t>& out) {
 
 bool isControl(char32_t cp) { return (cp < 0x20 && cp != '\n') || (cp >= 0x7F && cp <= 0x9F); }
 
-void appendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 // One character in another character set, '?' when it has none.
 std::string encodeIn(iconv_t cd, char32_t cp) {
   std::string utf8;
-  appendUtf8(utf8, cp);
+  txtAppendUtf8(utf8, cp);
   char out[16];
   char* in = utf8.data();
   std::size_t inLeft = utf8.size(), outLeft = sizeof out;
@@ -90,10 +68,7 @@ std::string conSafe(std::string_view text, const std::string& codeset) {
   if (!decodeUtf8(text, cps)) {
     cps.clear();
     for (const char c : text) {
-      const auto b = static_cast<unsigned char>(c);
-      cps.push_back(b >= 0x80 && b <= 0x9F
-                        ? (kCp1252High[b - 0x80] != 0 ? kCp1252High[b - 0x80] : char32_t{b})
-                        : char32_t{b});
+      cps.push_back(txtFrom1252(static_cast<unsigned char>(c)));
     }
   }
   const bool utf8 = codeset == "UTF-8";
@@ -104,7 +79,7 @@ std::string conSafe(std::string_view text, const std::string& codeset) {
     if (isControl(cp)) {
       out += '?';
     } else if (cp < 0x80 || utf8) {
-      appendUtf8(out, cp);
+      txtAppendUtf8(out, cp);
     } else {
       if (cd == reinterpret_cast<iconv_t>(-1))
         cd = iconv_open((codeset + "//TRANSLIT").c_str(), "UTF-8");

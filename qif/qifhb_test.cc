@@ -19,11 +19,8 @@ const char* kButtons =
 
 // The records of the first register, without its header.
 std::string firstRegister(const std::string& qif) {
-  const auto list = qif.find("!Clear:AutoSwitch\n");
-  const auto type = qif.find("!Type:", list);
-  if (type == std::string::npos) return "";
-  const auto body = qif.find('\n', type) + 1;
-  return qif.substr(body, qif.find("!Account", body) - body);
+  const std::string regs = qifRegisters(qif);
+  return regs.substr(0, regs.find("!Account"));
 }
 
 // "Checking=-25.00 Savings=10.00 ...": each account of the table with its

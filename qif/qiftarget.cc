@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "platform/text.h"
 #include "qif/qifline.h"
 #include "report/merr.h"
 
@@ -34,25 +35,37 @@ TargetState S;
 
 const TargetRow& row() { return kTargets[S.target]; }
 
-// Windows-1252 0x80 to 0x9F as the WHATWG Encoding Standard maps them.
-constexpr std::array<char16_t, 32> k1252High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+// The comment's notes on what was written differently, in the order they are listed: "BEFORE
+// N ONE|MANY AFTER" for each count above zero.
+struct CommentRow {
+  TargetCount what;
+  const char* before;
+  const char* one;
+  const char* many;
+  const char* after;
 };
-
-void putUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
+constexpr CommentRow kCommentRows[] = {
+    {kCntXAction, "", "investment transfer written as an X action",
+     "investment transfers written as X actions", ""},
+    {kCntCleared, "", "cleared investment record", "cleared investment records", " marked CX"},
+    {kCntTransferClass, "", "class", "classes", " left off transfer lines"},
+    {kCntCashFlow, "", "investment record", "investment records",
+     " written as cash (HomeBank keeps no shares: the memos name them)"},
+    {kCntSplitTransfer, "", "split transfer written as a transaction of its own",
+     "split transfers written as transactions of their own", ""},
+    {kCntSplitParts, "", "record", "records", " more for transactions of over 60 splits"},
+    {kCntClassMemo, "", "class", "classes", " moved into the memo"},
+    {kCntSecurity, "a security list of ", "security", "securities", ""},
+    {kCntCashRecord, "", "investment cash record", "investment cash records",
+     " written in the register of the investment's cash account"},
+    {kCntSignedForm, "", "investment record", "investment records",
+     " written with the direction in the signs of the amounts"},
+    {kCntOpenDate, "", "account", "accounts", " opened on the earliest date of the file"},
+    {kCntRepeated, "", "repeated transaction", "repeated transactions", " numbered in the memo"},
+    {kCntCents, "", "amount", "amounts", " rounded to the cent"},
+    {kCntPrice, "a price list of ", "price", "prices", ""},
+    {kCntOpening, "", "opening record", "opening records", " for accounts without transactions"},
+};
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -78,7 +91,7 @@ const char* tgtName(QifTarget target) { return kTargets[target].name; }
 void tgtBegin(QifTarget target) {
   S = {};
   S.target = target;
-  err.setProgram(row().name, row().utf8 ? tgtUtf8From1252 : nullptr);
+  err.setProgram(row().name, row().utf8 ? txtUtf8From1252 : nullptr);
 }
 
 QifTarget tgtCurrent() { return S.target; }
@@ -127,24 +140,9 @@ std::string tgtNameKey(std::string_view name) {
 
 void tgtCount(TargetCount what) { ++S.counts[what]; }
 
-std::string tgtUtf8From1252(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (const char ch : text) {
-    const auto b = static_cast<unsigned char>(ch);
-    if (b < 0x80)
-      out += ch;
-    else if (b < 0xA0)
-      putUtf8(out, k1252High[b - 0x80]);
-    else
-      putUtf8(out, b);  // 0xA0 to 0xFF are the Latin-1 code points
-  }
-  return out;
-}
-
 std::string tgtText(std::string_view text) {
   if (!tgtUtf8()) return std::string(text);
-  return tgtUtf8From1252(text);
+  return txtUtf8From1252(text);
 }
 
 std::string tgtFullYear(std::string_view date, int century) {
@@ -168,48 +166,8 @@ std::string tgtComment() {
     sep = "; ";
   };
   if (r.utf8) add("text in UTF-8");
-  if (S.counts[kCntXAction] > 0)
-    add(plural(S.counts[kCntXAction], "investment transfer written as an X action",
-               "investment transfers written as X actions"));
-  if (S.counts[kCntCleared] > 0)
-    add(plural(S.counts[kCntCleared], "cleared investment record", "cleared investment records") +
-        " marked CX");
-  if (S.counts[kCntTransferClass] > 0)
-    add(plural(S.counts[kCntTransferClass], "class", "classes") + " left off transfer lines");
-  if (S.counts[kCntCashFlow] > 0)
-    add(plural(S.counts[kCntCashFlow], "investment record", "investment records") +
-        " written as cash (HomeBank keeps no shares: the memos name them)");
-  if (S.counts[kCntSplitTransfer] > 0)
-    add(S.counts[kCntSplitTransfer] == 1
-            ? std::string("1 split transfer written as a transaction of its own")
-            : plural(S.counts[kCntSplitTransfer], "split transfer", "split transfers") +
-                  " written as transactions of their own");
-  if (S.counts[kCntSplitParts] > 0)
-    add(plural(S.counts[kCntSplitParts], "record", "records") +
-        " more for transactions of over 60 splits");
-  if (S.counts[kCntClassMemo] > 0)
-    add(plural(S.counts[kCntClassMemo], "class", "classes") + " moved into the memo");
-  if (S.counts[kCntSecurity] > 0)
-    add("a security list of " + plural(S.counts[kCntSecurity], "security", "securities"));
-  if (S.counts[kCntCashRecord] > 0)
-    add(plural(S.counts[kCntCashRecord], "investment cash record", "investment cash records") +
-        " written in the register of the investment's cash account");
-  if (S.counts[kCntSignedForm] > 0)
-    add(plural(S.counts[kCntSignedForm], "investment record", "investment records") +
-        " written with the direction in the signs of the amounts");
-  if (S.counts[kCntOpenDate] > 0)
-    add(plural(S.counts[kCntOpenDate], "account", "accounts") +
-        " opened on the earliest date of the file");
-  if (S.counts[kCntRepeated] > 0)
-    add(plural(S.counts[kCntRepeated], "repeated transaction", "repeated transactions") +
-        " numbered in the memo");
-  if (S.counts[kCntCents] > 0)
-    add(plural(S.counts[kCntCents], "amount", "amounts") + " rounded to the cent");
-  if (S.counts[kCntPrice] > 0)
-    add("a price list of " + plural(S.counts[kCntPrice], "price", "prices"));
-  if (S.counts[kCntOpening] > 0)
-    add(plural(S.counts[kCntOpening], "opening record", "opening records") +
-        " for accounts without transactions");
+  for (const CommentRow& c : kCommentRows)
+    if (S.counts[c.what] > 0) add(c.before + plural(S.counts[c.what], c.one, c.many) + c.after);
   if (r.fourDigitYears) add("years with four digits");
   return text + ".\n\n";
 }

@@ -87,9 +87,6 @@ void tgtCount(TargetCount what);
 
 /// The text as the current target writes it: Windows-1252 bytes become UTF-8.
 std::string tgtText(std::string_view text);
-/// Windows-1252 to UTF-8; the five bytes the code page leaves unassigned map
-/// to the C1 controls of the same number.
-std::string tgtUtf8From1252(std::string_view text);
 /// A QIF date mm/dd/yy with its year in four digits: `century` as exported
 /// (19, 20), or 0 when the export wrote two digits (then 19yy from 50 on,
 /// else 20yy). Any other text is returned as it stands.

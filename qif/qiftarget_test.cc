@@ -6,30 +6,6 @@
 
 namespace {
 
-TEST(Targets, Windows1252ToUtf8) {
-  struct Case {
-    std::string in, out;
-  };
-  const Case cases[] = {
-      {"plain ASCII ~", "plain ASCII ~"},
-      {"Caf\xE9", "Caf\xC3\xA9"},
-      {"M\xFCller \xA3",
-       "M\xC3\xBC"
-       "ller \xC2\xA3"},
-      {"\x80", "\xE2\x82\xAC"},  // euro sign
-      {"\x85\x99\x9F", "\xE2\x80\xA6\xE2\x84\xA2\xC5\xB8"},
-      {"\x8A\x9E", "\xC5\xA0\xC5\xBE"},
-      // The five bytes the code page leaves unassigned: the C1 controls.
-      {"\x81\x8D\x8F\x90\x9D", "\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D"},
-      {"\xA0\xFF", "\xC2\xA0\xC3\xBF"},
-      {"", ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.in);
-    EXPECT_EQ(c.out, tgtUtf8From1252(c.in));
-  }
-}
-
 TEST(Targets, FourDigitYears) {
   struct Case {
     const char* date;

@@ -16,14 +16,6 @@ const char* kButtons =
     "BUTTYPE = ACCOUNTBUTTON BUTNAME = \"Broker\" FUNCTION = INVESTACCTBTN;\n"
     "BUTTYPE = PAYEEBUTTON BUTNAME = \"Ann\" ADDRESS = \"1 Main St\";\n";
 
-// The registers of a QIF file, without the first register's header.
-std::string registers(const std::string& qif) {
-  const auto list = qif.find("!Clear:AutoSwitch\n");
-  const auto type = qif.find("!Type:", list);
-  if (type == std::string::npos) return "";
-  return qif.substr(qif.find('\n', type) + 1);
-}
-
 // The report's entries without the rename of the built-in category.
 std::string entries(const std::string& report) {
   std::string e = reportEntries(report);
@@ -47,7 +39,7 @@ void check(const Case& c) {
   SCOPED_TRACE(c.records);
   TempDir dir;
   const RunResult r = convertText(dir, mxfFileText(kCategories, kButtons, "", c.records));
-  EXPECT_EQ(c.reg, registers(r.qif));
+  EXPECT_EQ(c.reg, qifRegisters(r.qif));
   EXPECT_EQ(c.entries, entries(r.report));
 }
 
@@ -286,7 +278,7 @@ TEST(Splits, TheLastAttributeOfEachKindStands) {
                              "TOCAT = <EXPENSE \"Fun\"> AMOUNT = \"x\" DMEMO = 7 CLASS = \"B\" "
                              "CLASS = 9 AMOUNT = 2 DMEMO = \"b\";AMOUNT = 1 CLASS = \"C\" "
                              "CLASS = \"A\";);\n"));
-  EXPECT_EQ("D01/02/95\nT-3\nLFun/B\nSFun/B\nEb\n$-2\nS/A\n$-1\n^\n", registers(r.qif));
+  EXPECT_EQ("D01/02/95\nT-3\nLFun/B\nSFun/B\nEb\n$-2\nS/A\n$-1\n^\n", qifRegisters(r.qif));
   EXPECT_EQ(0u, r.qif.find("!Type:Class\nNA\n^\nNB\n^\nNC\n^\n!Type:Cat\n"));
   EXPECT_EQ("", entries(r.report));
 }

@@ -20,26 +20,7 @@ import sys
 import tempfile
 
 SKIP = 77
-failures = []
 PRICE = re.compile(r'^"(.*)",(-?\d+(?:\.\d+)?),"(\d\d)/(\d\d)/(\d{4})"$')
-
-
-def check(ok, what):
-    print(("ok    " if ok else "FAIL  ") + what)
-    if not ok:
-        failures.append(what)
-
-
-def convert(prog, mxf, target, work):
-    folder = os.path.join(work, target)
-    os.makedirs(folder)
-    shutil.copy(mxf, folder)
-    name = os.path.basename(mxf)
-    out = subprocess.run([prog, "-I" + name, "--for=" + target], cwd=folder,
-                         capture_output=True, timeout=120)
-    if out.returncode != 0:
-        sys.exit("tarnwick-convert %s failed: %s" % (target, out.stderr.decode(errors="replace")))
-    return os.path.join(folder, os.path.splitext(name)[0] + ".qif")
 
 
 def price_list(qif):
@@ -84,18 +65,18 @@ def main():
         sys.exit(__doc__)
     prog, source = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     readers = sys.argv[3] if len(sys.argv) > 3 else os.path.join(source, "..", "shared", "readers")
-    if not os.path.exists(os.path.join(readers, "check_qif.py")):
-        print("SKIPPED: no QIF reader harness at %s: the price checks did not run"
-              % os.path.abspath(readers))
+    sys.path.insert(0, os.path.join(source, "tools"))
+    import readers_all as ra  # noqa: E402
+    rd = ra.open_harness(readers, "price checks")
+    if rd is None:
         return SKIP
-    sys.path.insert(0, readers)
-    import readers as rd  # noqa: E402  (the harness's own module)
     programs = [p for p, have in (("skrooge", rd.have_skrooge()),
                                   ("kmymoney", shutil.which("kmymoney") is not None)) if have]
     if not programs:
         print("SKIPPED: neither Skrooge nor KMyMoney is installed: the price checks did not run")
         return SKIP
 
+    check = ra.Checks()
     work = tempfile.mkdtemp(prefix="tarnwick-prices-")
     os.environ["TMPDIR"] = work
     try:
@@ -106,7 +87,8 @@ def main():
                         generated], check=True, timeout=60)
         exports.append((generated, 48))
         for (mxf, count), program in [(e, p) for e in exports for p in programs]:
-            qif = convert(prog, mxf, program, os.path.join(work, os.path.basename(mxf) + ".out"))
+            qif, _ = ra.convert(prog, mxf, program,
+                                os.path.join(work, os.path.basename(mxf) + ".out", program))
             listed = price_list(qif)
             what = "%s, %s" % (program, os.path.basename(mxf))
             check(len(listed) == count, "%s: the price list holds the %d exported prices (%d)"
@@ -124,8 +106,7 @@ def main():
                   % (what, strays))
     finally:
         shutil.rmtree(work, ignore_errors=True)
-    print("%d failed" % len(failures) if failures else "all passed")
-    return 1 if failures else 0
+    return check.result()
 
 
 if __name__ == "__main__":

@@ -72,14 +72,11 @@ def main():
         sys.exit(__doc__)
     prog, gen, source = (os.path.abspath(a) for a in sys.argv[1:4])
     readers = sys.argv[4] if len(sys.argv) > 4 else os.path.join(source, "..", "shared", "readers")
-    if not os.path.exists(os.path.join(readers, "check_qif.py")):
-        print("SKIPPED: no QIF reader harness at %s: the real-reader checks did not run"
-              % os.path.abspath(readers))
-        return SKIP
-    sys.path.insert(0, readers)
     sys.path.insert(0, os.path.join(source, "tools"))
-    import readers as rd  # noqa: E402  (the harness's own module)
     import readers_all as ra  # noqa: E402
+    rd = ra.open_harness(readers, "real-reader checks")
+    if rd is None:
+        return SKIP
 
     have = {"gnucash": rd.have_gnucash(), "skrooge": rd.have_skrooge(),
             "homebank": rd.have_homebank(), "kmymoney": rd.have_kmymoney()}
@@ -91,12 +88,7 @@ def main():
     if not targets:
         return SKIP
 
-    failures = []
-
-    def check(ok, what):
-        print(("ok    " if ok else "FAIL  ") + what)
-        if not ok:
-            failures.append(what)
+    check = ra.Checks()
 
     work = tempfile.mkdtemp(prefix="tarnwick-readers-")
     os.environ["TMPDIR"] = work
@@ -179,8 +171,7 @@ def main():
                           % (reader, ", ".join(names), target, ", ".join(kept)))
     finally:
         shutil.rmtree(work, ignore_errors=True)
-    print("%d failed" % len(failures) if failures else "all passed")
-    return 1 if failures else 0
+    return check.result()
 
 
 if __name__ == "__main__":

@@ -165,6 +165,13 @@ std::string mxfFileText(const std::string& categories, const std::string& button
          mxfLines(securities) + "[TRANSACTIONS]\n" + mxfLines(transactions);
 }
 
+std::string qifRegisters(const std::string& qif) {
+  const auto list = qif.find("!Clear:AutoSwitch\n");
+  const auto type = qif.find("!Type:", list);
+  if (type == std::string::npos) return "";
+  return qif.substr(qif.find('\n', type) + 1);
+}
+
 std::string reportBody(const std::string& report) {
   const std::string head = std::string(mErrText(kMsgReviewAll));
   auto start = report.find(head);

@@ -64,6 +64,10 @@ std::string mxfFileText(const std::string& categories, const std::string& button
                         const std::string& securities, const std::string& transactions,
                         const std::string& dateFormat = "mm/dd/yy");
 
+/// The registers of a QIF file after its account list, without the first
+/// register's header ("" when there is none).
+std::string qifRegisters(const std::string& qif);
+
 /// The report entries between the opening messages and "Conversion finished.".
 std::string reportBody(const std::string& report);
 

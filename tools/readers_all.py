@@ -63,6 +63,33 @@ def text(raw):
         return raw.decode("cp1252", errors="replace")
 
 
+def open_harness(readers, what):
+    """The harness's own module, or None (and a line that says so) when READERS has none."""
+    if not os.path.exists(os.path.join(readers, "check_qif.py")):
+        print("SKIPPED: no QIF reader harness at %s: the %s did not run"
+              % (os.path.abspath(readers), what))
+        return None
+    sys.path.insert(0, readers)
+    import readers as rd  # noqa: E402  (the harness's own module)
+    return rd
+
+
+class Checks:
+    """Prints each check as it goes; `result()` sums them up as an exit code."""
+
+    def __init__(self):
+        self.failures = []
+
+    def __call__(self, ok, what):
+        print(("ok    " if ok else "FAIL  ") + what)
+        if not ok:
+            self.failures.append(what)
+
+    def result(self):
+        print("%d failed" % len(self.failures) if self.failures else "all passed")
+        return 1 if self.failures else 0
+
+
 def convert(prog, mxf, target, folder):
     """Converts MXF in a folder of its own; (QIF path, report text)."""
     os.makedirs(folder, exist_ok=True)
