@@ -77,11 +77,7 @@ TEST(ConvertProgram, ExitCodesAndUsage) {
 // argument, the input alone; and the one-line usage errors.
 TEST(ConvertProgram, ThePriceHistoryGoesWhereOptionPSays) {
   TempDir dir;
-  writeFile(dir.file("home.mxf"),
-            mxfFileText("", "",
-                        "BUTTYPE = SECURITY\nSYMBOL = \"ABC\"\nPRICES = (PHDATE = 01/31/95 "
-                        "PHPRICE = 1;);\n",
-                        ""));
+  writeFile(dir.file("home.mxf"), onePriceExport());
   const std::string prog = std::string(TARNWICK_CONVERT) + " ";
   for (const char* option : {"-P", "-P ", "--prices ", "--prices="}) {
     SCOPED_TRACE(option);

@@ -7,9 +7,7 @@
 
 namespace {
 
-const char* kCategories =
-    "CATNAME = \"Groceries\" CATTYPE = EXPENSE;\nCATNAME = \"Fun\" CATTYPE = EXPENSE;\n"
-    "CATNAME = \"Salary\" CATTYPE = INCOME;\n";
+const char* const kCategories = kThreeCategories;
 const char* kButtons =
     "BUTTYPE = ACCOUNTBUTTON BUTNAME = \"Checking\" FUNCTION = SAVINGSBTN;\n"
     "BUTTYPE = ACCOUNTBUTTON BUTNAME = \"House\" FUNCTION = ASSETACCTBTN;\n"

@@ -289,3 +289,14 @@ std::string recDump(const rec& r) {
   }
   return out;
 }
+
+const char* const kThreeCategories =
+    "CATNAME = \"Groceries\" CATTYPE = EXPENSE;\nCATNAME = \"Fun\" CATTYPE = EXPENSE;\n"
+    "CATNAME = \"Salary\" CATTYPE = INCOME;\n";
+
+std::string onePriceExport() {
+  return mxfFileText("", "",
+                     "BUTTYPE = SECURITY\nSYMBOL = \"ABC\"\nPRICES = (PHDATE = 01/31/95 "
+                     "PHPRICE = 1;);\n",
+                     "");
+}

@@ -63,6 +63,10 @@ std::string mxfLines(const std::string& text);
 std::string mxfFileText(const std::string& categories, const std::string& buttons,
                         const std::string& securities, const std::string& transactions,
                         const std::string& dateFormat = "mm/dd/yy");
+/// Three categories the writers' tests book to: Groceries, Fun (expenses) and Salary.
+extern const char* const kThreeCategories;
+/// An export of one security, symbol ABC, with one price.
+std::string onePriceExport();
 
 /// The registers of a QIF file after its account list, without the first
 /// register's header ("" when there is none).

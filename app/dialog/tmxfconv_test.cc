@@ -709,11 +709,7 @@ TEST(DialogHelp, HelpOpensTheImportGuide) {
 
 TEST(DialogDeathTest, ARunEndedByASignalStillEndsTheProgram) {
   TempDir dir;
-  writeFile(dir.file("home.mxf"),
-            mxfFileText("", "",
-                        "BUTTYPE = SECURITY\nSYMBOL = \"ABC\"\nPRICES = (PHDATE = 01/31/95 "
-                        "PHPRICE = 1;);\n",
-                        ""));
+  writeFile(dir.file("home.mxf"), onePriceExport());
   commandLine({"-I" + dir.file("home.mxf")});
   EXPECT_EXIT(
       {
