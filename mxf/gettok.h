@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-/// Token kinds.
+/// Token kinds. ORDER TOKENS: kTokKindNames spells each at its number.
 enum : short {
   kTokWord = 1,
   kTokPunct = 2,
@@ -16,6 +16,15 @@ enum : short {
   kTokDate = 6,
   kTokEnd = 7,
 };
+/// The name of each token kind, by its number (0: none), for messages and tests.
+constexpr const char* kTokKindNames[] = {"?",       "word",    "punct", "string",
+                                         "integer", "decimal", "date",  "end"};
+static_assert(sizeof kTokKindNames / sizeof kTokKindNames[0] == kTokEnd + 1,
+              "a name for every token kind");
+/// The name of a token kind; "?" for a number that is no kind.
+constexpr const char* tokKindName(int kind) {
+  return kind > 0 && kind <= kTokEnd ? kTokKindNames[kind] : kTokKindNames[0];
+}
 /// The status of an end of input met inside a token (kMsgUnexpectedEnd was written).
 constexpr short kTokEndInToken = 8;
 

@@ -13,12 +13,6 @@
 
 namespace {
 
-const char* kindName(int kind) {
-  static const char* names[] = {"?",       "word",    "punct", "string",
-                                "integer", "decimal", "date",  "end"};
-  return names[kind];
-}
-
 // Every token of `input`, with the report's message codes in between as "#n".
 std::string tokensOf(const std::string& input) {
   TempDir dir;
@@ -30,7 +24,7 @@ std::string tokensOf(const std::string& input) {
   for (int guard = 0; guard < 100; ++guard) {
     tokGet(tok);
     if (!out.empty()) out += ' ';
-    out += kindName(tok.kind);
+    out += tokKindName(tok.kind);
     if (tok.kind == kTokPunct) out += std::string(":") + tok.punct;
     if (tok.kind != kTokPunct && tok.kind != kTokEnd) out += ":" + std::string(tok.text);
     if (tok.kind == kTokInteger) out += "=" + std::to_string(tok.value);
