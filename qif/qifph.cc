@@ -100,7 +100,8 @@ void phAddData(const rec& r) {
       if (a.constant != kwSECURITY) return;
     } else if (a.key == kwPRICES && a.kind == kValRecList) {
       if (symbol != nullptr) {
-        if (phAddList(*symbol, named != nullptr ? named->text : *symbol, *a.records)) {
+        if (phAddList(*symbol, tgtTrimView(named != nullptr ? named->text : *symbol),
+                      *a.records)) {
           err.mRepS(kComment,
                     name != nullptr ? "Price data exported for '" + std::string(*symbol) +
                                           "' -- '" + std::string(*name) + "'.\n\n"
@@ -108,7 +109,7 @@ void phAddData(const rec& r) {
                     kWithPos);
         }
       } else if (name != nullptr) {
-        if (phAddList(*name, *name, *a.records)) {
+        if (phAddList(tgtTrimView(*name), tgtTrimView(*name), *a.records)) {
           err.mRepS(kAlert,
                     "Price data exported for '" + std::string(*name) +
                         "'.\nNo symbol available. Please add the symbol in Simply "
@@ -121,9 +122,12 @@ void phAddData(const rec& r) {
     }
   }
   // The security list of the targets that read one names each security once.
-  if (name == nullptr || !S.securityNames.emplace(*name).second) return;
+  // Named as the register lines name it: without blanks around, but for Quicken.
+  if (name == nullptr) return;
+  const std::string_view listed = tgtTrimView(*name);
+  if (!S.securityNames.emplace(listed).second) return;
   S.securities.push_back(
-      {std::string(*name), symbol != nullptr ? std::string(*symbol) : std::string()});
+      {std::string(listed), symbol != nullptr ? std::string(*symbol) : std::string()});
 }
 
 int phClose() {

@@ -288,6 +288,37 @@ TEST(Targets, AmountsPastTheCentsAreRoundedForEveryProgramButQuicken) {
   }
 }
 
+// A security's name loses its blanks around for every program but Quicken, in the
+// security list, the register's Y lines and the price list alike.
+TEST(Targets, ASecurityIsNamedAlikeEverywhere) {
+  const std::string securities =
+      "BUTTYPE = SECURITY BUTNAME = \" Acme \" SYMBOL = \"ACM\" "
+      "PRICES = (PHDATE = 01/31/95 PHPRICE = 2;);\n";
+  const std::string transactions =
+      "DATE = 02/01/1995 PAYEE = <ACCOUNTBUTTON \"Broker\"> PAYOR = <SECURITY \" Acme \"> "
+      "OPER = BUYSHARES SHARES = 2 TOTAL = 4.00;\n";
+  struct Case {
+    const char* arg;
+    const char* name;  // as every line names it
+  };
+  for (const Case& c : {Case{"", " Acme "}, Case{"--for=gnucash", "Acme"},
+                        Case{"--for=skrooge", "Acme"}, Case{"--for=kmymoney", "Acme"}}) {
+    SCOPED_TRACE(c.arg);
+    TempDir dir;
+    const RunResult r =
+        convertText(dir, mxfFileText(kCategories, kButtons, securities, transactions), c.arg);
+    const std::string name = c.name;
+    EXPECT_NE(std::string::npos, r.qif.find("\nY" + name + "\n")) << r.qif;
+    if (std::string(c.arg) == "--for=gnucash" || std::string(c.arg) == "--for=kmymoney") {
+      EXPECT_NE(std::string::npos, r.qif.find("!Type:Security\nN" + name + "\n")) << r.qif;
+    }
+    if (std::string(c.arg) == "--for=skrooge" || std::string(c.arg) == "--for=kmymoney") {
+      EXPECT_NE(std::string::npos, r.qif.find("!Type:Prices\n\"" + name + "\",2,")) << r.qif;
+    }
+    EXPECT_NE(std::string::npos, r.report.find("  shares of " + name + ": 2\n")) << r.report;
+  }
+}
+
 // The class list, the security list and the price history are text like the
 // registers: 8-bit text becomes UTF-8 for the targets that read UTF-8.
 TEST(Targets, EveryListAndThePriceHistoryInTheTargetsEncoding) {

@@ -199,10 +199,10 @@ bool readTransaction(const rec& r, transaction& t) {
             t.payee = tgtTrimView(a.name->name);
             break;
           case kwSECURITY:
-            t.security = a.name->name;
+            t.security = tgtTrimView(a.name->name);
             break;
           case kwSPECIALBUTTON:
-            t.security = a.name->name;
+            t.security = tgtTrimView(a.name->name);
             t.payee = tgtTrimView(a.name->name);
             break;
           default:
@@ -222,7 +222,7 @@ bool readTransaction(const rec& r, transaction& t) {
             t.payee = tgtTrimView(a.name->name);
             break;
           case kwSECURITY:
-            t.security = a.name->name;
+            t.security = tgtTrimView(a.name->name);
             break;
           default:
             break;
