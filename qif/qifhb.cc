@@ -92,17 +92,12 @@ std::string distinct(std::string_view account, const std::string& date,
   return memo + (memo.empty() ? "(" : " (") + std::to_string(n) + ")";
 }
 
-// HomeBank keeps amounts in cents of its currency, and a binary fraction of
-// 12.505 sums to another cent than the decimal one: an amount past the cents is
-// rounded (half away from zero) before it is written and booked. Every amount
-// goes out as a plain decimal.
+// Every amount goes out as a plain decimal (no '+', no leading zeros): the
+// transaction handler has already rounded money to the cent for this target.
 std::optional<std::string> inCents(const std::optional<std::string>& amount) {
   if (!amount) return amount;
-  std::optional<balDecimal> d = balParse(*amount);
-  if (!d) return amount;
-  if (d->scale <= 2) return balFormat(*d, d->scale);  // a plain decimal: no '+'
-  tgtCount(kCntCents);
-  return *balCents(*amount);
+  const std::optional<balDecimal> d = balParse(*amount);
+  return d ? balFormat(*d, d->scale) : amount;
 }
 
 // One record after the first: the first one's D line is already in `out`.

@@ -4,7 +4,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # Finance::QIF reads every whole-run QIF file back (tests/qifcheck.pl). The package tests:
 # lintian, AppStream, the MIME database as xdg-mime and gio read it, bash and zsh;
-# Qt's lupdate for the check of the translation template.
+# Qt's lupdate for the check of the translation source file.
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev qt6-base-dev
           libbenchmark-dev xvfb xauth libfinance-qif-perl desktop-file-utils dpkg-dev file
           python3

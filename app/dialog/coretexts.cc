@@ -5,7 +5,7 @@
 namespace {
 
 // Every fixed text of the conversion's boxes and captions, for the translation
-// template: a text added to a box of the conversion belongs here too.
+// file: a text added to a box of the conversion belongs here too.
 [[maybe_unused]] constexpr const char* kCoreTexts[] = {
     QT_TRANSLATE_NOOP("Conversion", "Tarnwick"),
     QT_TRANSLATE_NOOP("Conversion", "Error"),
