@@ -36,8 +36,8 @@ const recattr* lastAttr(const rec& r, int key, short kind) {
   return last;
 }
 
-bool phAddEntry(const std::string& key, std::string_view listKey, std::string_view csvSymbol,
-                const rec& entry) {
+bool phAddEntry(const std::string& key, std::string_view listKey, std::string_view security,
+                std::string_view csvSymbol, const rec& entry) {
   const std::string_view* date = nullptr;
   const std::string_view* price = nullptr;
   int century = 0;
@@ -49,7 +49,7 @@ bool phAddEntry(const std::string& key, std::string_view listKey, std::string_vi
   }
   if (date == nullptr || price == nullptr) return false;
   prcAdd(listKey, *price, *date, century);
-  if (!csvSymbol.empty()) pcsvAdd(csvSymbol, *price, *date, century);
+  if (!csvSymbol.empty()) pcsvAdd(security, csvSymbol, *price, *date, century);
   S.phGotData = true;
   std::string line;
   std::string text = "\"";
@@ -77,7 +77,7 @@ bool phAddList(std::string_view symbolOrName, std::string_view name, const recli
   const std::string_view csvSymbol = symbolOrName.empty() ? name : symbolOrName;
   bool wrote = false;
   for (const auto& entry : list.recs)
-    if (phAddEntry(key, listKey, csvSymbol, *entry)) wrote = true;
+    if (phAddEntry(key, listKey, name, csvSymbol, *entry)) wrote = true;
   return wrote;
 }
 

@@ -1,6 +1,9 @@
 #include "qif/qifpricecsv.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <unordered_set>
+#include <vector>
 
 #include "platform/files.h"
 #include "qif/qifline.h"
@@ -9,15 +12,42 @@
 
 namespace {
 
+struct Price {
+  std::string security;  // as the register lines name it
+  std::string line;
+};
+
 struct PriceCsvState {
   std::FILE* fp = nullptr;
   std::string path;
-  long count = 0;
+  std::vector<Price> prices;
+  std::unordered_set<std::string> traded;
 };
 PriceCsvState S;
 
-void put(std::string_view text) {
-  if (!pfWrite(S.fp, tgtText(text))) qfWriteErr();
+// The actions after which GnuCash's QIF import makes a stock account, and so
+// the security, of a record's security.
+constexpr std::string_view kShareActions[] = {
+    "buy",      "buyx",     "sell",     "sellx",  "reinvint", "reinvdiv", "reinvsh",
+    "reinvsg",  "reinvlg",  "reinvmd",  "shrsin", "shrsout",  "stksplit",
+};
+
+bool sameWord(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return (x >= 'A' && x <= 'Z' ? x + ('a' - 'A') : x) == y;
+         });
+}
+
+// A name as its QIF line holds it, controls blanked.
+std::string asWritten(std::string_view name) {
+  std::string out(name);
+  for (char& c : out)
+    if (qifBlanked(c)) c = ' ';
+  return out;
+}
+
+void put(std::FILE* fp, std::string_view text) {
+  if (!pfWrite(fp, tgtText(text))) qfWriteErr();
 }
 
 }  // namespace
@@ -30,7 +60,6 @@ void pcsvInit(const std::string& path) {
   S.fp = pfOpenOutput(path);
   if (S.fp == nullptr) qfOpenErr();
   S.path = path;
-  put(std::string(kPcsvHeader) + "\n");
 }
 
 std::string pcsvField(std::string_view text) {
@@ -61,26 +90,52 @@ std::string pcsvLine(std::string_view symbol, std::string_view price, std::strin
   return line;
 }
 
-void pcsvAdd(std::string_view symbol, std::string_view price, std::string_view date, int century) {
+void pcsvAdd(std::string_view security, std::string_view symbol, std::string_view price,
+             std::string_view date, int century) {
   if (S.fp == nullptr) return;
-  put(pcsvLine(symbol, price, date, century));
-  ++S.count;
+  S.prices.push_back({asWritten(security), pcsvLine(symbol, price, date, century)});
+}
+
+void pcsvSecurityNamed(std::string_view word, std::string_view security) {
+  if (S.fp == nullptr) return;
+  for (const std::string_view action : kShareActions)
+    if (sameWord(word, action)) {
+      S.traded.insert(asWritten(security));
+      return;
+    }
 }
 
 long pcsvClose() {
   std::FILE* fp = S.fp;
   S.fp = nullptr;
   if (fp == nullptr) return 0;
+  long count = 0;
+  std::vector<std::string> untraded;  // in the order of their prices, each once
+  for (const Price& p : S.prices) {
+    if (S.traded.contains(p.security)) {
+      if (count++ == 0) put(fp, std::string(kPcsvHeader) + "\n");
+      put(fp, p.line);
+    } else if (std::find(untraded.begin(), untraded.end(), p.security) == untraded.end()) {
+      untraded.push_back(p.security);
+    }
+  }
   if (!pfCloseOutput(fp)) qfWriteErr();
-  if (S.count == 0) {
+  for (const std::string& security : untraded)
+    err.mRepS(kComment,
+              "Prices of '" + security + "' left out of the price file for " + tgtProgram() +
+                  ".\nNo transaction trades it, so the QIF import makes no security of it.\n\n",
+              kNoPos);
+  if (count == 0) {
     pfDropOutput(S.path);  // an earlier one would belong to another run
   } else {
     err.mRepS(kComment,
               "Prices for " + std::string(tgtProgram()) + " written to '" + S.path + "': " +
-                  std::to_string(S.count) + (S.count == 1 ? " price" : " prices") +
+                  std::to_string(count) + (count == 1 ? " price" : " prices") +
                   ".\nImport them after the QIF file with File > Import > Import Prices from a "
                   "CSV File...\n\n",
               kNoPos);
   }
-  return S.count;
+  S.prices.clear();
+  S.traded.clear();
+  return count;
 }

@@ -3,7 +3,11 @@
 // QIF file with a header line that names each column by the importer's column
 // type, then one price a line: ISO date, the security as the QIF file's
 // security list names it, its namespace after the QIF import, the price.
-// Per-run state: the file and its count (pcsvBegin, pcsvInit).
+// GnuCash's QIF import makes a security only of one that a register trades
+// or moves shares of; the importer refuses the whole file while one line names
+// an unknown security, so the prices of any other stay out (and the report
+// says so). Per-run state: the file, the prices held for it, the securities
+// traded (pcsvBegin, pcsvInit).
 #pragma once
 
 #include <string>
@@ -18,10 +22,17 @@ constexpr std::string_view kPcsvHeader = "Date,From Symbol,From Namespace,Amount
 void pcsvBegin();
 /// Opens the price file `path`, when it is not empty.
 void pcsvInit(const std::string& path);
-/// Writes one price of the security that GnuCash names `symbol`.
-void pcsvAdd(std::string_view symbol, std::string_view price, std::string_view date, int century);
-/// Closes the file: when it holds prices the report says where it went, else
-/// it is dropped, so that placing it removes an earlier one. Returns the count.
+/// Keeps one price of the security that the registers name `security` and
+/// GnuCash `symbol`.
+void pcsvAdd(std::string_view security, std::string_view symbol, std::string_view price,
+             std::string_view date, int century);
+/// A register line names `security` with the action `word`: a trade or a move
+/// of shares (which make GnuCash's QIF import create the security) marks it.
+void pcsvSecurityNamed(std::string_view word, std::string_view security);
+/// Writes the prices of the marked securities and closes the file: when it
+/// holds prices the report says where it went, else it is dropped, so that
+/// placing it removes an earlier one; the report names each security whose
+/// prices stayed out. Returns the count written.
 long pcsvClose();
 
 /// A field as the importer's tokenizer reads it back: a backslash doubled (it

@@ -43,13 +43,27 @@ TEST(GnuCashPriceFile, FieldsAndDatesAsTheImporterReadsThem) {
 }
 
 // Securities with and without a symbol, a price record without a date, and
-// the year without its century.
+// the year without its century; Gamma has prices but only a dividend, Delta
+// no transaction at all.
 const std::string kSecurities =
     "BUTTYPE = SECURITY BUTNAME = \"Alpha Fund\" SYMBOL = \"ABC\" "
     "PRICES = (PHDATE = 01/31/95 PHPRICE = 10.50;PHPRICE = 11 PHDATE = 02/28/1995;PHPRICE = 3;);\n"
-    "BUTTYPE = SECURITY BUTNAME = \"  Beta Fund \" PRICES = (PHDATE = 12/29/00 PHPRICE = 7.25;);\n";
+    "BUTTYPE = SECURITY BUTNAME = \"  Beta Fund \" PRICES = (PHDATE = 12/29/00 PHPRICE = 7.25;);\n"
+    "BUTTYPE = SECURITY BUTNAME = \"Gamma\" SYMBOL = \"GMM\" PRICES = (PHDATE = 01/31/95 "
+    "PHPRICE = 2;);\n"
+    "BUTTYPE = SECURITY BUTNAME = \"Delta\" PRICES = (PHDATE = 01/31/95 PHPRICE = 4;);\n";
+const char* kBroker = "BUTTYPE = ACCOUNTBUTTON BUTNAME = \"Broker\" FUNCTION = INVESTACCTBTN;\n";
 
-TEST(GnuCashPriceFile, BesideTheQifFileForGnuCashOnly) {
+std::string trade(const char* security, const char* oper) {
+  return std::string("DATE = 01/02/95 PAYEE = <ACCOUNTBUTTON \"Broker\"> PAYOR = <SECURITY \"") +
+         security + "\"> OPER = " + oper + " SHARES = 1 TOTAL = 10;\n";
+}
+
+// A trade, a sale, a dividend.
+const std::string kTrades =
+    trade("Alpha Fund", "BUYSHARES") + trade("Beta Fund", "SELLSHARES") + trade("Gamma", "DIVIDEND");
+
+TEST(GnuCashPriceFile, BesideTheQifFileForGnuCashOnlyWithTheTradedSecurities) {
   const std::string csv =
       "Date,From Symbol,From Namespace,Amount\n"
       "1995-01-31,ABC,NONCURRENCY,10.50\n"
@@ -59,7 +73,7 @@ TEST(GnuCashPriceFile, BesideTheQifFileForGnuCashOnly) {
                           "--for=homebank"}) {
     SCOPED_TRACE(arg);
     TempDir dir;
-    const RunResult r = convertText(dir, mxfFileText("", "", kSecurities, ""), arg);
+    const RunResult r = convertText(dir, mxfFileText("", kBroker, kSecurities, kTrades), arg);
     const bool gnucash = std::string(arg) == "--for=gnucash";
     std::vector<std::string> files = {"home.mxf", "home.qif", "pricehst.qkn", "report.txt"};
     if (gnucash) files.insert(files.begin(), "home-prices.csv");
@@ -68,22 +82,39 @@ TEST(GnuCashPriceFile, BesideTheQifFileForGnuCashOnly) {
     EXPECT_EQ(csv, readFile(dir.file("home-prices.csv")));
     // The security list names them alike: the symbol, else the trimmed name.
     EXPECT_NE(std::string::npos, r.qif.find("!Type:Security\nNAlpha Fund\nSABC\n^\nNBeta Fund\n^\n"));
+    const std::string entries = reportEntries(r.report);
     EXPECT_NE(std::string::npos,
-              r.report.find("COMMENT: Prices for GnuCash written to '" +
-                            dir.file("home-prices.csv") +
-                            "': 3 prices.\nImport them after the QIF file with File > Import > "
+              entries.find("C:Prices of 'Gamma' left out of the price file for GnuCash. "
+                           "C:Prices of 'Delta' left out of the price file for GnuCash. "
+                           "C:Prices for GnuCash written to '" +
+                           dir.file("home-prices.csv") + "': 3 prices."))
+        << entries;
+    EXPECT_NE(std::string::npos,
+              r.report.find("\nImport them after the QIF file with File > Import > "
                             "Import Prices from a CSV File...\n"));
   }
 }
 
-TEST(GnuCashPriceFile, NoPricesLeaveNoFileAndRemoveAnEarlierOne) {
-  TempDir dir;
-  writeFile(dir.file("home-prices.csv"), "an earlier run's prices\n");
-  const RunResult r = convertText(
-      dir, mxfFileText("", "", "BUTTYPE = SECURITY BUTNAME = \"Alpha Fund\";\n", ""),
-      "--for=gnucash");
-  EXPECT_EQ((std::vector<std::string>{"home.mxf", "home.qif", "report.txt"}), listDir(dir.path()));
-  EXPECT_EQ(std::string::npos, r.report.find("Prices for GnuCash"));
+TEST(GnuCashPriceFile, NoPricesOfATradedSecurityLeaveNoFileAndRemoveAnEarlierOne) {
+  struct Case {
+    std::string securities;
+    std::vector<std::string> files;
+  };
+  const Case cases[] = {
+      {"BUTTYPE = SECURITY BUTNAME = \"Alpha Fund\";\n", {"home.mxf", "home.qif", "report.txt"}},
+      // The price history keeps the prices of a security that nothing trades.
+      {"BUTTYPE = SECURITY BUTNAME = \"Delta\" PRICES = (PHDATE = 01/31/95 PHPRICE = 4;);\n",
+       {"home.mxf", "home.qif", "pricehst.qkn", "report.txt"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.securities);
+    TempDir dir;
+    writeFile(dir.file("home-prices.csv"), "an earlier run's prices\n");
+    const RunResult r = convertText(dir, mxfFileText("", kBroker, c.securities, kTrades),
+                                    "--for=gnucash");
+    EXPECT_EQ(c.files, listDir(dir.path()));
+    EXPECT_EQ(std::string::npos, r.report.find("Prices for GnuCash"));
+  }
 }
 
 TEST(GnuCashPriceFile, ItsName) {
@@ -130,42 +161,53 @@ TEST(GnuCashPriceFileDeathTest, ANameThatClashesStopsBeforeAnyWrite) {
 }
 
 // Placed after the price history and before the QIF file: a failed rename
-// leaves it and every later output as they were, and no temporary file.
+// leaves it and every later output as they were. A failed open, write or
+// flush stops the run with the earlier outputs kept (the report, as at every
+// stop, goes in place as far as it got). No temporary file stays.
 TEST(GnuCashPriceFileDeathTest, PlacedBetweenThePriceHistoryAndTheQifFile) {
+  const char* kWriteBox = "Tarnwick: Can't write to file. Possibly out of disk space.\n$";
+  const char* kOpenBox =
+      "Tarnwick: Can't open file. Too many files open\\? Close an application and try again.\n$";
   struct Case {
-    const char* failing;
-    bool pricesNew, csvNew;
+    PfOp op;
+    const char* file;
+    const char* verb;
+    const char* box;
+    bool pricesNew, csvNew, reportNew;
   };
   const Case cases[] = {
-      {"home-prices.csv", true, false},
-      {"home.qif", true, true},
+      {PfOp::kRename, "home-prices.csv", "write to", kWriteBox, true, false, false},
+      {PfOp::kRename, "home.qif", "write to", kWriteBox, true, true, false},
+      {PfOp::kOpen, "home-prices.csv", "open", kOpenBox, false, false, true},
+      {PfOp::kWrite, "home-prices.csv", "write to", kWriteBox, false, false, true},
+      {PfOp::kSync, "home-prices.csv", "write to", kWriteBox, false, false, true},
   };
   static std::string failing;
+  static PfOp failOp;
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.failing);
+    SCOPED_TRACE(std::string(c.file) + " " + c.verb + " " + std::to_string(static_cast<int>(c.op)));
     TempDir dir, tmp;
-    writeFile(dir.file("home.mxf"), onePriceExport());
+    writeFile(dir.file("home.mxf"), mxfFileText("", kBroker, kSecurities, kTrades));
     const std::vector<std::string> names = {"home-prices.csv", "home.qif", "pricehst.qkn",
                                             "report.txt"};
     for (const std::string& n : names) writeFile(dir.file(n), "earlier\n");
-    failing = dir.file(c.failing);
+    failing = dir.file(c.file);
+    failOp = c.op;
     EXPECT_EXIT(
         {
           setenv("TMPDIR", tmp.path().c_str(), 1);
           pfSetFault([](PfOp op, const std::string& path) {
-            return op == PfOp::kRename && path == failing;
+            return op == failOp && path == failing;
           });
           convertWithConsole({"--for=gnucash", "-I" + dir.file("home.mxf")});
         },
         ::testing::ExitedWithCode(1),
-        // after the box that announces the price history
-        "\ntarnwick-convert: cannot write to '" + failing +
-            "': Input/output error\nTarnwick: Can't write to file. Possibly out of disk "
-            "space.\n$");
+        "tarnwick-convert: cannot " + std::string(c.verb) + " '" + failing +
+            "': Input/output error\n" + c.box);
     EXPECT_EQ(c.pricesNew, readFile(dir.file("pricehst.qkn")) != "earlier\n");
     EXPECT_EQ(c.csvNew, readFile(dir.file("home-prices.csv")) != "earlier\n");
     EXPECT_EQ("earlier\n", readFile(dir.file("home.qif")));
-    EXPECT_EQ("earlier\n", readFile(dir.file("report.txt")));
+    EXPECT_EQ(c.reportNew, readFile(dir.file("report.txt")) != "earlier\n");
     std::vector<std::string> all = names;
     all.insert(all.begin() + 1, "home.mxf");
     EXPECT_EQ(all, listDir(dir.path()));
