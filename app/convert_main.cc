@@ -218,14 +218,15 @@ int convertMain(int argc, const char* const* argv) {
   }
   shownView = nullptr;
   convWin = nullptr;  // the view ends with this scope
-  putSafe(summary,
-          "QIF file:      " + qifFile + "\n" + "Report:        " + reportFile + "\n" +
-              "Price history: " + (exists(priceFile) ? priceFile : "(no prices exported)") + "\n" +
-              (priceCsvFile.empty()
-                   ? std::string()
-                   : "Price CSV:     " +
-                         (exists(priceCsvFile) ? priceCsvFile : std::string("(no prices exported)")) +
-                         "\n"));
+  putSafe(
+      summary,
+      "QIF file:      " + qifFile + "\n" + "Report:        " + reportFile + "\n" +
+          "Price history: " + (exists(priceFile) ? priceFile : "(no prices exported)") + "\n" +
+          (priceCsvFile.empty()
+               ? std::string()
+               : "Price CSV:     " +
+                     (exists(priceCsvFile) ? priceCsvFile : std::string("(no prices exported)")) +
+                     "\n"));
   std::fprintf(summary, "Comments: %ld, alerts: %ld\n", err.totalComments(), err.totalAlerts());
   putSafe(summary, std::string("To import:     ") + tarnwickImportHint(forTarget) + "\n");
   putSafe(summary, "\n" + balLastTable());

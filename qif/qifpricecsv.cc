@@ -28,8 +28,8 @@ PriceCsvState S;
 // The actions after which GnuCash's QIF import makes a stock account, and so
 // the security, of a record's security.
 constexpr std::string_view kShareActions[] = {
-    "buy",      "buyx",     "sell",     "sellx",  "reinvint", "reinvdiv", "reinvsh",
-    "reinvsg",  "reinvlg",  "reinvmd",  "shrsin", "shrsout",  "stksplit",
+    "buy",     "buyx",    "sell",    "sellx",  "reinvint", "reinvdiv", "reinvsh",
+    "reinvsg", "reinvlg", "reinvmd", "shrsin", "shrsout",  "stksplit",
 };
 
 bool sameWord(std::string_view a, std::string_view b) {
@@ -129,8 +129,8 @@ long pcsvClose() {
     pfDropOutput(S.path);  // an earlier one would belong to another run
   } else {
     err.mRepS(kComment,
-              "Prices for " + std::string(tgtProgram()) + " written to '" + S.path + "': " +
-                  std::to_string(count) + (count == 1 ? " price" : " prices") +
+              "Prices for " + std::string(tgtProgram()) + " written to '" + S.path +
+                  "': " + std::to_string(count) + (count == 1 ? " price" : " prices") +
                   ".\nImport them after the QIF file with File > Import > Import Prices from a "
                   "CSV File...\n\n",
               kNoPos);

@@ -19,8 +19,8 @@ TEST(GnuCashPriceFile, FieldsAndDatesAsTheImporterReadsThem) {
   };
   const Case fields[] = {
       {"ABC", "ABC"},
-      {" Beta Fund ", " Beta Fund "},         // blanks stay: the QIF file keeps them too
-      {"Alpha, Inc.", "\"Alpha, Inc.\""},     // a comma would split the field
+      {" Beta Fund ", " Beta Fund "},      // blanks stay: the QIF file keeps them too
+      {"Alpha, Inc.", "\"Alpha, Inc.\""},  // a comma would split the field
       {"The \"A\" Fund", "\"The \"\"A\"\" Fund\""},
       {"A\\n", "A\\\\n"},                     // a backslash escapes the next character
       {std::string("A\nB\tC", 5), "A B\tC"},  // a line break would end the line
@@ -32,13 +32,12 @@ TEST(GnuCashPriceFile, FieldsAndDatesAsTheImporterReadsThem) {
     int century;
     const char* out;
   };
-  const DateCase dates[] = {
-      {"01/31/95", 0, "1995-01-31"},
-      {"12/29/00", 0, "2000-12-29"},
-      {"02/28/95", 19, "1995-02-28"},
-      {"02/28/49", 20, "2049-02-28"},
-      {"1/5/95", 0, "1/5/95"},  // no date of the QIF form: the importer shows the line's fault
-  };
+  const DateCase dates[] =
+      {
+          {"01/31/95", 0, "1995-01-31"},  {"12/29/00", 0, "2000-12-29"},
+          {"02/28/95", 19, "1995-02-28"}, {"02/28/49", 20, "2049-02-28"},
+          {"1/5/95", 0, "1/5/95"},  // no date of the QIF form: the importer shows the line's fault
+      };
   for (const DateCase& d : dates) EXPECT_EQ(d.out, pcsvDate(d.in, d.century)) << d.in;
 }
 
@@ -60,8 +59,8 @@ std::string trade(const char* security, const char* oper) {
 }
 
 // A trade, a sale, a dividend.
-const std::string kTrades =
-    trade("Alpha Fund", "BUYSHARES") + trade("Beta Fund", "SELLSHARES") + trade("Gamma", "DIVIDEND");
+const std::string kTrades = trade("Alpha Fund", "BUYSHARES") + trade("Beta Fund", "SELLSHARES") +
+                            trade("Gamma", "DIVIDEND");
 
 TEST(GnuCashPriceFile, BesideTheQifFileForGnuCashOnlyWithTheTradedSecurities) {
   const std::string csv =
@@ -69,8 +68,8 @@ TEST(GnuCashPriceFile, BesideTheQifFileForGnuCashOnlyWithTheTradedSecurities) {
       "1995-01-31,ABC,NONCURRENCY,10.50\n"
       "1995-02-28,ABC,NONCURRENCY,11\n"
       "2000-12-29,Beta Fund,NONCURRENCY,7.25\n";
-  for (const char* arg : {"--for=gnucash", "", "--for=kmymoney", "--for=skrooge",
-                          "--for=homebank"}) {
+  for (const char* arg :
+       {"--for=gnucash", "", "--for=kmymoney", "--for=skrooge", "--for=homebank"}) {
     SCOPED_TRACE(arg);
     TempDir dir;
     const RunResult r = convertText(dir, mxfFileText("", kBroker, kSecurities, kTrades), arg);
@@ -81,7 +80,8 @@ TEST(GnuCashPriceFile, BesideTheQifFileForGnuCashOnlyWithTheTradedSecurities) {
     if (!gnucash) continue;
     EXPECT_EQ(csv, readFile(dir.file("home-prices.csv")));
     // The security list names them alike: the symbol, else the trimmed name.
-    EXPECT_NE(std::string::npos, r.qif.find("!Type:Security\nNAlpha Fund\nSABC\n^\nNBeta Fund\n^\n"));
+    EXPECT_NE(std::string::npos,
+              r.qif.find("!Type:Security\nNAlpha Fund\nSABC\n^\nNBeta Fund\n^\n"));
     const std::string entries = reportEntries(r.report);
     EXPECT_NE(std::string::npos,
               entries.find("C:Prices of 'Gamma' left out of the price file for GnuCash. "
@@ -110,8 +110,8 @@ TEST(GnuCashPriceFile, NoPricesOfATradedSecurityLeaveNoFileAndRemoveAnEarlierOne
     SCOPED_TRACE(c.securities);
     TempDir dir;
     writeFile(dir.file("home-prices.csv"), "an earlier run's prices\n");
-    const RunResult r = convertText(dir, mxfFileText("", kBroker, c.securities, kTrades),
-                                    "--for=gnucash");
+    const RunResult r =
+        convertText(dir, mxfFileText("", kBroker, c.securities, kTrades), "--for=gnucash");
     EXPECT_EQ(c.files, listDir(dir.path()));
     EXPECT_EQ(std::string::npos, r.report.find("Prices for GnuCash"));
   }
@@ -149,8 +149,8 @@ TEST(GnuCashPriceFile, ItsName) {
 TEST(GnuCashPriceFileDeathTest, ANameThatClashesStopsBeforeAnyWrite) {
   TempDir dir;
   writeFile(dir.file("home.mxf"), onePriceExport());
-  for (const std::string& clash : {"-R" + dir.file("home-prices.csv"),
-                                   "-P" + dir.file("home-prices.csv")}) {
+  for (const std::string& clash :
+       {"-R" + dir.file("home-prices.csv"), "-P" + dir.file("home-prices.csv")}) {
     SCOPED_TRACE(clash);
     EXPECT_EXIT(
         convertWithConsole({"--for=gnucash", "-I" + dir.file("home.mxf"), clash}),
@@ -196,9 +196,8 @@ TEST(GnuCashPriceFileDeathTest, PlacedBetweenThePriceHistoryAndTheQifFile) {
     EXPECT_EXIT(
         {
           setenv("TMPDIR", tmp.path().c_str(), 1);
-          pfSetFault([](PfOp op, const std::string& path) {
-            return op == failOp && path == failing;
-          });
+          pfSetFault(
+              [](PfOp op, const std::string& path) { return op == failOp && path == failing; });
           convertWithConsole({"--for=gnucash", "-I" + dir.file("home.mxf")});
         },
         ::testing::ExitedWithCode(1),
