@@ -25,11 +25,13 @@ struct PriceCsvState {
 };
 PriceCsvState S;
 
-// The actions after which GnuCash's QIF import makes a stock account, and so
-// the security, of a record's security.
+// The action words (with the aliases its reader takes) after which GnuCash's
+// QIF import makes a stock account, and so the security, of a record's security.
 constexpr std::string_view kShareActions[] = {
-    "buy",     "buyx",    "sell",    "sellx",  "reinvint", "reinvdiv", "reinvsh",
-    "reinvsg", "reinvlg", "reinvmd", "shrsin", "shrsout",  "stksplit",
+    "buy",      "cvrshrt", "kauf",    "buyx",     "cvrshrtx", "kaufx",    "sell",
+    "shtsell",  "verkauf", "sellx",   "shtsellx", "verkaufx", "reinvint", "reinvzin",
+    "reinvdiv", "reinvsh", "reinvsg", "reinvksp", "reinvlg",  "reinvkur", "reinvmd",
+    "shrsin",   "aktzu",   "shrsout", "aktab",    "stksplit", "aktsplit",
 };
 
 bool sameWord(std::string_view a, std::string_view b) {

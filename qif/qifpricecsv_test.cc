@@ -43,14 +43,15 @@ TEST(GnuCashPriceFile, FieldsAndDatesAsTheImporterReadsThem) {
 
 // Securities with and without a symbol, a price record without a date, and
 // the year without its century; Gamma has prices but only a dividend, Delta
-// no transaction at all.
+// no transaction at all, Epsilon shares moved in.
 const std::string kSecurities =
     "BUTTYPE = SECURITY BUTNAME = \"Alpha Fund\" SYMBOL = \"ABC\" "
     "PRICES = (PHDATE = 01/31/95 PHPRICE = 10.50;PHPRICE = 11 PHDATE = 02/28/1995;PHPRICE = 3;);\n"
     "BUTTYPE = SECURITY BUTNAME = \"  Beta Fund \" PRICES = (PHDATE = 12/29/00 PHPRICE = 7.25;);\n"
     "BUTTYPE = SECURITY BUTNAME = \"Gamma\" SYMBOL = \"GMM\" PRICES = (PHDATE = 01/31/95 "
     "PHPRICE = 2;);\n"
-    "BUTTYPE = SECURITY BUTNAME = \"Delta\" PRICES = (PHDATE = 01/31/95 PHPRICE = 4;);\n";
+    "BUTTYPE = SECURITY BUTNAME = \"Delta\" PRICES = (PHDATE = 01/31/95 PHPRICE = 4;);\n"
+    "BUTTYPE = SECURITY BUTNAME = \"Epsilon\" PRICES = (PHDATE = 01/31/95 PHPRICE = 5;);\n";
 const char* kBroker = "BUTTYPE = ACCOUNTBUTTON BUTNAME = \"Broker\" FUNCTION = INVESTACCTBTN;\n";
 
 std::string trade(const char* security, const char* oper) {
@@ -58,16 +59,17 @@ std::string trade(const char* security, const char* oper) {
          security + "\"> OPER = " + oper + " SHARES = 1 TOTAL = 10;\n";
 }
 
-// A trade, a sale, a dividend.
+// A trade, a sale, a dividend, shares moved in.
 const std::string kTrades = trade("Alpha Fund", "BUYSHARES") + trade("Beta Fund", "SELLSHARES") +
-                            trade("Gamma", "DIVIDEND");
+                            trade("Gamma", "DIVIDEND") + trade("Epsilon", "ADDSHARES");
 
 TEST(GnuCashPriceFile, BesideTheQifFileForGnuCashOnlyWithTheTradedSecurities) {
   const std::string csv =
       "Date,From Symbol,From Namespace,Amount\n"
       "1995-01-31,ABC,NONCURRENCY,10.50\n"
       "1995-02-28,ABC,NONCURRENCY,11\n"
-      "2000-12-29,Beta Fund,NONCURRENCY,7.25\n";
+      "2000-12-29,Beta Fund,NONCURRENCY,7.25\n"
+      "1995-01-31,Epsilon,NONCURRENCY,5\n";
   for (const char* arg :
        {"--for=gnucash", "", "--for=kmymoney", "--for=skrooge", "--for=homebank"}) {
     SCOPED_TRACE(arg);
@@ -87,7 +89,7 @@ TEST(GnuCashPriceFile, BesideTheQifFileForGnuCashOnlyWithTheTradedSecurities) {
               entries.find("C:Prices of 'Gamma' left out of the price file for GnuCash. "
                            "C:Prices of 'Delta' left out of the price file for GnuCash. "
                            "C:Prices for GnuCash written to '" +
-                           dir.file("home-prices.csv") + "': 3 prices."))
+                           dir.file("home-prices.csv") + "': 4 prices."))
         << entries;
     EXPECT_NE(std::string::npos,
               r.report.find("\nImport them after the QIF file with File > Import > "
