@@ -1,6 +1,7 @@
 #include "qif/qifpricecsv.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <string>
@@ -214,6 +215,34 @@ TEST(GnuCashPriceFileDeathTest, PlacedBetweenThePriceHistoryAndTheQifFile) {
     EXPECT_EQ(all, listDir(dir.path()));
     EXPECT_TRUE(listDir(tmp.path()).empty());
   }
+}
+
+// A folder that took the price file's name while the run went on is found
+// before the first output is placed: none is.
+TEST(GnuCashPriceFileDeathTest, AFolderInItsPlaceStopsThePlacingBeforeItBegins) {
+  TempDir dir, tmp;
+  writeFile(dir.file("home.mxf"), mxfFileText("", kBroker, kSecurities, kTrades));
+  for (const char* n : {"home.qif", "pricehst.qkn", "report.txt"})
+    writeFile(dir.file(n), "earlier\n");
+  static std::string report, csv;
+  report = dir.file("report.txt");
+  csv = dir.file("home-prices.csv");
+  EXPECT_EXIT(
+      {
+        setenv("TMPDIR", tmp.path().c_str(), 1);
+        pfSetFault([](PfOp op, const std::string& path) {
+          if (op == PfOp::kSync && path == report) mkdir(csv.c_str(), 0700);
+          return false;
+        });
+        convertWithConsole({"--for=gnucash", "-I" + dir.file("home.mxf")});
+      },
+      ::testing::ExitedWithCode(1),
+      "tarnwick-convert: cannot write to '" + csv +
+          "': Is a directory\nTarnwick: Can't write to file. Possibly out of disk space.\n$");
+  for (const char* n : {"home.qif", "pricehst.qkn", "report.txt"})
+    EXPECT_EQ("earlier\n", readFile(dir.file(n))) << n;
+  EXPECT_TRUE(listDir(csv).empty());
+  EXPECT_TRUE(listDir(tmp.path()).empty());
 }
 
 }  // namespace
