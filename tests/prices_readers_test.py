@@ -6,10 +6,11 @@ KMyMoney, Skrooge and GnuCash, imports each QIF file
 with its program through the reader harness, and checks that the program holds
 every price of the file's price list, each for its own security (KMyMoney's
 saved book, Skrooge's units), and no unit of a name the file did not use.
-For GnuCash, whose QIF import reads no prices, the price file beside the QIF
-file goes through GnuCash's own CSV price import (tools/gnucash_price_import.py)
-on a book with the securities its QIF import made of the QIF file, and the
-saved book must hold every price of the file.
+For GnuCash, whose QIF import reads no price list, the price file beside the
+QIF file goes through GnuCash's own CSV price import
+(tools/gnucash_price_import.py) on a book with the securities, and the prices
+of the transactions, that its QIF import made of the QIF file; the saved book
+must hold every price of the file beside those.
 
     prices_readers_test.py TARNWICK_CONVERT SOURCE_DIR [READERS_DIR]
 
@@ -63,8 +64,10 @@ def gnucash_prices(source, readers, qif, prices):
         sys.exit("gnucash_price_import.py failed: %s" % out.stderr.decode(errors="replace")[-2000:])
     held = json.loads(out.stdout)
     print("      GnuCash: " + " ".join(held["summary"].split()))
-    return [(sym, date, round(value, 4)) for space, sym, date, value in held["prices"]
-            if space == "NONCURRENCY"], len(held["prices"])
+    replaced = re.search(r"(\d+) replaced price", held["summary"])
+    return ([(sym, date, round(value, 4)) for space, sym, date, value in held["prices"]
+             if space == "NONCURRENCY"], len(held["prices"]), held["qif_prices"],
+            int(replaced.group(1)) if replaced else -1)
 
 
 def gui_gnucash():
@@ -133,8 +136,12 @@ def main():
                 listed = csv_prices(prices)
                 check(len(listed) == count, "%s: the price file holds the %d exported prices (%d)"
                       % (what, count, len(listed)))
-                held, total = gnucash_prices(source, readers, qif, prices)
-                check(total == count, "%s: the book holds %d prices (%d)" % (what, count, total))
+                held, total, booked, replaced = gnucash_prices(source, readers, qif, prices)
+                # A transaction's price of a day that the file has too gives way to the file's.
+                check(booked + count - replaced == total,
+                      "%s: the book holds the %d prices of the file and the %d of the QIF import's "
+                      "transactions, less the %d of them replaced (%d in all)"
+                      % (what, count, booked, replaced, total))
             else:
                 listed = price_list(qif)
                 check(len(listed) == count, "%s: the price list holds the %d exported prices (%d)"

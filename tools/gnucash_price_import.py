@@ -6,19 +6,22 @@ writes beside the QIF file, and the prices GnuCash then holds.
         [--readers ../shared/readers] [--shots DIR] [--timeout 240]
 
 1. GnuCash's QIF import (the reader harness's headless run of it) reads the QIF
-   file; the securities it makes are the commodities of the book.
-2. A book (XML) with those commodities is written, and GnuCash opens it under
-   a private desktop of the harness (Xvfb, AT-SPI; guisession.py).
+   file; the securities it makes, and the prices it books from the
+   transactions, are what the book holds.
+2. A book (XML) with those securities and prices is written, and GnuCash
+   opens it under a private desktop of the harness (Xvfb, AT-SPI;
+   guisession.py).
 3. File > Import > Import Prices from a CSV file...: the file, then the
    settings that the README gives (leading lines to skip 1; the columns Date,
    From Symbol, From Namespace, Amount; date format y-m-d; Currency To the QIF
    import's currency, USD), saved beforehand in the book's state file as the
    assistant's own "Save settings" keeps them, so that the driver only picks
-   them; Next, Apply, Close.
+   them; "Allow existing prices to be over written" ticked; Next, Apply, Close.
 4. File > Quit, Save; the saved book is read back.
 
 Prints JSON: {"summary": the assistant's last page, "securities": [[namespace,
-symbol, name]], "prices": [[namespace, symbol, yyyy-mm-dd, price]]}. Exits 2
+symbol, name]], "qif_prices": how many prices the QIF import booked, "prices":
+[[namespace, symbol, yyyy-mm-dd, price]] of the saved book}. Exits 2
 with "error: ..." on stderr (and a screenshot in --shots) when a window or a
 widget is not what it expects, or on a time-out.
 """
@@ -64,7 +67,9 @@ BOOK = """<?xml version="1.0" encoding="utf-8" ?>
   <cmdty:quote_source>currency</cmdty:quote_source>
   <cmdty:quote_tz/>
 </gnc:commodity>
-%(securities)s<gnc:account version="2.0.0">
+%(securities)s<gnc:pricedb version="1">
+%(prices)s</gnc:pricedb>
+<gnc:account version="2.0.0">
   <act:name>Root Account</act:name>
   <act:id type="guid">%(root)s</act:id>
   <act:type>ROOT</act:type>
@@ -80,6 +85,25 @@ SECURITY = """<gnc:commodity version="2.0.0">
   <cmdty:xcode></cmdty:xcode>
   <cmdty:fraction>100000</cmdty:fraction>
 </gnc:commodity>
+"""
+
+PRICE = """<price>
+  <price:id type="guid">%s</price:id>
+  <price:commodity>
+    <cmdty:space>%s</cmdty:space>
+    <cmdty:id>%s</cmdty:id>
+  </price:commodity>
+  <price:currency>
+    <cmdty:space>CURRENCY</cmdty:space>
+    <cmdty:id>%s</cmdty:id>
+  </price:currency>
+  <price:time>
+    <ts:date>%s</ts:date>
+  </price:time>
+  <price:source>%s</price:source>
+  <price:type>%s</price:type>
+  <price:value>%s</price:value>
+</price>
 """
 
 # The book's state file: the preset as the assistant saves one ("Save
@@ -118,8 +142,10 @@ def esc(text):
     return text.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
 
 
-def qif_securities(readers, qif):
-    """[(namespace, symbol, name)] that GnuCash's QIF import makes of the file."""
+def qif_import(readers, qif):
+    """What GnuCash's QIF import makes of the file: [(namespace, symbol, name)] of
+    its securities, [(namespace, symbol, currency, time, num/denom, source,
+    type)] of the prices it books from the transactions."""
     scratch = tempfile.mkdtemp(prefix="tarnwick-gnc-qif-")
     try:
         env = dict(os.environ, HOME=scratch, XDG_DATA_HOME=os.path.join(scratch, "share"),
@@ -135,7 +161,9 @@ def qif_securities(readers, qif):
         shutil.rmtree(scratch, ignore_errors=True)
     if out.returncode != 0:
         raise RuntimeError("the QIF import failed: %s" % out.stderr.decode(errors="replace")[-800:])
-    return sorted(tuple(line.split("\t")) for line in out.stdout.decode().splitlines() if line)
+    rows = [line.split("\t") for line in out.stdout.decode().splitlines() if line]
+    return (sorted(tuple(r[1:]) for r in rows if r[0] == "S"),
+            [tuple(r[1:]) for r in rows if r[0] == "P"])
 
 
 def held_prices(book):
@@ -210,6 +238,14 @@ def drive(g, s, csv, book):
         g.fail("no settings '%s' in %s" % (PRESET, items), s, "gnucash-failure")
     presets.querySelection().selectChild(items.index(PRESET))
     s.wait_for(lambda: presets.name == PRESET, 10, "the settings to be chosen")
+    # A day's price that a transaction gave already gives way to the file's.
+    over = g.find_one(a, role="check box", name="Allow existing prices to be over written.")
+    if over is None:
+        g.fail("no 'Allow existing prices to be over written.'", s, "gnucash-failure")
+    st = g.atspi().STATE_CHECKED
+    if not over.getState().contains(st):
+        g.click(s, over)
+        s.wait_for(lambda: over.getState().contains(st), 10, "the box to be ticked")
     try:
         press(a, "Next")
     except g.DriverError:
@@ -249,7 +285,7 @@ def main():
     args.readers = os.path.abspath(args.readers)
     import guisession as g  # noqa: E402  (the harness's private desktop; see guarded)
 
-    securities = qif_securities(args.readers, args.qif)
+    securities, qif_prices = qif_import(args.readers, args.qif)
     with g.Session("gnucash-prices", timeout=args.timeout, shots=args.shots) as s:
         work = os.path.join(s.scratch, "book")
         os.makedirs(work)
@@ -261,7 +297,10 @@ def main():
             f.write(BOOK % {"book": guid, "root": uuid.uuid4().hex, "currency": CURRENCY,
                             "count": len(securities) + 1,
                             "securities": "".join(SECURITY % tuple(esc(x) for x in sec)
-                                                  for sec in securities)})
+                                                  for sec in securities),
+                            "prices": "".join(PRICE % ((uuid.uuid4().hex,) +
+                                                       tuple(esc(x) for x in price))
+                                              for price in qif_prices)})
         books = os.path.join(s.env["XDG_DATA_HOME"], "gnucash", "books")
         os.makedirs(books)
         with open(os.path.join(books, "book.gnucash.gcm"), "w", encoding="utf-8") as f:
@@ -276,8 +315,8 @@ def main():
         except Exception as e:  # noqa: BLE001  (any fault: with its screenshot)
             raise g.with_shot(s, e, "gnucash-failure") from e
         prices = held_prices(book)
-    json.dump({"summary": summary, "securities": securities, "prices": prices}, sys.stdout,
-              indent=1)
+    json.dump({"summary": summary, "securities": securities, "qif_prices": len(qif_prices),
+               "prices": prices}, sys.stdout, indent=1)
     print()
     return 0
 
