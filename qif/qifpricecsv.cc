@@ -134,7 +134,7 @@ long pcsvClose() {
               "Prices for " + std::string(tgtProgram()) + " written to '" + S.path +
                   "': " + std::to_string(count) + (count == 1 ? " price" : " prices") +
                   ".\nImport them after the QIF file with File > Import > Import Prices from a "
-                  "CSV File...\n\n",
+                  "CSV file...\n\n",
               kNoPos);
   }
   S.prices.clear();

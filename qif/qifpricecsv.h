@@ -1,5 +1,5 @@
 // The price history for GnuCash's CSV price import (File > Import > Import
-// Prices from a CSV File...), which its QIF import lacks: a file beside the
+// Prices from a CSV file...), which its QIF import lacks: a file beside the
 // QIF file with a header line that names each column by the importer's column
 // type, then one price a line: ISO date, the security as the QIF file's
 // security list names it, its namespace after the QIF import, the price.

@@ -94,7 +94,7 @@ TEST(GnuCashPriceFile, BesideTheQifFileForGnuCashOnlyWithTheTradedSecurities) {
         << entries;
     EXPECT_NE(std::string::npos,
               r.report.find("\nImport them after the QIF file with File > Import > "
-                            "Import Prices from a CSV File...\n"));
+                            "Import Prices from a CSV file...\n"));
   }
 }
 
