@@ -12,6 +12,7 @@
 #include "report/merr.h"
 
 std::string mxfFile, qifFile, reportFile, priceFile;
+std::string priceCsvFile;
 std::string mxfBase, qifBase, reportBase;
 bool cmdLineOK = true;
 short debugMask = 0;
@@ -115,10 +116,12 @@ bool scanArg(const char* arg) {
 
 // Outputs that name the input or each other would destroy it before it is read.
 void checkOutputNames() {
-  const std::string* names[] = {&mxfFile, &qifFile, &reportFile, &priceFile};
+  const std::string csv = priceCsvName();
+  const std::string* names[] = {&mxfFile, &qifFile, &reportFile, &priceFile, &csv};
+  constexpr int kNames = 5;
   bool clash = false;
-  for (int i = 0; i < 4 && !clash; ++i)
-    for (int j = i + 1; j < 4 && !clash; ++j)
+  for (int i = 0; i < kNames && !clash; ++i)
+    for (int j = i + 1; j < kNames && !clash; ++j)
       clash = !names[i]->empty() && !names[j]->empty() && pfSameFile(*names[i], *names[j]);
   if (clash)
     mErrStop({}, "Output file names must differ from the MXF file and from each other.", kCaption,
@@ -142,8 +145,20 @@ void checkInputFolder() {
 
 }  // namespace
 
+std::string priceCsvName() {
+  if (forTarget != kForGnuCash || qifFile.empty()) return {};
+  constexpr std::string_view kTail = "-prices.csv";
+  if (!pfWritesDirectly(qifFile)) {
+    const PathParts qif = splitPath(qifFile);
+    return qif.dir + qif.name + std::string(kTail);
+  }
+  if (priceFile.empty() || pfWritesDirectly(priceFile)) return {};
+  return splitPath(priceFile).dir + splitPath(mxfFile).name + std::string(kTail);
+}
+
 void cmdLineClear() {
   mxfFile.clear(), qifFile.clear(), reportFile.clear(), priceFile.clear();
+  priceCsvFile.clear();
   mxfBase.clear(), qifBase.clear(), reportBase.clear();
   debugMask = 0;
   forTarget = kForQuicken;

@@ -8,6 +8,8 @@
 
 /// The names of a conversion's files; empty when not named.
 extern std::string mxfFile, qifFile, reportFile, priceFile;
+/// GnuCash's price file of the current run (runBegin); empty for other targets.
+extern std::string priceCsvFile;
 /// The last path component of the input, the QIF file and the report.
 extern std::string mxfBase, qifBase, reportBase;
 /// False once the command line was found invalid.
@@ -33,6 +35,11 @@ void adjustFiles(int keepGiven);
 /// No file named, no -D value, no fault, the default target (the Output
 /// folder and the verdict stay).
 void cmdLineClear();
+/// The price file for GnuCash's price import: beside the QIF file and named
+/// after it ("home-prices.csv" for "home.qif"), or, when the QIF file is a
+/// device, beside the price history and named after the input; empty for
+/// every other target, or when both are devices.
+std::string priceCsvName();
 /// Stops the run before anything is written when an output names the input or
 /// another output, or would lie in an input folder that cannot be written.
 void cmdLineCheckNames();

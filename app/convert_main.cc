@@ -115,7 +115,9 @@ const char* tarnwickUsage() {
          "  --help    this text;  --version  the program's version\n"
          "\n"
          "The price history is written to pricehst.qkn beside the input (or the\n"
-         "-P file) and deleted again when no price was exported. Each output\n"
+         "-P file) and deleted again when no price was exported; with\n"
+         "--for=gnucash also to NAME-prices.csv beside the QIF file NAME.qif, for\n"
+         "GnuCash's price import from a CSV file. Each output\n"
          "replaces the earlier file only when the run succeeded (the report: at\n"
          "every end). On a terminal a progress line shows how much was read.\n"
          "Temporary files lie in TMPDIR (else /tmp). The dialog shows the report\n"
@@ -216,9 +218,15 @@ int convertMain(int argc, const char* const* argv) {
   }
   shownView = nullptr;
   convWin = nullptr;  // the view ends with this scope
-  putSafe(summary,
-          "QIF file:      " + qifFile + "\n" + "Report:        " + reportFile + "\n" +
-              "Price history: " + (exists(priceFile) ? priceFile : "(no prices exported)") + "\n");
+  putSafe(
+      summary,
+      "QIF file:      " + qifFile + "\n" + "Report:        " + reportFile + "\n" +
+          "Price history: " + (exists(priceFile) ? priceFile : "(no prices exported)") + "\n" +
+          (priceCsvFile.empty()
+               ? std::string()
+               : "Price CSV:     " +
+                     (exists(priceCsvFile) ? priceCsvFile : std::string("(no prices exported)")) +
+                     "\n"));
   std::fprintf(summary, "Comments: %ld, alerts: %ld\n", err.totalComments(), err.totalAlerts());
   putSafe(summary, std::string("To import:     ") + tarnwickImportHint(forTarget) + "\n");
   putSafe(summary, "\n" + balLastTable());

@@ -14,6 +14,7 @@
 #include "qif/qifhb.h"
 #include "qif/qifinvform.h"
 #include "qif/qifprice.h"
+#include "qif/qifpricecsv.h"
 #include "qif/qiftarget.h"
 #include "qif/qiftrans.h"
 #include "record/record.h"
@@ -54,6 +55,8 @@ constexpr std::array kStages = {
     LifeStage{"qif/qifinvform", ivfBegin, ivfBegin},
     LifeStage{"qif/qifhb", hbBegin, hbBegin},
     LifeStage{"qif/qifprice", prcBegin, prcBegin},
+    // GnuCash's price file opens with its name (pcsvInit) and is placed with the other outputs.
+    LifeStage{"qif/qifpricecsv", pcsvBegin, pcsvBegin},
     // The report section and the stored Options carry over from run to run
     // (recReset drops them, with the arena that holds the records).
     LifeStage{"record/record", [] { installConverter(), recRunBegin(); }, nullptr},

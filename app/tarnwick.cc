@@ -8,6 +8,7 @@
 #include "qif/qifbal.h"
 #include "qif/qifout.h"
 #include "qif/qifph.h"
+#include "qif/qifpricecsv.h"
 #include "qif/qiftrans.h"
 #include "record/record.h"
 #include "report/merr.h"
@@ -48,6 +49,8 @@ void runBegin() {
   lifeBegin();
   err.mErrFiles(mxfBase, reportFile, debugMask);
   phInit(priceFile);
+  priceCsvFile = priceCsvName();
+  pcsvInit(priceCsvFile);
   if (!cmdLineOK) err.mRep(kPlain, kMsgCmdLine, kNoPos);
   err.mRep(kPlain, kMsgTitle, kNoPos);
   err.mRep(kPlain, kMsgReviewAll, kNoPos);
@@ -63,7 +66,7 @@ void runEnd() {
   if (!changes.empty()) err.insertAfterTitle(kComment, changes);
   mErrCheckInterrupt();  // while the report can still say so
   err.mErrEndReport(balTable(), false);
-  qifOutPlace(priceFile, reportFile);
+  qifOutPlace(priceFile, priceCsvFile, reportFile);
   lifeEnd();
 }
 

@@ -371,5 +371,9 @@ The names given before the fault are used. &apos;tarnwick --help&apos; lists the
         <source>Error in WinExec</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Prices for %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

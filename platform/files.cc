@@ -149,13 +149,17 @@ int createBeside(const std::string& path, std::string* tmp) {
 
 }  // namespace
 
+bool pfWritesDirectly(const std::string& path) {
+  struct stat st {};
+  return isSystemPath(path) || (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode));
+}
+
 std::FILE* pfOpenOutput(const std::string& path) {
   if (injected(PfOp::kOpen, path)) {
     noteFailure("cannot open", path, EIO);
     return nullptr;
   }
-  struct stat st {};
-  const bool direct = isSystemPath(path) || (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode));
+  const bool direct = pfWritesDirectly(path);
   std::string tmp;
   int fd = -1;
   for (;;) {

@@ -46,6 +46,9 @@ int pfOpenCount();
 /// link is replaced, not written through. Anything else (a device, a FIFO, a
 /// name under /dev or /proc) is opened write-only and written directly. Null on failure.
 std::FILE* pfOpenOutput(const std::string& path);
+/// True when pfOpenOutput writes `path` directly, not under a temporary name:
+/// a device, a FIFO, a name under /dev or /proc.
+bool pfWritesDirectly(const std::string& path);
 /// Flushes an output to the disk and closes it; false on failure.
 bool pfCloseOutput(std::FILE* fp);
 /// Renames the closed output of `path` into place; false on failure.

@@ -8,6 +8,7 @@
 #include "qif/qifbal.h"
 #include "qif/qifline.h"
 #include "qif/qifout.h"
+#include "qif/qifpricecsv.h"
 #include "qif/qiftarget.h"
 
 namespace {
@@ -235,7 +236,10 @@ void ivfBegin() { S = {}; }
 
 void ivfPlainLines(std::string& out, const IvfRecord& r, std::string_view word) {
   qifLine(out, "N", word);
-  if (r.security) qifLine(out, "Y", *r.security);
+  if (r.security) {
+    qifLine(out, "Y", *r.security);
+    pcsvSecurityNamed(word, *r.security);
+  }
   if (r.price) qifLine(out, "I", *r.price);
   if (r.shares) qifLine(out, "Q", *r.shares);
   if (r.total) qifLine(out, "T", *r.total);

@@ -226,9 +226,10 @@ QifBlock qifOutFreeFP(QifBlock block) {
   return block;
 }
 
-void qifOutPlace(const std::string& pricePath, const std::string& reportPath) {
+void qifOutPlace(const std::string& pricePath, const std::string& pricesCsvPath,
+                 const std::string& reportPath) {
   mErrCheckInterrupt();
-  if (!pfPlaceOutputs({pricePath, S.qifPath, reportPath})) qfWriteErr();
+  if (!pfPlaceOutputs({pricePath, pricesCsvPath, S.qifPath, reportPath})) qfWriteErr();
 }
 
 void putRaw(QifBlock to, std::string_view bytes) {

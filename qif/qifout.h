@@ -49,6 +49,8 @@ QifBlock qifOutFreeFP(QifBlock block);
 /// Checks the sections, assembles the QIF file and closes the run's files.
 void qifOutDone();
 /// Once every output of the run is written and on the disk, and no signal asked
-/// the run to end: puts the price history, the QIF file and the report in place,
-/// in this order; a failure is the write stop, and no later output is placed.
-void qifOutPlace(const std::string& pricePath, const std::string& reportPath);
+/// the run to end: puts the price history, GnuCash's price file (when the run
+/// writes one), the QIF file and the report in place, in this order; a failure
+/// is the write stop, and no later output is placed.
+void qifOutPlace(const std::string& pricePath, const std::string& pricesCsvPath,
+                 const std::string& reportPath);

@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "qif/qifline.h"
 #include "qif/qifprice.h"
+#include "qif/qifpricecsv.h"
 #include "qif/qiftarget.h"
 #include "report/merr.h"
 
@@ -35,7 +36,8 @@ const recattr* lastAttr(const rec& r, int key, short kind) {
   return last;
 }
 
-bool phAddEntry(const std::string& key, std::string_view listKey, const rec& entry) {
+bool phAddEntry(const std::string& key, std::string_view listKey, std::string_view security,
+                std::string_view csvSymbol, const rec& entry) {
   const std::string_view* date = nullptr;
   const std::string_view* price = nullptr;
   int century = 0;
@@ -47,6 +49,7 @@ bool phAddEntry(const std::string& key, std::string_view listKey, const rec& ent
   }
   if (date == nullptr || price == nullptr) return false;
   prcAdd(listKey, *price, *date, century);
+  if (!csvSymbol.empty()) pcsvAdd(security, csvSymbol, *price, *date, century);
   S.phGotData = true;
   std::string line;
   std::string text = "\"";
@@ -65,13 +68,16 @@ std::string phKey(std::string_view symbolOrName) {
   return key;
 }
 
-// The price list in the QIF file names a security as its register lines do.
+// The price list in the QIF file names a security as its register lines do;
+// GnuCash's price file by the symbol that its QIF import gave the security:
+// the security list's symbol as written, else the name.
 bool phAddList(std::string_view symbolOrName, std::string_view name, const reclist& list) {
   const std::string key = phKey(symbolOrName);
   const std::string listKey = phKey(name);
+  const std::string_view csvSymbol = symbolOrName.empty() ? name : symbolOrName;
   bool wrote = false;
   for (const auto& entry : list.recs)
-    if (phAddEntry(key, listKey, *entry)) wrote = true;
+    if (phAddEntry(key, listKey, name, csvSymbol, *entry)) wrote = true;
   return wrote;
 }
 
@@ -135,6 +141,7 @@ int phClose() {
   S.phFP = nullptr;
   const bool written = fp == nullptr || pfCloseOutput(fp);
   if (!written) qfWriteErr();
+  pcsvClose();
   // The run places it with the other outputs (qifOutPlace).
   if (S.phGotData) {
     if (convWin != nullptr)

@@ -549,9 +549,15 @@ void TMXFConv::showFinished() {
   const QFontMetrics fm(resultText_->font());
   const QString shown = fm.elidedText(
       path, Qt::ElideMiddle, resultText_->width() - fm.horizontalAdvance(tr("QIF file: ")));
-  const QString text = tr("QIF file: %1").arg(shown) + "\n" +
-                       tr("For %1, alerts: %2").arg(tgtName(forTarget)).arg(err.totalAlerts()) +
-                       "\n" + QCoreApplication::translate("Import", tarnwickImportHint(forTarget));
+  QString text = tr("QIF file: %1").arg(shown) + "\n";
+  // GnuCash's prices go beside the QIF file, for its CSV price import.
+  if (!priceCsvFile.empty() && QFileInfo(qs(priceCsvFile)).isFile())
+    text += tr("Prices for %1: %2")
+                .arg(tgtName(forTarget))
+                .arg(QFileInfo(qs(priceCsvFile)).fileName()) +
+            "\n";
+  text += tr("For %1, alerts: %2").arg(tgtName(forTarget)).arg(err.totalAlerts()) + "\n" +
+          QCoreApplication::translate("Import", tarnwickImportHint(forTarget));
   showResult(text, true);
   resultText_->setToolTip(path);
 }

@@ -440,6 +440,24 @@ TEST(DialogResult, AfterARunTheFrameNamesTheFileTheTargetTheAlertsAndTheImport) 
   }
 }
 
+// GnuCash's prices, in their file beside the QIF file, are named too.
+TEST(DialogResult, ForGnuCashTheFrameNamesThePriceFile) {
+  TempDir dir;
+  writeFile(
+      dir.file("home.mxf"),
+      mxfFileText("", "BUTTYPE = ACCOUNTBUTTON BUTNAME = \"Broker\" FUNCTION = INVESTACCTBTN;\n",
+                  "BUTTYPE = SECURITY BUTNAME = \"Alpha\" PRICES = (PHDATE = 01/31/95 "
+                  "PHPRICE = 1;);\n",
+                  "DATE = 01/02/95 PAYEE = <ACCOUNTBUTTON \"Broker\"> PAYOR = <SECURITY "
+                  "\"Alpha\"> OPER = BUYSHARES SHARES = 1 TOTAL = 10;\n"));
+  commandLine({"-I" + dir.file("home.mxf"), "--for=gnucash"});
+  Dialog d;
+  d.dlg.CmConvert();
+  EXPECT_EQ("Prices for GnuCash: home-prices.csv",
+            resultText(d.dlg).section('\n', 1, 1).toStdString());
+  EXPECT_TRUE(fileExists(dir.file("home-prices.csv")));
+}
+
 TEST(DialogResult, AfterAStopNoQifFileIsNamedAndTheBoxOffersTheReport) {
   TempDir dir;
   writeFile(dir.file("bad.mxf"),

@@ -151,6 +151,12 @@ TEST(OutputsOnDisk, AStopLeavesTheEarlierQifFileAndPriceHistoryAsTheyWere) {
     if (target.empty()) {
       ASSERT_EQ(readFile(kData + "full.qif"), qif);
     }
+    std::vector<std::string> files = {"home.mxf", "home.qif", "pricehst.qkn", "report.txt"};
+    std::string pricesCsv;
+    if (!target.empty()) {  // GnuCash's price file too
+      files.insert(files.begin(), "home-prices.csv");
+      pricesCsv = readFile(s.dir.file("home-prices.csv"));
+    }
 
     writeFile(s.input, stop.text);
     EXPECT_EQ(1, s.run(target));
@@ -163,8 +169,10 @@ TEST(OutputsOnDisk, AStopLeavesTheEarlierQifFileAndPriceHistoryAsTheyWere) {
                              "COMMENT: File home.mxf, near line 25. Ignoring unknown field in "
                              "category record.\n\n";
     EXPECT_EQ(head, report.substr(0, head.size()));
-    EXPECT_EQ((std::vector<std::string>{"home.mxf", "home.qif", "pricehst.qkn", "report.txt"}),
-              listDir(s.dir.path()));
+    EXPECT_EQ(files, listDir(s.dir.path()));
+    if (!target.empty()) {
+      EXPECT_EQ(pricesCsv, readFile(s.dir.file("home-prices.csv")));
+    }
     EXPECT_TRUE(listDir(s.tmp.path()).empty());
   }
 }
