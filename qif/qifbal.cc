@@ -370,9 +370,9 @@ void balSplit(balEntry* e, std::string_view amount) {
   balSum(S.splitSum, *v);
 }
 
-void balSplitsEnd(balEntry* e, const std::string* total) {
+void balSplitsEnd(balEntry* e, std::optional<std::string_view> total) {
   if (e == nullptr) return;
-  if (total == nullptr) {
+  if (!total) {
     // Every program books the splits' sum.
     if (!S.splitsReadable) {
       e->readable = false;
@@ -391,7 +391,7 @@ void balSplitsEnd(balEntry* e, const std::string* total) {
   if (difference.digits == "0") return;
   mark(*e, kMarkSplits);
   err.mRepLine(kComment, "Splits add up to " + balFormat(S.splitSum, kMoneyDecimals) +
-                             ", not to the total of " + *total +
+                             ", not to the total of " + std::string(*total) +
                              ". Programs differ in which of the two they book.\n\n");
 }
 
