@@ -88,6 +88,9 @@ balEntry* find(std::string_view name) {
   return at == kNoSlot ? nullptr : S.accounts[at].get();
 }
 
+// A magnitude of no value; compared without a call, as every sum asks.
+bool isZero(const std::string& digits) { return digits.size() == 1 && digits[0] == '0'; }
+
 // Magnitudes as digit strings without leading zeros.
 int magCompare(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
@@ -122,7 +125,7 @@ void magSubFrom(std::string& a, const std::string& b) {
 
 void rescale(balDecimal& d, int scale) {
   if (scale <= d.scale) return;
-  if (d.digits != "0") d.digits.append(static_cast<std::size_t>(scale - d.scale), '0');
+  if (!isZero(d.digits)) d.digits.append(static_cast<std::size_t>(scale - d.scale), '0');
   d.scale = scale;
 }
 
@@ -133,7 +136,7 @@ bool beyondCents(const balDecimal& v) {
   if (v.scale <= kMoneyDecimals) return false;
   const auto extra = static_cast<std::size_t>(v.scale - kMoneyDecimals);
   return v.digits.size() <= extra
-             ? v.digits != "0"
+             ? !isZero(v.digits)
              : v.digits.find_first_not_of('0', v.digits.size() - extra) != std::string::npos;
 }
 
@@ -148,7 +151,7 @@ void noteDecimals(balEntry& e, std::string_view text, const balDecimal& v) {
 }
 
 void negateValue(balDecimal& v) {
-  if (v.digits != "0") v.negative = !v.negative;
+  if (!isZero(v.digits)) v.negative = !v.negative;
 }
 
 void addTo(balDecimal& sum, bool& readable, std::string_view text, bool negate, int& runScale) {
@@ -221,13 +224,17 @@ std::optional<balDecimal> balParse(std::string_view text) {
   balDecimal d;
   std::size_t i = 0;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) d.negative = text[i++] == '-';
-  std::string digits;
-  bool point = false, any = false;
+  // The digits gather without their leading zeros, and are kept in one step.
+  std::array<char, kBalDigitsMax> digits;
+  std::size_t kept = 0, count = 0;
+  bool point = false;
   for (; i < text.size(); ++i) {
     const char c = text[i];
     if (c >= '0' && c <= '9') {
-      digits += c;
-      any = true;
+      // No money has more digits; a crafted one would make every later sum as long.
+      if (count == kBalDigitsMax) return std::nullopt;
+      ++count;
+      if (kept > 0 || c != '0') digits[kept++] = c;
       if (point) ++d.scale;
     } else if (c == '.' && !point) {
       point = true;
@@ -235,11 +242,11 @@ std::optional<balDecimal> balParse(std::string_view text) {
       return std::nullopt;
     }
   }
-  // No money has more digits; a crafted one would make every later sum as long.
-  if (!any || digits.size() > kBalDigitsMax) return std::nullopt;
-  const auto first = digits.find_first_not_of('0');
-  d.digits = first == std::string::npos ? "0" : digits.substr(first);
-  if (d.digits == "0") d.negative = false;
+  if (count == 0) return std::nullopt;
+  if (kept > 0)
+    d.digits.assign(digits.data(), kept);
+  else
+    d.negative = false;  // "0" as set
   return d;
 }
 
@@ -263,7 +270,7 @@ void balSum(balDecimal& sum, const balDecimal& value) {
     magSubFrom(sum.digits, rest);
     sum.negative = v->negative;
   }
-  if (sum.digits == "0") sum.negative = false;
+  if (isZero(sum.digits)) sum.negative = false;
 }
 
 std::string balFormat(const balDecimal& value, int scale) {
@@ -296,7 +303,7 @@ std::optional<std::string> balCents(std::string_view text) {
     cent.scale = 2;
     balSum(kept, cent);
   }
-  if (kept.digits == "0") kept.negative = false;
+  if (isZero(kept.digits)) kept.negative = false;
   return balFormat(kept, 2);
 }
 
@@ -388,7 +395,7 @@ void balSplitsEnd(balEntry* e, std::optional<std::string_view> total) {
   negateValue(*t);
   balDecimal difference = S.splitSum;
   balSum(difference, *t);
-  if (difference.digits == "0") return;
+  if (isZero(difference.digits)) return;
   mark(*e, kMarkSplits);
   err.mRepLine(kComment, "Splits add up to " + balFormat(S.splitSum, kMoneyDecimals) +
                              ", not to the total of " + std::string(*total) +

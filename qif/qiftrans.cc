@@ -1,6 +1,7 @@
 #include "qif/qiftrans.h"
 
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <optional>
 #include <vector>
@@ -199,9 +200,19 @@ constexpr TextField kTextFields[] = {
     {kwCOMMISSION, false, true, &transaction::commission},
 };
 
+// The place in kTextFields of each keyword's index (which starts at 1), -1 for none.
+constexpr auto kTextFieldOf = [] {
+  std::array<signed char, kKwCount + 1> at{};
+  at.fill(-1);
+  for (std::size_t i = 0; i < std::size(kTextFields); ++i)
+    at[static_cast<std::size_t>(kTextFields[i].key)] = static_cast<signed char>(i);
+  return at;
+}();
+
 bool keepText(const recattr& a, transaction& t) {
-  for (const TextField& f : kTextFields) {
-    if (f.key != a.key) continue;
+  if (a.key < 0 || static_cast<std::size_t>(a.key) >= kTextFieldOf.size()) return false;
+  if (const int at = kTextFieldOf[static_cast<std::size_t>(a.key)]; at >= 0) {
+    const TextField& f = kTextFields[at];
     if (a.kind == kValString && f.fromString)
       t.*f.to = a.text;
     else if (a.kind == kValNumber && f.fromNumber)
