@@ -27,6 +27,7 @@ struct balEntry {
   int type = 0;
   long transactions = 0;
   balDecimal sum;
+  std::int64_t cents = 0;                      // money of the sum not yet in `sum` (addCents)
   bool readable = true;                        // false once an amount was no plain decimal
   bool touched = false;                        // some line of the file names the account
   unsigned marks = 0;                          // a bit for each BalMark that applies
@@ -71,6 +72,7 @@ struct BalState {
   // The transaction being balanced, from its balCount on.
   bool decimalsNoted = false;  // its COMMENT on decimals is written
   balDecimal splitSum;         // of its splits' amounts
+  std::int64_t splitCents = 0;  // of its splits' amounts, not yet in splitSum
   bool splitsReadable = true;
 };
 BalState S;
@@ -131,6 +133,53 @@ void rescale(balDecimal& d, int scale) {
 
 void mark(balEntry& e, BalMark why) { e.marks |= 1u << why; }
 
+// Nearly every amount is a plain decimal of at most two decimals: those of at
+// most 15 digits are summed in cents in a machine word beside the exact sum,
+// which takes the word when it nears its limit and before it is read.
+constexpr int kCentsDigitsMax = 15;
+constexpr std::int64_t kCentsFull = 1'000'000'000'000'000'000;  // a word holds 9.2 * 10^18
+
+// The amount in cents when it is such a decimal; false for any other text.
+bool centsOf(std::string_view text, std::int64_t& cents) {
+  std::size_t i = 0;
+  const bool negative = !text.empty() && text[0] == '-';
+  if (!text.empty() && (text[0] == '+' || text[0] == '-')) i = 1;
+  std::int64_t value = 0;
+  int digits = 0, decimals = -1;  // -1 before the point
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c >= '0' && c <= '9') {
+      if (++digits > kCentsDigitsMax || (decimals >= 0 && ++decimals > kMoneyDecimals))
+        return false;
+      value = value * 10 + (c - '0');
+    } else if (c == '.' && decimals < 0) {
+      decimals = 0;
+    } else {
+      return false;
+    }
+  }
+  if (digits == 0) return false;
+  for (int d = std::max(decimals, 0); d < kMoneyDecimals; ++d) value *= 10;
+  cents = negative ? -value : value;
+  return true;
+}
+
+// sum += cents, exactly; then cents is 0.
+void joinCents(balDecimal& sum, std::int64_t& cents) {
+  if (cents == 0) return;
+  balDecimal v;
+  v.negative = cents < 0;
+  v.digits = std::to_string(v.negative ? -cents : cents);
+  v.scale = kMoneyDecimals;
+  balSum(sum, v);
+  cents = 0;
+}
+
+void addCents(balDecimal& sum, std::int64_t& pending, std::int64_t cents) {
+  pending += cents;
+  if (pending >= kCentsFull || pending <= -kCentsFull) joinCents(sum, pending);
+}
+
 // Digits beyond the cents that are not all zero: each program rounds them its own way.
 bool beyondCents(const balDecimal& v) {
   if (v.scale <= kMoneyDecimals) return false;
@@ -168,6 +217,10 @@ void addTo(balDecimal& sum, bool& readable, std::string_view text, bool negate, 
 // A money amount of an account's own figure.
 void addMoney(balEntry& e, std::string_view text, bool negate) {
   e.touched = true;
+  if (std::int64_t cents; centsOf(text, cents)) {
+    addCents(e.sum, e.cents, negate ? -cents : cents);
+    return;
+  }
   std::optional<balDecimal> v = balParse(text);
   if (!v) {
     e.readable = false;
@@ -330,6 +383,7 @@ balEntry* balFind(std::string_view account) { return find(account); }
 void balCount(balEntry* e) {
   S.decimalsNoted = false;
   S.splitSum = {};
+  S.splitCents = 0;
   S.splitsReadable = true;
   if (e != nullptr) ++e->transactions, e->touched = true;
 }
@@ -367,6 +421,10 @@ void balAdd(std::string_view account, std::string_view amount, bool negate) {
 }
 
 void balSplit(balEntry* e, std::string_view amount) {
+  if (std::int64_t cents; centsOf(amount, cents)) {
+    addCents(S.splitSum, S.splitCents, cents);
+    return;
+  }
   const std::optional<balDecimal> v = balParse(amount);
   if (!v) {
     S.splitsReadable = false;
@@ -388,10 +446,17 @@ void balSplitsEnd(balEntry* e, std::optional<std::string_view> total) {
     }
     S.moneyScale = std::max(S.moneyScale, S.splitSum.scale);
     balSum(e->sum, S.splitSum);
+    addCents(e->sum, e->cents, S.splitCents);
     return;
   }
+  if (!S.splitsReadable) return;
+  // Splits of cents alone that add up to a total of cents: the common case.
+  if (std::int64_t cents; isZero(S.splitSum.digits) && centsOf(*total, cents) &&
+                          cents == S.splitCents)
+    return;
+  joinCents(S.splitSum, S.splitCents);
   std::optional<balDecimal> t = balParse(*total);
-  if (!t || !S.splitsReadable) return;
+  if (!t) return;
   negateValue(*t);
   balDecimal difference = S.splitSum;
   balSum(difference, *t);
@@ -441,6 +506,7 @@ std::string balTable() {
       "Account          Type   Transactions          Balance\n";
   unsigned marks = 0;
   for (const auto& e : S.accounts) {
+    joinCents(e->sum, e->cents);
     if (!e->shares.empty() && !tgtKeepsShares()) mark(*e, kMarkNoShares);
     std::string name = oneLine(e->name);
     if (name.size() >= kNameColumn) t += name + "\n", name.clear();

@@ -212,6 +212,23 @@ TEST(Balances, MarkedFiguresAndTheirReasons) {
               "TOCAT = <EXPENSE \"Groceries\">;);",
        "-20.000 (2)", "9.995 (2)",
        "16. Amount -9.995 has more than two decimals. Programs round it, and not alike.", "2"},
+      {"a split of cents beside one of three decimals, short of the total",
+       paid + "TOTAL = 20.00 DISTS = (AMOUNT = 9.995 TOCAT = <ASSET \"Savings\">; AMOUNT = 10.00 "
+              "TOCAT = <EXPENSE \"Groceries\">;);",
+       "-20.000 (1,2)", "9.995 (2)",
+       "16. Amount -9.995 has more than two decimals. Programs round it, and not alike. | 16. "
+       "Splits add up to -19.995, not to the total of -20.00. Programs differ in which of the "
+       "two they book.",
+       "12"},
+      {"an amount too long to be summed in cents, beside cents",
+       paid + "TOTAL = 1234567890123456.78;\n" + paid + "TOTAL = 0.22;", "-1234567890123457.00",
+       "0.00", "", ""},
+      {"a thousand of the longest amounts summed in cents", [&] {
+         std::string many;
+         for (int i = 0; i < 1001; ++i) many += paid + "TOTAL = 9999999999999.99;\n";
+         return many;
+       }(),
+       "-10009999999999989.99", "0.00", "", ""},
       {"zeros past the cents", paid + "TOTAL = 2.500;", "-2.500", "0.000", "", ""},
       {"an unreadable total", paid + "TOTAL = 1-2;", "unreadable (3)", "0.00", "", "3"},
       {"an unreadable split amount",
