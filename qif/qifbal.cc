@@ -233,17 +233,6 @@ void addMoney(balEntry& e, std::string_view text, bool negate) {
   balSum(e.sum, *v);
 }
 
-// The sign of an action's cash effect in its own account.
-int cashSign(std::string_view action) {
-  const InvAction* a = invActionNamed(action);
-  return a != nullptr ? a->cash : 0;
-}
-
-int shareSign(std::string_view action) {
-  const InvAction* a = invActionNamed(action);
-  return a != nullptr ? a->shares : 0;
-}
-
 std::string pad(std::string text, std::size_t width, bool right) {
   if (text.size() >= width) return text;
   const std::string fill(width - text.size(), ' ');
@@ -476,13 +465,14 @@ void balInvestment(balEntry* e, std::string_view action, std::optional<std::stri
   bool xForm = false;
   const InvAction* const known = invActionNamed(action, &xForm);
   const std::string_view base = xForm ? std::string_view(known->word) : action;
-  const int sign = cashSign(base);
+  // The signs of its cash and shares in its own account; the X form's are its action's.
+  const int sign = known != nullptr ? known->cash : 0;
   const bool cashMove = base == "XIn" || base == "XOut";
   const bool throughOther = xForm || (transfer != nullptr && !cashMove);
   if (total && sign != 0 && !throughOther) addMoney(*e, *total, sign < 0);
   if (total && sign != 0 && transfer != nullptr)
     balAdd(transfer, *total, cashMove ? sign > 0 : sign < 0);
-  const int shareDir = shareSign(base);
+  const int shareDir = known != nullptr ? known->shares : 0;
   if (security && shares && shareDir != 0) {
     auto it = e->sharesByName.find(*security);
     if (it == e->sharesByName.end()) {
