@@ -477,7 +477,10 @@ void writeInvestment(std::string& out, std::string_view date, const transaction&
 
 }  // namespace
 
-void qTransBegin() { S.firstDate.clear(); }
+void qTransBegin() {
+  S.firstDate.clear();
+  std::vector<split>().swap(S.splits);  // what a stop left
+}
 
 const std::string& qTransFirstDate() { return S.firstDate; }
 
@@ -550,9 +553,9 @@ void roundToCents(transaction& t) {
   largest->amount = &S.centViews.emplace_back(S.cents.back());
 }
 
-void qTransAdd(const rec& r) {
-  // The room of a transaction of very many splits is not kept for the rest.
-  if (S.splits.capacity() > kSplitsKept) std::vector<split>().swap(S.splits);
+namespace {
+
+void addTransaction(const rec& r) {
   transaction t(S.splits);
   if (!readTransaction(r, t)) return;
   if (tgtCents()) roundToCents(t);
@@ -583,4 +586,12 @@ void qTransAdd(const rec& r) {
     writeBank(out, t, reg);
   putText(reg, out);
   qifOutFreeFP(reg);
+}
+
+}  // namespace
+
+void qTransAdd(const rec& r) {
+  addTransaction(r);
+  // The room of a transaction of very many splits is not kept for the rest of the run.
+  if (S.splits.capacity() > kSplitsKept) std::vector<split>().swap(S.splits);
 }
