@@ -70,8 +70,8 @@ struct BalState {
   std::string lastTable;
   std::unordered_set<std::uint64_t> transfers;  // of the run, for the program that merges alike ones
   // The transaction being balanced, from its balCount on.
-  bool decimalsNoted = false;  // its COMMENT on decimals is written
-  balDecimal splitSum;         // of its splits' amounts
+  bool decimalsNoted = false;   // its COMMENT on decimals is written
+  balDecimal splitSum;          // of its splits' amounts
   std::int64_t splitCents = 0;  // of its splits' amounts, not yet in splitSum
   bool splitsReadable = true;
 };
@@ -440,8 +440,8 @@ void balSplitsEnd(balEntry* e, std::optional<std::string_view> total) {
   }
   if (!S.splitsReadable) return;
   // Splits of cents alone that add up to a total of cents: the common case.
-  if (std::int64_t cents; isZero(S.splitSum.digits) && centsOf(*total, cents) &&
-                          cents == S.splitCents)
+  if (std::int64_t cents;
+      isZero(S.splitSum.digits) && centsOf(*total, cents) && cents == S.splitCents)
     return;
   joinCents(S.splitSum, S.splitCents);
   std::optional<balDecimal> t = balParse(*total);

@@ -26,7 +26,8 @@ bool anyBlanked(std::string_view text) {
   bool suspect;
   if (n >= 8) {
     suspect = false;
-    for (std::size_t i = 0; i + 8 <= n && !suspect; i += 8) suspect = mayHoldBlanked<std::uint64_t>(p + i);
+    for (std::size_t i = 0; i + 8 <= n && !suspect; i += 8)
+      suspect = mayHoldBlanked<std::uint64_t>(p + i);
     suspect = suspect || mayHoldBlanked<std::uint64_t>(p + n - 8);  // the tail, overlapping
   } else if (n >= 4) {
     suspect = mayHoldBlanked<std::uint32_t>(p) || mayHoldBlanked<std::uint32_t>(p + n - 4);

@@ -22,7 +22,6 @@
 
 namespace {
 
-
 // A split holds what its DIST record gives, read in one pass: views into the
 // record and the lists, which outlive the transaction, so that a list of
 // millions of them stays small; its texts are made when they are written.
