@@ -136,31 +136,32 @@ void mark(balEntry& e, BalMark why) { e.marks |= 1u << why; }
 // Nearly every amount is a plain decimal of at most two decimals: those of at
 // most 15 digits are summed in cents in a machine word beside the exact sum,
 // which takes the word when it nears its limit and before it is read.
-constexpr int kCentsDigitsMax = 15;
+constexpr std::size_t kCentsDigitsMax = 15;
 constexpr std::int64_t kCentsFull = 1'000'000'000'000'000'000;  // a word holds 9.2 * 10^18
 
 // The amount in cents when it is such a decimal; false for any other text.
 bool centsOf(std::string_view text, std::int64_t& cents) {
-  std::size_t i = 0;
-  const bool negative = !text.empty() && text[0] == '-';
-  if (!text.empty() && (text[0] == '+' || text[0] == '-')) i = 1;
-  std::int64_t value = 0;
-  int digits = 0, decimals = -1;  // -1 before the point
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c >= '0' && c <= '9') {
-      if (++digits > kCentsDigitsMax || (decimals >= 0 && ++decimals > kMoneyDecimals))
-        return false;
-      value = value * 10 + (c - '0');
-    } else if (c == '.' && decimals < 0) {
-      decimals = 0;
-    } else {
-      return false;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  const bool negative = p < end && *p == '-';
+  if (p < end && (*p == '+' || *p == '-')) ++p;
+  const auto digit = [&p, end] { return p < end && *p >= '0' && *p <= '9'; };
+  // Unsigned, so that a longer number only wraps before it is refused.
+  std::uint64_t value = 0;
+  const char* const whole = p;
+  for (; digit(); ++p) value = value * 10 + static_cast<std::uint64_t>(*p - '0');
+  auto digits = static_cast<std::size_t>(p - whole);
+  int decimals = 0;
+  if (p < end && *p == '.') {
+    for (++p; digit(); ++p, ++decimals) {
+      if (decimals == kMoneyDecimals) return false;
+      value = value * 10 + static_cast<std::uint64_t>(*p - '0');
     }
   }
-  if (digits == 0) return false;
-  for (int d = std::max(decimals, 0); d < kMoneyDecimals; ++d) value *= 10;
-  cents = negative ? -value : value;
+  digits += static_cast<std::size_t>(decimals);
+  if (p != end || digits == 0 || digits > kCentsDigitsMax) return false;
+  for (; decimals < kMoneyDecimals; ++decimals) value *= 10;
+  cents = negative ? -static_cast<std::int64_t>(value) : static_cast<std::int64_t>(value);
   return true;
 }
 
