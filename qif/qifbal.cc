@@ -27,6 +27,7 @@ struct balEntry {
   int type = 0;
   long transactions = 0;
   balDecimal sum;
+  std::int64_t cents = 0;                      // money of the sum not yet in `sum` (addCents)
   bool readable = true;                        // false once an amount was no plain decimal
   bool touched = false;                        // some line of the file names the account
   unsigned marks = 0;                          // a bit for each BalMark that applies
@@ -69,8 +70,9 @@ struct BalState {
   std::string lastTable;
   std::unordered_set<std::uint64_t> transfers;  // of the run, for the program that merges alike ones
   // The transaction being balanced, from its balCount on.
-  bool decimalsNoted = false;  // its COMMENT on decimals is written
-  balDecimal splitSum;         // of its splits' amounts
+  bool decimalsNoted = false;   // its COMMENT on decimals is written
+  balDecimal splitSum;          // of its splits' amounts
+  std::int64_t splitCents = 0;  // of its splits' amounts, not yet in splitSum
   bool splitsReadable = true;
 };
 BalState S;
@@ -87,6 +89,9 @@ balEntry* find(std::string_view name) {
       S.byName.find(textHash(name), [&](std::uint32_t i) { return S.accounts[i]->name == name; });
   return at == kNoSlot ? nullptr : S.accounts[at].get();
 }
+
+// A magnitude of no value; compared without a call, as every sum asks.
+bool isZero(const std::string& digits) { return digits.size() == 1 && digits[0] == '0'; }
 
 // Magnitudes as digit strings without leading zeros.
 int magCompare(const std::string& a, const std::string& b) {
@@ -122,18 +127,66 @@ void magSubFrom(std::string& a, const std::string& b) {
 
 void rescale(balDecimal& d, int scale) {
   if (scale <= d.scale) return;
-  if (d.digits != "0") d.digits.append(static_cast<std::size_t>(scale - d.scale), '0');
+  if (!isZero(d.digits)) d.digits.append(static_cast<std::size_t>(scale - d.scale), '0');
   d.scale = scale;
 }
 
 void mark(balEntry& e, BalMark why) { e.marks |= 1u << why; }
+
+// Nearly every amount is a plain decimal of at most two decimals: those of at
+// most 15 digits are summed in cents in a machine word beside the exact sum,
+// which takes the word when it nears its limit and before it is read.
+constexpr std::size_t kCentsDigitsMax = 15;
+constexpr std::int64_t kCentsFull = 1'000'000'000'000'000'000;  // a word holds 9.2 * 10^18
+
+// The amount in cents when it is such a decimal; false for any other text.
+bool centsOf(std::string_view text, std::int64_t& cents) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  const bool negative = p < end && *p == '-';
+  if (p < end && (*p == '+' || *p == '-')) ++p;
+  const auto digit = [&p, end] { return p < end && *p >= '0' && *p <= '9'; };
+  // Unsigned, so that a longer number only wraps before it is refused.
+  std::uint64_t value = 0;
+  const char* const whole = p;
+  for (; digit(); ++p) value = value * 10 + static_cast<std::uint64_t>(*p - '0');
+  auto digits = static_cast<std::size_t>(p - whole);
+  int decimals = 0;
+  if (p < end && *p == '.') {
+    for (++p; digit(); ++p, ++decimals) {
+      if (decimals == kMoneyDecimals) return false;
+      value = value * 10 + static_cast<std::uint64_t>(*p - '0');
+    }
+  }
+  digits += static_cast<std::size_t>(decimals);
+  if (p != end || digits == 0 || digits > kCentsDigitsMax) return false;
+  for (; decimals < kMoneyDecimals; ++decimals) value *= 10;
+  cents = negative ? -static_cast<std::int64_t>(value) : static_cast<std::int64_t>(value);
+  return true;
+}
+
+// sum += cents, exactly; then cents is 0.
+void joinCents(balDecimal& sum, std::int64_t& cents) {
+  if (cents == 0) return;
+  balDecimal v;
+  v.negative = cents < 0;
+  v.digits = std::to_string(v.negative ? -cents : cents);
+  v.scale = kMoneyDecimals;
+  balSum(sum, v);
+  cents = 0;
+}
+
+void addCents(balDecimal& sum, std::int64_t& pending, std::int64_t cents) {
+  pending += cents;
+  if (pending >= kCentsFull || pending <= -kCentsFull) joinCents(sum, pending);
+}
 
 // Digits beyond the cents that are not all zero: each program rounds them its own way.
 bool beyondCents(const balDecimal& v) {
   if (v.scale <= kMoneyDecimals) return false;
   const auto extra = static_cast<std::size_t>(v.scale - kMoneyDecimals);
   return v.digits.size() <= extra
-             ? v.digits != "0"
+             ? !isZero(v.digits)
              : v.digits.find_first_not_of('0', v.digits.size() - extra) != std::string::npos;
 }
 
@@ -148,7 +201,7 @@ void noteDecimals(balEntry& e, std::string_view text, const balDecimal& v) {
 }
 
 void negateValue(balDecimal& v) {
-  if (v.digits != "0") v.negative = !v.negative;
+  if (!isZero(v.digits)) v.negative = !v.negative;
 }
 
 void addTo(balDecimal& sum, bool& readable, std::string_view text, bool negate, int& runScale) {
@@ -165,6 +218,10 @@ void addTo(balDecimal& sum, bool& readable, std::string_view text, bool negate, 
 // A money amount of an account's own figure.
 void addMoney(balEntry& e, std::string_view text, bool negate) {
   e.touched = true;
+  if (std::int64_t cents; centsOf(text, cents)) {
+    addCents(e.sum, e.cents, negate ? -cents : cents);
+    return;
+  }
   std::optional<balDecimal> v = balParse(text);
   if (!v) {
     e.readable = false;
@@ -175,17 +232,6 @@ void addMoney(balEntry& e, std::string_view text, bool negate) {
   if (negate) negateValue(*v);
   S.moneyScale = std::max(S.moneyScale, v->scale);
   balSum(e.sum, *v);
-}
-
-// The sign of an action's cash effect in its own account.
-int cashSign(std::string_view action) {
-  const InvAction* a = invActionNamed(action);
-  return a != nullptr ? a->cash : 0;
-}
-
-int shareSign(std::string_view action) {
-  const InvAction* a = invActionNamed(action);
-  return a != nullptr ? a->shares : 0;
 }
 
 std::string pad(std::string text, std::size_t width, bool right) {
@@ -221,13 +267,17 @@ std::optional<balDecimal> balParse(std::string_view text) {
   balDecimal d;
   std::size_t i = 0;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) d.negative = text[i++] == '-';
-  std::string digits;
-  bool point = false, any = false;
+  // The digits gather without their leading zeros, and are kept in one step.
+  std::array<char, kBalDigitsMax> digits;
+  std::size_t kept = 0, count = 0;
+  bool point = false;
   for (; i < text.size(); ++i) {
     const char c = text[i];
     if (c >= '0' && c <= '9') {
-      digits += c;
-      any = true;
+      // No money has more digits; a crafted one would make every later sum as long.
+      if (count == kBalDigitsMax) return std::nullopt;
+      ++count;
+      if (kept > 0 || c != '0') digits[kept++] = c;
       if (point) ++d.scale;
     } else if (c == '.' && !point) {
       point = true;
@@ -235,11 +285,11 @@ std::optional<balDecimal> balParse(std::string_view text) {
       return std::nullopt;
     }
   }
-  // No money has more digits; a crafted one would make every later sum as long.
-  if (!any || digits.size() > kBalDigitsMax) return std::nullopt;
-  const auto first = digits.find_first_not_of('0');
-  d.digits = first == std::string::npos ? "0" : digits.substr(first);
-  if (d.digits == "0") d.negative = false;
+  if (count == 0) return std::nullopt;
+  if (kept > 0)
+    d.digits.assign(digits.data(), kept);
+  else
+    d.negative = false;  // "0" as set
   return d;
 }
 
@@ -263,7 +313,7 @@ void balSum(balDecimal& sum, const balDecimal& value) {
     magSubFrom(sum.digits, rest);
     sum.negative = v->negative;
   }
-  if (sum.digits == "0") sum.negative = false;
+  if (isZero(sum.digits)) sum.negative = false;
 }
 
 std::string balFormat(const balDecimal& value, int scale) {
@@ -296,7 +346,7 @@ std::optional<std::string> balCents(std::string_view text) {
     cent.scale = 2;
     balSum(kept, cent);
   }
-  if (kept.digits == "0") kept.negative = false;
+  if (isZero(kept.digits)) kept.negative = false;
   return balFormat(kept, 2);
 }
 
@@ -323,6 +373,7 @@ balEntry* balFind(std::string_view account) { return find(account); }
 void balCount(balEntry* e) {
   S.decimalsNoted = false;
   S.splitSum = {};
+  S.splitCents = 0;
   S.splitsReadable = true;
   if (e != nullptr) ++e->transactions, e->touched = true;
 }
@@ -360,6 +411,10 @@ void balAdd(std::string_view account, std::string_view amount, bool negate) {
 }
 
 void balSplit(balEntry* e, std::string_view amount) {
+  if (std::int64_t cents; centsOf(amount, cents)) {
+    addCents(S.splitSum, S.splitCents, cents);
+    return;
+  }
   const std::optional<balDecimal> v = balParse(amount);
   if (!v) {
     S.splitsReadable = false;
@@ -370,9 +425,9 @@ void balSplit(balEntry* e, std::string_view amount) {
   balSum(S.splitSum, *v);
 }
 
-void balSplitsEnd(balEntry* e, const std::string* total) {
+void balSplitsEnd(balEntry* e, std::optional<std::string_view> total) {
   if (e == nullptr) return;
-  if (total == nullptr) {
+  if (!total) {
     // Every program books the splits' sum.
     if (!S.splitsReadable) {
       e->readable = false;
@@ -381,17 +436,24 @@ void balSplitsEnd(balEntry* e, const std::string* total) {
     }
     S.moneyScale = std::max(S.moneyScale, S.splitSum.scale);
     balSum(e->sum, S.splitSum);
+    addCents(e->sum, e->cents, S.splitCents);
     return;
   }
+  if (!S.splitsReadable) return;
+  // Splits of cents alone that add up to a total of cents: the common case.
+  if (std::int64_t cents;
+      isZero(S.splitSum.digits) && centsOf(*total, cents) && cents == S.splitCents)
+    return;
+  joinCents(S.splitSum, S.splitCents);
   std::optional<balDecimal> t = balParse(*total);
-  if (!t || !S.splitsReadable) return;
+  if (!t) return;
   negateValue(*t);
   balDecimal difference = S.splitSum;
   balSum(difference, *t);
-  if (difference.digits == "0") return;
+  if (isZero(difference.digits)) return;
   mark(*e, kMarkSplits);
   err.mRepLine(kComment, "Splits add up to " + balFormat(S.splitSum, kMoneyDecimals) +
-                             ", not to the total of " + *total +
+                             ", not to the total of " + std::string(*total) +
                              ". Programs differ in which of the two they book.\n\n");
 }
 
@@ -404,13 +466,14 @@ void balInvestment(balEntry* e, std::string_view action, std::optional<std::stri
   bool xForm = false;
   const InvAction* const known = invActionNamed(action, &xForm);
   const std::string_view base = xForm ? std::string_view(known->word) : action;
-  const int sign = cashSign(base);
+  // The signs of its cash and shares in its own account; the X form's are its action's.
+  const int sign = known != nullptr ? known->cash : 0;
   const bool cashMove = base == "XIn" || base == "XOut";
   const bool throughOther = xForm || (transfer != nullptr && !cashMove);
   if (total && sign != 0 && !throughOther) addMoney(*e, *total, sign < 0);
   if (total && sign != 0 && transfer != nullptr)
     balAdd(transfer, *total, cashMove ? sign > 0 : sign < 0);
-  const int shareDir = shareSign(base);
+  const int shareDir = known != nullptr ? known->shares : 0;
   if (security && shares && shareDir != 0) {
     auto it = e->sharesByName.find(*security);
     if (it == e->sharesByName.end()) {
@@ -434,6 +497,7 @@ std::string balTable() {
       "Account          Type   Transactions          Balance\n";
   unsigned marks = 0;
   for (const auto& e : S.accounts) {
+    joinCents(e->sum, e->cents);
     if (!e->shares.empty() && !tgtKeepsShares()) mark(*e, kMarkNoShares);
     std::string name = oneLine(e->name);
     if (name.size() >= kNameColumn) t += name + "\n", name.clear();

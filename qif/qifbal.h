@@ -32,7 +32,7 @@ void balTransfer(balEntry* from, balEntry* to, std::string_view date, std::strin
 void balSplit(balEntry* account, std::string_view amount);
 /// After the splits: with no total the account takes their sum; a total that
 /// they do not add up to marks the account and is named in a COMMENT.
-void balSplitsEnd(balEntry* account, const std::string* total);
+void balSplitsEnd(balEntry* account, std::optional<std::string_view> total);
 /// The cash and share effects of an investment record: `action` is the word
 /// of its N line, `transfer` the account of its L line (null for none).
 void balInvestment(balEntry* account, std::string_view action,

@@ -212,6 +212,23 @@ TEST(Balances, MarkedFiguresAndTheirReasons) {
               "TOCAT = <EXPENSE \"Groceries\">;);",
        "-20.000 (2)", "9.995 (2)",
        "16. Amount -9.995 has more than two decimals. Programs round it, and not alike.", "2"},
+      {"a split of cents beside one of three decimals, short of the total",
+       paid + "TOTAL = 20.00 DISTS = (AMOUNT = 9.995 TOCAT = <ASSET \"Savings\">; AMOUNT = 10.00 "
+              "TOCAT = <EXPENSE \"Groceries\">;);",
+       "-20.000 (1,2)", "9.995 (2)",
+       "16. Amount -9.995 has more than two decimals. Programs round it, and not alike. | 16. "
+       "Splits add up to -19.995, not to the total of -20.00. Programs differ in which of the "
+       "two they book.",
+       "12"},
+      {"an amount too long to be summed in cents, beside cents",
+       paid + "TOTAL = 1234567890123456.78;\n" + paid + "TOTAL = 0.22;", "-1234567890123457.00",
+       "0.00", "", ""},
+      {"a thousand of the longest amounts summed in cents", [&] {
+         std::string many;
+         for (int i = 0; i < 1001; ++i) many += paid + "TOTAL = 9999999999999.99;\n";
+         return many;
+       }(),
+       "-10009999999999989.99", "0.00", "", ""},
       {"zeros past the cents", paid + "TOTAL = 2.500;", "-2.500", "0.000", "", ""},
       {"an unreadable total", paid + "TOTAL = 1-2;", "unreadable (3)", "0.00", "", "3"},
       {"an unreadable split amount",
@@ -256,6 +273,56 @@ TEST(Balances, MarkedFiguresAndTheirReasons) {
 }  // namespace
 
 namespace {
+
+// An account's figure is the exact sum of its amounts in every form a plain
+// decimal may take, short or long, one of cents or of more decimals.
+TEST(Balances, FiguresOfEveryAmountForm) {
+  struct Case {
+    std::vector<const char*> amounts;
+    const char* figure;
+  };
+  const Case cases[] = {
+      {{"+7", "-.5", "12.", "007.10"}, "25.60"},
+      {{"-0.00", "0"}, "0.00"},
+      {{"999999999999999", "1"}, "1000000000000000.00"},       // 15 digits and one more
+      {{"9999999999999999", "-0.01"}, "9999999999999998.99"},  // 16 digits beside cents
+      {{"0.001", "1", "-2.5"}, "-1.499 (2)"},
+      {{"5", "1.2.3"}, "unreadable (3)"},
+      {{"1.", "."}, "unreadable (3)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.figure);
+    balBegin();
+    balEntry* const e = balAccount("A", kActBank);
+    balCount(e);
+    for (const char* a : c.amounts) balAdd(e, a, false);
+    const std::string t = balTable();
+    const std::string row = t.substr(t.find("\nA ") + 1);
+    const std::string line = row.substr(0, row.find('\n'));
+    EXPECT_EQ(c.figure, line.substr(line.find_first_not_of(' ', 36)));
+  }
+  // Splits that add up to their total in cents, or miss it by one, or by less than a cent.
+  const struct {
+    std::vector<const char*> splits;
+    const char* total;
+    bool marked;
+  } splitCases[] = {
+      {{"10.00", "-2.5", "+.5"}, "8", false},
+      {{"10.00", "-2.5"}, "7.49", true},
+      {{"10.00", "0.005"}, "10.00", true},
+      {{"9.995", "0.005"}, "10", false},
+  };
+  for (const auto& c : splitCases) {
+    SCOPED_TRACE(c.total);
+    balBegin();
+    balEntry* const e = balAccount("A", kActBank);
+    balCount(e);
+    for (const char* a : c.splits) balSplit(e, a);
+    balSplitsEnd(e, c.total);
+    EXPECT_EQ(c.marked, balTable().find(" (1") != std::string::npos);
+  }
+  balBegin();
+}
 
 // Every row keeps to its columns: a name on one line as the QIF file writes it, a long one
 // above its figures, a wide balance apart from the count.

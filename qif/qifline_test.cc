@@ -13,6 +13,33 @@ TEST(QifLine, EveryLineBreakInTheTextBecomesABlank) {
   EXPECT_EQ("^\nMa b c  \n^\n", out);
 }
 
+// Every control but a tab becomes a blank wherever it stands in a text of
+// any length (the texts are looked at several bytes at a time); a tab and
+// 8-bit characters stay.
+TEST(QifLine, EachControlBecomesABlankAtEveryPlace) {
+  const char kept[] = {'\t', 'a', ' ', '~', '\x80', '\x9F', '\xA0', '\xFF'};
+  const char blanked[] = {'\0', '\x01', '\n', '\r', '\x1B', '\x1F', '\x7F'};
+  for (std::size_t size = 1; size <= 20; ++size) {
+    for (std::size_t at = 0; at < size; ++at) {
+      for (const char c : kept) {
+        std::string text(size, 'x');
+        text[at] = c;
+        std::string out;
+        qifLine(out, "M", text);
+        EXPECT_EQ("M" + text + "\n", out) << size << " " << at << " " << int(c);
+      }
+      for (const char c : blanked) {
+        std::string text(size, 'x');
+        text[at] = c;
+        std::string out;
+        qifLine(out, "M", text);
+        text[at] = ' ';
+        EXPECT_EQ("M" + text + "\n", out) << size << " " << at << " " << int(c);
+      }
+    }
+  }
+}
+
 TEST(QifLine, LineBreaksInTextsNeverStartAQifLine) {
   const RunCase cases[] = {
       {"a memo of two lines", kRunFood, kRunChecking, "",

@@ -1,6 +1,7 @@
 #include "qif/qiftrans.h"
 
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <optional>
 #include <vector>
@@ -21,17 +22,6 @@
 
 namespace {
 
-// What a run keeps between its transactions (qTransBegin).
-struct TransState {
-  std::string firstDate;  // the D text of the run's first transaction
-  std::string recordOut;  // the lines of one transaction, reused from record to record
-  // The amounts of one transaction rounded to the cent, and the views of them
-  // that its fields and splits hold; emptied with each transaction.
-  std::deque<std::string> cents;
-  std::deque<std::string_view> centViews;
-};
-TransState S;
-
 // A split holds what its DIST record gives, read in one pass: views into the
 // record and the lists, which outlive the transaction, so that a list of
 // millions of them stays small; its texts are made when they are written.
@@ -45,34 +35,81 @@ struct split {
 };
 static_assert(sizeof(split) <= 40, "a list may hold millions");
 
+// What a run keeps between its transactions (qTransBegin).
+struct TransState {
+  std::string firstDate;  // the D text of the run's first transaction
+  std::string recordOut;  // the lines of one transaction, reused from record to record
+  // Rooms reused from line to line for the texts that no record holds as they
+  // are written: a negated amount, "[account]", a category with its class.
+  std::string totalRoom, amountRoom, catRoom, lineRoom;
+  // The amounts of one transaction rounded to the cent, and the views of them
+  // that its fields and splits hold; emptied with each transaction.
+  std::deque<std::string> cents;
+  std::deque<std::string_view> centViews;
+  std::vector<split> splits;  // of one transaction
+};
+TransState S;
+
 // A leading '-' goes, a leading '+' becomes '-' (never "-+12.50", which
-// readers refuse), any other text gets '-' in front.
-std::string negate(std::string_view amount) {
-  if (!amount.empty() && amount[0] == '-') return std::string(amount.substr(1));
+// readers refuse), any other text gets '-' in front, made in `room`.
+std::string_view negate(std::string_view amount, std::string& room) {
+  if (!amount.empty() && amount[0] == '-') return amount.substr(1);
   if (!amount.empty() && amount[0] == '+') amount.remove_prefix(1);
-  return "-" + std::string(amount);
+  room.assign(1, '-');
+  room += amount;
+  return room;
 }
 
-// The category text: the category, or "[account]" for a transfer.
-std::optional<std::string> catText(const split& s) {
+std::string negate(std::string_view amount) {
+  std::string room;
+  return std::string(negate(amount, room));
+}
+
+// The category text: the category, or "[account]" for a transfer, made in
+// `room`; valid until `room` changes.
+std::optional<std::string_view> catText(const split& s, std::string& room) {
   if (s.cat == nullptr) return std::nullopt;
-  return s.transferIndex >= 0 ? "[" + std::string(ivfTransferName(*s.cat)) + "]" : *s.cat;
+  if (s.transferIndex < 0) return *s.cat;
+  room.assign(1, '[');
+  room += ivfTransferName(*s.cat);
+  room += ']';
+  return room;
+}
+
+std::optional<std::string> catText(const split& s) {
+  std::string room;
+  const std::optional<std::string_view> text = catText(s, room);
+  return text ? std::optional<std::string>(*text) : std::nullopt;
+}
+
+// The account that the category text of a split names, as catText would
+// write it and qifTransferAccount read it back; empty for none.
+std::string_view transferOf(const split& s) {
+  if (s.cat == nullptr) return {};
+  return s.transferIndex >= 0 ? ivfTransferName(*s.cat) : qifTransferAccount(*s.cat);
+}
+
+// The amount as written, negated in `room` where it needs one.
+std::optional<std::string_view> amountOf(const split& s, std::string& room) {
+  if (s.amount == nullptr) return std::nullopt;
+  const std::string_view text = tgtAmount(*s.amount);
+  return s.negated ? negate(text, room) : text;
 }
 
 std::optional<std::string> amountOf(const split& s) {
-  if (s.amount == nullptr) return std::nullopt;
-  const std::string_view text = tgtAmount(*s.amount);
-  return s.negated ? negate(text) : std::string(text);
+  std::string room;
+  const std::optional<std::string_view> text = amountOf(s, room);
+  return text ? std::optional<std::string>(*text) : std::nullopt;
 }
 
 // The keyword index of a record name's first word (0 when it has none).
 int firstWord(const recname& rn) { return rn.words ? kwIndex(rn.words->items.front().text) : 0; }
 
-// Builds the splits of the DIST records: from FROMCAT with amounts as they
-// stand, or (outgoing) from TOCAT with negated amounts.
-std::vector<split> splitList(const reclist& dists, bool outgoing) {
+// Builds the splits of the DIST records into `splits`: from FROMCAT with
+// amounts as they stand, or (outgoing) from TOCAT with negated amounts.
+void splitList(const reclist& dists, bool outgoing, std::vector<split>& splits) {
   const int catKey = outgoing ? kwTOCAT : kwFROMCAT;
-  std::vector<split> splits;
+  splits.clear();
   splits.reserve(dists.recs.size());
   for (const auto& dist : dists.recs) {
     split s;
@@ -113,13 +150,9 @@ std::vector<split> splitList(const reclist& dists, bool outgoing) {
         }
       }
     }
-    if (!dropped) splits.push_back(std::move(s));
+    if (!dropped) splits.push_back(s);
   }
-  return splits;
 }
-
-std::vector<split> splitLstFrom(const reclist& dists) { return splitList(dists, false); }
-std::vector<split> splitLstTo(const reclist& dists) { return splitList(dists, true); }
 
 // The texts view the record, the account list or constants: all outlive the transaction.
 using Text = std::optional<std::string_view>;
@@ -134,7 +167,10 @@ struct transaction {
   int itype = 0;
   Text action;          // the N text
   int dateCentury = 0;  // of a four-digit year as exported
-  std::vector<split> splits;
+  // Its splits, in a list kept from transaction to transaction so that its
+  // room is made once.
+  std::vector<split>& splits;
+  explicit transaction(std::vector<split>& room) : splits(room) { splits.clear(); }
 };
 
 void setAccount(transaction& t, const recname& rn) {
@@ -163,9 +199,19 @@ constexpr TextField kTextFields[] = {
     {kwCOMMISSION, false, true, &transaction::commission},
 };
 
+// The place in kTextFields of each keyword's index (which starts at 1), -1 for none.
+constexpr auto kTextFieldOf = [] {
+  std::array<signed char, kKwCount + 1> at{};
+  at.fill(-1);
+  for (std::size_t i = 0; i < std::size(kTextFields); ++i)
+    at[static_cast<std::size_t>(kTextFields[i].key)] = static_cast<signed char>(i);
+  return at;
+}();
+
 bool keepText(const recattr& a, transaction& t) {
-  for (const TextField& f : kTextFields) {
-    if (f.key != a.key) continue;
+  if (a.key < 0 || static_cast<std::size_t>(a.key) >= kTextFieldOf.size()) return false;
+  if (const int at = kTextFieldOf[static_cast<std::size_t>(a.key)]; at >= 0) {
+    const TextField& f = kTextFields[at];
     if (a.kind == kValString && f.fromString)
       t.*f.to = a.text;
     else if (a.kind == kValNumber && f.fromNumber)
@@ -229,8 +275,7 @@ bool readTransaction(const rec& r, transaction& t) {
         }
         break;
       case kwDISTS:
-        if (a.kind == kValRecList)
-          t.splits = t.outgoing ? splitLstTo(*a.records) : splitLstFrom(*a.records);
+        if (a.kind == kValRecList) splitList(*a.records, t.outgoing, t.splits);
         break;
       case kwOPER:
         if (a.kind != kValConst) break;
@@ -282,39 +327,41 @@ std::optional<std::string> firstCat(const transaction& t) {
   return t.splits.empty() ? std::nullopt : catText(t.splits.front());
 }
 
-// A category with its class, the class left off a transfer where the target
-// would read it as a category.
-std::string withClass(const std::string& cat, const std::string* cls) {
-  if (cls == nullptr) return cat;
+// A category line with its class, the class left off a transfer where the
+// target would read it as a category.
+void catLine(std::string& out, std::string_view tag, std::string_view cat, const std::string* cls) {
+  if (cls == nullptr) return qifLine(out, tag, cat);
   if (tgtNoTransferClass() && !qifTransferAccount(cat).empty()) {
     tgtCount(kCntTransferClass);
-    return cat;
+    return qifLine(out, tag, cat);
   }
-  return cat + "/" + *cls;
+  std::string& line = S.lineRoom;
+  line.assign(cat);
+  line += '/';
+  line += *cls;
+  qifLine(out, tag, line);
 }
 
 // Every side of a transfer that lands in another account, as its importer books it.
-void balanceBank(const transaction& t, const std::string* total) {
+void balanceBank(const transaction& t, std::optional<std::string_view> total) {
   const std::string_view self = *t.account;
   balEntry* const entry = balFind(self, t.accountIndex);
   balCount(entry);
-  if (total != nullptr) balAdd(entry, *total, false);
+  if (total) balAdd(entry, *total, false);
   if (t.splits.size() >= 2) {
     for (const split& s : t.splits) {
-      const std::optional<std::string> amount = amountOf(s);
+      const std::optional<std::string_view> amount = amountOf(s, S.amountRoom);
       if (!amount) continue;
       balSplit(entry, *amount);
-      const std::optional<std::string> cat = catText(s);
-      if (!cat) continue;
-      const std::string_view other = qifTransferAccount(*cat);
+      const std::string_view other = transferOf(s);
       if (other.empty() || other == self) continue;
       balEntry* const to = balFind(other, s.transferIndex);
       balAdd(to, *amount, true);
       balTransfer(entry, to, t.date.value_or(""), *amount);
     }
     balSplitsEnd(entry, total);
-  } else if (const std::optional<std::string> cat = firstCat(t); cat && total != nullptr) {
-    const std::string_view other = qifTransferAccount(*cat);
+  } else if (!t.splits.empty() && total) {
+    const std::string_view other = transferOf(t.splits.front());
     if (!other.empty() && other != self) {
       balEntry* const to = balFind(other, t.splits.front().transferIndex);
       balAdd(to, *total, true);
@@ -323,31 +370,36 @@ void balanceBank(const transaction& t, const std::string* total) {
   }
 }
 
+// The most splits whose room is kept from one transaction to the next.
+constexpr std::size_t kSplitsKept = 1024;
+
 // A transaction of very many splits goes out in pieces of about this size,
 // each held to the register's limits, so that its text is never held whole.
 constexpr std::size_t kRecordPiece = 64 * 1024;
 
 void writeBank(std::string& out, const transaction& t, QifBlock reg) {
-  std::optional<std::string> total;
+  std::optional<std::string_view> total;
   if (t.total) {
     // An outgoing total is negated like the split amounts: never "--".
-    total = t.outgoing ? negate(std::string(*t.total)) : std::string(*t.total);
+    total = t.outgoing ? negate(*t.total, S.totalRoom) : *t.total;
     qifLine(out, "T", *total);
   }
   if (t.cleared) qifLine(out, "CX");
   if (t.action) qifLine(out, "N", *t.action);
   if (t.payee) qifLine(out, "P", *t.payee);
   if (t.memo) qifLine(out, "M", *t.memo);
-  if (const std::optional<std::string> cat = firstCat(t))
-    qifLine(out, "L", withClass(*cat, t.splits.front().cls));
+  if (!t.splits.empty())
+    if (const std::optional<std::string_view> cat = catText(t.splits.front(), S.catRoom))
+      catLine(out, "L", *cat, t.splits.front().cls);
   if (t.payee)
     if (const std::string* lines = adrsGet(*t.payee)) out += *lines;  // ready A lines
   if (t.splits.size() >= 2) {
     for (const split& s : t.splits) {
       // Every split opens with its S line, so that none runs into the one before.
-      qifLine(out, "S", withClass(catText(s).value_or(""), s.cls));
+      catLine(out, "S", catText(s, S.catRoom).value_or(""), s.cls);
       if (s.memo != nullptr) qifLine(out, "E", *s.memo);
-      if (const std::optional<std::string> amount = amountOf(s)) qifLine(out, "$", *amount);
+      if (const std::optional<std::string_view> amount = amountOf(s, S.amountRoom))
+        qifLine(out, "$", *amount);
       if (out.size() >= kRecordPiece) {
         putText(reg, out);
         out.clear();
@@ -357,7 +409,7 @@ void writeBank(std::string& out, const transaction& t, QifBlock reg) {
   }
   ivfBankRecord(out);
   qifLine(out, "^");
-  balanceBank(t, total ? &*total : nullptr);
+  balanceBank(t, total);
 }
 
 // HomeBank reads every register as one of cash: its forms take the texts as
@@ -424,7 +476,10 @@ void writeInvestment(std::string& out, std::string_view date, const transaction&
 
 }  // namespace
 
-void qTransBegin() { S.firstDate.clear(); }
+void qTransBegin() {
+  S.firstDate.clear();
+  std::vector<split>().swap(S.splits);  // what a stop left
+}
 
 const std::string& qTransFirstDate() { return S.firstDate; }
 
@@ -497,8 +552,10 @@ void roundToCents(transaction& t) {
   largest->amount = &S.centViews.emplace_back(S.cents.back());
 }
 
-void qTransAdd(const rec& r) {
-  transaction t;
+namespace {
+
+void addTransaction(const rec& r) {
+  transaction t(S.splits);
   if (!readTransaction(r, t)) return;
   if (tgtCents()) roundToCents(t);
   if (t.type != kActInvst) chooseNText(t);
@@ -528,4 +585,12 @@ void qTransAdd(const rec& r) {
     writeBank(out, t, reg);
   putText(reg, out);
   qifOutFreeFP(reg);
+}
+
+}  // namespace
+
+void qTransAdd(const rec& r) {
+  addTransaction(r);
+  // The room of a transaction of very many splits is not kept for the rest of the run.
+  if (S.splits.capacity() > kSplitsKept) std::vector<split>().swap(S.splits);
 }
