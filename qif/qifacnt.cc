@@ -225,6 +225,10 @@ AcntNameType qAcntGetNameType(std::string_view name) {
       S.byName.find(textHash(name), [&](std::uint32_t i) { return S.accounts[i].name == name; });
   if (at == kNoSlot) return {};
   const account& a = S.accounts[at];
+  // The transaction goes on to its register and balance entry: with many
+  // accounts neither is in the cache, and both loads start here.
+  __builtin_prefetch(a.reg);
+  __builtin_prefetch(a.bal);
   return {&a.qifName, a.type, static_cast<int>(at), a.bal};
 }
 
