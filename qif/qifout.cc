@@ -140,6 +140,8 @@ void checkStage(qfileref& ref) {
 
 QifBlock switchTo(qfileref& ref) {
   S.curRef = &ref;
+  // The writer's lines follow at once: with many registers their end is not in the cache.
+  __builtin_prefetch(ref.staged.data() + ref.staged.size(), 1);
   return QifBlock{&ref};
 }
 
