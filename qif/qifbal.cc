@@ -195,15 +195,16 @@ int shareSign(std::string_view action) {
   return a != nullptr ? a->shares : 0;
 }
 
-std::string pad(std::string text, std::size_t width, bool right) {
-  if (text.size() >= width) return text;
-  const std::string fill(width - text.size(), ' ');
-  return right ? fill + text : text + fill;
+// Appends the text with blanks after it up to `width`.
+void putLeft(std::string& t, std::string_view text, std::size_t width) {
+  t += text;
+  if (text.size() < width) t.append(width - text.size(), ' ');
 }
 
 // A right-aligned column keeps a blank before it however wide its text.
-std::string padRight(const std::string& text, std::size_t width) {
-  return pad(" " + text, width, true);
+void putRight(std::string& t, std::string_view text, std::size_t width) {
+  t.append(text.size() + 1 < width ? width - text.size() : 1, ' ');
+  t += text;
 }
 
 // A name as its QIF line holds it: on one line.
@@ -443,12 +444,17 @@ std::string balTable() {
   unsigned marks = 0;
   for (const auto& e : S.accounts) {
     if (e->shares && !tgtKeepsShares()) mark(*e, kMarkNoShares);
-    std::string name = oneLine(e->name);
-    if (name.size() >= kNameColumn) t += name + "\n", name.clear();
-    t += pad(name, kNameColumn, false) + pad(actTypeStr(e->type), 7, false) +
-         padRight(std::to_string(e->transactions), 12) +
-         padRight(e->readable ? balFormat(e->sum, S.moneyScale) : "unreadable", 17) +
-         markText(e->marks) + "\n";
+    // The name as its QIF line holds it, on a line of its own when it is long.
+    const std::size_t start = t.size();
+    qifLine(t, "", e->name);
+    const std::size_t nameSize = t.size() - start - 1;
+    if (nameSize < kNameColumn) t.pop_back();
+    t.append(nameSize < kNameColumn ? kNameColumn - nameSize : kNameColumn, ' ');
+    putLeft(t, actTypeStr(e->type), 7);
+    putRight(t, std::to_string(e->transactions), 12);
+    putRight(t, e->readable ? balFormat(e->sum, S.moneyScale) : "unreadable", 17);
+    t += markText(e->marks);
+    t += '\n';
     marks |= e->marks;
     if (!e->shares) continue;
     for (const auto* const s : e->shares->order) {

@@ -45,7 +45,8 @@ constexpr std::size_t kStageBlock = 64 * 1024;
 constexpr std::size_t kStageTotal = 8 * 1024 * 1024;
 // The final copy of the spill file's chunks into the QIF file.
 constexpr std::size_t kCopyBlock = 1024 * 1024;
-// The least a round's window reads ahead at once.
+// What the rounds' windows read ahead, all together, and the least one reads at once.
+constexpr std::size_t kWindowTotal = 256 * 1024;
 constexpr std::size_t kWindowMin = 4 * 1024;
 // The spill file's write buffer: many small chunks go out in few writes, and a
 // block that passed its limit goes out at once. There is one spill file at a
@@ -313,9 +314,9 @@ void qifOutDone() {
   const QifBlock qif = qifFileBlock(S.qifFP);
   classLstDone(qif);
   mErrCheckInterrupt();
-  // Every round's window takes its share of the copy buffer's size, within bounds.
+  // Every round's window takes its share, within bounds.
   S.windowSize =
-      std::clamp(kCopyBlock / std::max<std::size_t>(1, S.rounds.size()), kWindowMin, kStageBlock);
+      std::clamp(kWindowTotal / std::max<std::size_t>(1, S.rounds.size()), kWindowMin, kStageBlock);
   S.windows.resize(S.rounds.size());
   append(S.catRef);
   append(S.acntRef);
