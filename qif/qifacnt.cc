@@ -58,6 +58,8 @@ struct AcntState {
   // of a name is the first of that name on its probe.
   std::vector<account> table;
   std::vector<std::uint32_t> places;         // the place in the table of each account, by id
+  // The account found last, which its transaction asks for again by its id.
+  std::uint32_t lastId = kNoSlot, lastPlace = 0;
   std::unordered_set<std::string> qifNames;  // of the accounts, for the clash test
   // For each name asked about, the counter below which every numbered
   // variant is taken: names are only ever added, so the search resumes there.
@@ -197,13 +199,15 @@ void put(account&& a) {
 void growTable() {
   std::vector<account> old(std::max<std::size_t>(16, S.table.size() * 2));
   old.swap(S.table);
+  S.lastId = kNoSlot;
   for (const std::uint32_t place : S.places)
     if (place != kNoSlot) put(std::move(old[place]));
 }
 
 account* byIndex(int index) {
   const auto at = static_cast<std::size_t>(index);
-  return index >= 0 && at < S.places.size() ? &S.table[S.places[at]] : nullptr;
+  if (index < 0 || at >= S.places.size()) return nullptr;
+  return &S.table[at == S.lastId ? S.lastPlace : S.places[at]];
 }
 
 }  // namespace
@@ -284,6 +288,8 @@ AcntNameType qAcntGetNameType(std::string_view name) {
   const std::uint32_t at = findPlace(name);
   if (at == kNoSlot) return {};
   const account& a = S.table[at];
+  S.lastId = a.id;
+  S.lastPlace = at;
   // The transaction goes on to its register and balance entry: with many
   // accounts neither is in the cache, and both loads start here.
   __builtin_prefetch(a.reg);
@@ -338,6 +344,7 @@ void qAcntCompleteList() {
 void qAcntDelete() {
   std::vector<account>().swap(S.table);
   S.places = {};
+  S.lastId = kNoSlot;
   S.qifNames.clear();
   S.firstFree.clear();
 }
