@@ -176,15 +176,16 @@ void writeQif(std::string_view text) {
   if (!pfWrite(S.qifFP, text) || std::ferror(S.qifFP)) qfWriteErr();
 }
 
-// Reads up to `want` bytes of the spill file at `offset`. A small piece of a
-// round comes through the round's window: the assembly reads each round from
-// its start to its end, so the window reads ahead what the next registers take
-// and many small chunks cost one read. Any other piece is read where it lies.
-std::size_t readSpill(std::uint64_t offset, char* to, std::size_t want) {
+// Reads up to `want` bytes of the spill file at `offset`, of a chunk with
+// `chunkLeft` bytes from there. A small chunk of a round comes through the
+// round's window: the assembly reads each round from its start to its end, so
+// the window reads ahead what the next registers take and many small chunks
+// cost one read. Any other piece is read where it lies.
+std::size_t readSpill(std::uint64_t offset, char* to, std::size_t want, std::size_t chunkLeft) {
   const auto round =
       std::upper_bound(S.rounds.begin(), S.rounds.end(), offset,
                        [](std::uint64_t at, const auto& r) { return at < r.second; });
-  if (round != S.rounds.end() && round->first <= offset && want < S.windowSize) {
+  if (round != S.rounds.end() && round->first <= offset && chunkLeft < S.windowSize) {
     SpillWindow& w = S.windows[static_cast<std::size_t>(round - S.rounds.begin())];
     if (offset < w.start || offset >= w.start + w.size) {
       if (!w.data) w.data.reset(new char[S.windowSize]);
@@ -218,7 +219,7 @@ void append(const qfileref& ref) {
           filled = 0;
         }
         const std::size_t got =
-            readSpill(offset, buffer + filled, std::min(size, kCopyBlock - filled));
+            readSpill(offset, buffer + filled, std::min(size, kCopyBlock - filled), size);
         filled += got;
         offset += got;
         size -= got;
