@@ -1,5 +1,6 @@
 #include "qif/qifacnt.h"
 
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -18,16 +19,33 @@
 
 namespace {
 
-struct account {
-  std::string name;     // BUTNAME as written: the key of lookups
-  std::string qifName;  // at most kAcntNameMax characters
-  int type = kActNotFound;
+// What few accounts have: read by the account list, or by a transaction only
+// where the QIF name is not the name.
+struct AcntDetails {
+  std::string qifName;
   std::string number;
   std::string limit;
-  bool cut = false;         // BUTNAME was longer than kAcntFieldMax
-  balEntry* bal = nullptr;  // its line of the balance table, from qAcntCompleteList on
-  qfileref* reg = nullptr;  // its register, from its first transaction on
 };
+
+// An account, in one cache line: a transaction's lookup finds it in the table
+// by name and reads nothing else. An empty place of the table has no id.
+struct alignas(64) account {
+  std::string name;         // BUTNAME as written: the key of lookups
+  qfileref* reg = nullptr;  // its register, from its first transaction on
+  balEntry* bal = nullptr;  // its line of the balance table, from qAcntCompleteList on
+  std::unique_ptr<AcntDetails> details;
+  std::uint32_t id = kNoSlot;  // its place in the account list
+  std::int8_t type = kActNotFound;
+  bool cut = false;         // BUTNAME was longer than kAcntFieldMax
+  bool ownQifName = false;  // the QIF name is not the name: the details hold it
+
+  AcntDetails& detailsToSet() {
+    if (!details) details = std::make_unique<AcntDetails>();
+    return *details;
+  }
+  const std::string& qifName() const { return ownQifName ? details->qifName : name; }
+};
+static_assert(sizeof(account) == 64);
 
 struct adrsEntry {
   std::string name;
@@ -36,9 +54,13 @@ struct adrsEntry {
 
 // The account list and the address book of one run.
 struct AcntState {
-  std::vector<account> accounts;
+  // The accounts by name, open-addressed, at most half full: the first account
+  // of a name is the first of that name on its probe.
+  std::vector<account> table;
+  std::vector<std::uint32_t> places;         // the place in the table of each account, by id
+  // The account found last, which its transaction asks for again by its id.
+  std::uint32_t lastId = kNoSlot, lastPlace = 0;
   std::unordered_set<std::string> qifNames;  // of the accounts, for the clash test
-  SlotIndex byName;                          // the first account of each name
   // For each name asked about, the counter below which every numbered
   // variant is taken: names are only ever added, so the search resumes there.
   std::unordered_map<std::string, int> firstFree;
@@ -85,35 +107,44 @@ std::string numbered(std::string_view name, int count) {
   return std::string(name.substr(0, at)) + digits;
 }
 
-void makeQifName(account& a) {
+void nameForTarget(const account& a, std::string& qifName) {
   if (!tgtQuickenNames()) {
     // The name as the user knew it; only a clash changes it.
-    a.qifName = tgtTrimName(a.name);
-    qifSafeChars(a.qifName);
-    if (auto other = qAcntChkName(a.qifName)) {
+    qifName = tgtTrimName(a.name);
+    qifSafeChars(qifName);
+    if (auto other = qAcntChkName(qifName)) {
       err.mRepS(kComment,
                 "Account name changed to '" + *other + "'.\n" + tgtProgram() +
                     " accounts must have unique names.\n\n",
                 kWithPos);
-      a.qifName = *other;
+      qifName = *other;
     }
     return;
   }
-  a.qifName = a.name.substr(0, kAcntNameMax);
-  qifSafeChars(a.qifName);
-  if (auto other = qAcntChkName(a.qifName)) {
+  qifName = a.name.substr(0, kAcntNameMax);
+  qifSafeChars(qifName);
+  if (auto other = qAcntChkName(qifName)) {
     err.mRepS(kComment,
               "Account name changed to '" + *other +
                   "'.\nQuicken accounts must have unique names with a maximum of "
                   "15 characters.\n\n",
               kWithPos);
-    a.qifName = *other;
+    qifName = *other;
   } else if (a.name.size() > kAcntNameMax) {
     err.mRepS(kComment,
-              "Account name shortened to '" + a.qifName +
+              "Account name shortened to '" + qifName +
                   "'.\nQuicken limits account names to 15 characters.\n\n",
               kWithPos);
   }
+}
+
+// The account's QIF name; kept in the details only where it is not the name.
+void makeQifName(account& a) {
+  std::string qifName;
+  nameForTarget(a, qifName);
+  if (qifName == a.name) return;
+  a.detailsToSet().qifName = std::move(qifName);
+  a.ownQifName = true;
 }
 
 // A limit that the program reads as an amount: digits with at most one
@@ -134,12 +165,49 @@ bool plainDecimal(std::string_view text) {
 
 // Where a limit that is no number would make the program refuse the file, it is left out.
 void checkLimit(account& a) {
-  if (a.limit.empty() || !tgtPlainLimits() || plainDecimal(a.limit)) return;
+  if (!a.details || a.details->limit.empty() || !tgtPlainLimits() || plainDecimal(a.details->limit))
+    return;
   err.mRepS(kComment,
             "Account limit left out: " + std::string(tgtProgram()) +
-                " reads only a plain number. '" + a.name + "' '" + a.limit + "'.\n\n",
+                " reads only a plain number. '" + a.name + "' '" + a.details->limit + "'.\n\n",
             kWithPos);
-  a.limit.clear();
+  a.details->limit.clear();
+}
+
+std::size_t tableMask() { return S.table.size() - 1; }
+
+// The place of the first account of this name, or kNoSlot.
+std::uint32_t findPlace(std::string_view name) {
+  if (S.table.empty()) return kNoSlot;
+  for (std::size_t i = textHash(name) & tableMask();; i = (i + 1) & tableMask()) {
+    const account& a = S.table[i];
+    if (a.id == kNoSlot) return kNoSlot;
+    if (a.name == name) return static_cast<std::uint32_t>(i);
+  }
+}
+
+// Puts the account at the end of its probe, behind every earlier one of its name.
+void put(account&& a) {
+  std::size_t i = textHash(a.name) & tableMask();
+  while (S.table[i].id != kNoSlot) i = (i + 1) & tableMask();
+  S.places[a.id] = static_cast<std::uint32_t>(i);
+  S.table[i] = std::move(a);
+}
+
+// Twice the places; the accounts go in again in list order, so that the first
+// of each name stays the first found.
+void growTable() {
+  std::vector<account> old(std::max<std::size_t>(16, S.table.size() * 2));
+  old.swap(S.table);
+  S.lastId = kNoSlot;
+  for (const std::uint32_t place : S.places)
+    if (place != kNoSlot) put(std::move(old[place]));
+}
+
+account* byIndex(int index) {
+  const auto at = static_cast<std::size_t>(index);
+  if (index < 0 || at >= S.places.size()) return nullptr;
+  return &S.table[at == S.lastId ? S.lastPlace : S.places[at]];
 }
 
 }  // namespace
@@ -154,7 +222,7 @@ void qAcntAdd(const rec& r) {
     const bool text = at.kind == kValString || at.kind == kValNumber;
     switch (at.key) {
       case kwACCTNUMBER:
-        if (text) a.number = at.text.substr(0, kAcntFieldMax);
+        if (text) a.detailsToSet().number = at.text.substr(0, kAcntFieldMax);
         break;
       case kwADDRESS:
         if (at.kind == kValString) address = &at.text;
@@ -175,10 +243,10 @@ void qAcntAdd(const rec& r) {
           return;
         break;
       case kwFUNCTION:
-        if (at.kind == kValConst) a.type = typeOfFunction(at.constant);
+        if (at.kind == kValConst) a.type = static_cast<std::int8_t>(typeOfFunction(at.constant));
         break;
       case kwLIMIT:
-        if (text) a.limit = at.text.substr(0, kAcntLimitMax);
+        if (text) a.detailsToSet().limit = at.text.substr(0, kAcntLimitMax);
         break;
       default:
         break;
@@ -189,24 +257,20 @@ void qAcntAdd(const rec& r) {
   } else if (what == kAccount) {
     makeQifName(a);
     checkLimit(a);
-    S.qifNames.insert(tgtNameKey(a.qifName));
-    const std::string_view name = a.name;
-    std::uint32_t& first =
-        S.byName.slot(textHash(name), [&](std::uint32_t i) { return S.accounts[i].name == name; });
-    const bool added = first == kNoSlot;
-    if (added) {
-      first = static_cast<std::uint32_t>(S.accounts.size());
-      S.byName.added();
-    }
+    S.qifNames.insert(tgtNameKey(a.qifName()));
     // Lookups go by the stored name: a longer name that agrees with an earlier
     // one that far sends its transactions there.
-    if (!added && (a.cut || S.accounts[first].cut))
+    const std::uint32_t first = findPlace(a.name);
+    if (first != kNoSlot && (a.cut || S.table[first].cut))
       err.mRepS(kAlert,
                 "Account name repeats an earlier account's first 127 characters. Its "
                 "transactions go to that account. '" +
                     a.name + "'.\n\n",
                 kWithPos);
-    S.accounts.push_back(std::move(a));
+    a.id = static_cast<std::uint32_t>(S.places.size());
+    S.places.push_back(kNoSlot);
+    if (S.places.size() * 2 > S.table.size()) growTable();
+    put(std::move(a));
   }
 }
 
@@ -221,26 +285,30 @@ std::optional<std::string> qAcntChkName(std::string_view name) {
 
 AcntNameType qAcntGetNameType(std::string_view name) {
   name = name.substr(0, kAcntFieldMax);  // cut like the stored BUTNAME
-  const std::uint32_t at =
-      S.byName.find(textHash(name), [&](std::uint32_t i) { return S.accounts[i].name == name; });
+  const std::uint32_t at = findPlace(name);
   if (at == kNoSlot) return {};
-  const account& a = S.accounts[at];
-  return {&a.qifName, a.type, static_cast<int>(at), a.bal};
+  const account& a = S.table[at];
+  S.lastId = a.id;
+  S.lastPlace = at;
+  // The transaction goes on to its register and balance entry: with many
+  // accounts neither is in the cache, and both loads start here.
+  __builtin_prefetch(a.reg);
+  __builtin_prefetch(a.bal);
+  return {&a.qifName(), a.type, static_cast<int>(a.id), a.bal};
 }
 
-balEntry* qAcntBal(int index) {
-  const auto at = static_cast<std::size_t>(index);
-  return index >= 0 && at < S.accounts.size() ? S.accounts[at].bal : nullptr;
+balEntry* qAcntBal(int index, std::string_view qifName) {
+  const account* const a = byIndex(index);
+  return a != nullptr && a->qifName() == qifName ? a->bal : nullptr;
 }
 
 qfileref* qAcntRegister(int index) {
-  const auto at = static_cast<std::size_t>(index);
-  return index >= 0 && at < S.accounts.size() ? S.accounts[at].reg : nullptr;
+  const account* const a = byIndex(index);
+  return a != nullptr ? a->reg : nullptr;
 }
 
 void qAcntSetRegister(int index, qfileref* reg) {
-  const auto at = static_cast<std::size_t>(index);
-  if (index >= 0 && at < S.accounts.size()) S.accounts[at].reg = reg;
+  if (account* const a = byIndex(index)) a->reg = reg;
 }
 
 const char* actTypeStr(int code) {
@@ -255,15 +323,16 @@ void qAcntCompleteList() {
   qifLine(out, "!Option:AutoSwitch");
   qifLine(out, "!Account");
   putText(fp, out);
-  for (account& a : S.accounts) {
-    a.bal = balAccount(a.qifName, a.type);
+  for (const std::uint32_t place : S.places) {
+    account& a = S.table[place];
+    a.bal = balAccount(a.qifName(), a.type);
     out.clear();
-    qifLine(out, "N", a.qifName);
+    qifLine(out, "N", a.qifName());
     qifLine(out, "T", hbTypeStr(a.type));
-    if (!a.number.empty()) qifLine(out, "D", a.number);
-    if (!a.limit.empty()) qifLine(out, "L", a.limit);
+    if (a.details && !a.details->number.empty()) qifLine(out, "D", a.details->number);
+    if (a.details && !a.details->limit.empty()) qifLine(out, "L", a.details->limit);
     qifLine(out, "^");
-    ivfListAccount(out, a.qifName, a.type);
+    ivfListAccount(out, a.qifName(), a.type);
     putText(fp, out);
   }
   out.clear();
@@ -273,9 +342,10 @@ void qAcntCompleteList() {
 }
 
 void qAcntDelete() {
-  S.accounts.clear();
+  std::vector<account>().swap(S.table);
+  S.places = {};
+  S.lastId = kNoSlot;
   S.qifNames.clear();
-  S.byName = {};
   S.firstFree.clear();
 }
 

@@ -40,9 +40,9 @@ struct AcntNameType {
 };
 /// The first account whose MXF name is `name`; no name and type 0 when there is none.
 AcntNameType qAcntGetNameType(std::string_view name);
-/// The balance entry of the account at `index` of the list (null for -1, or
-/// before the list is written).
-balEntry* qAcntBal(int index);
+/// The balance entry of the account at `index` of the list when its QIF name is
+/// `qifName` (null for -1, for another name, or before the list is written).
+balEntry* qAcntBal(int index, std::string_view qifName);
 /// The register of the account at `index` of the list, once qifOutGetRegister
 /// gave it one; null for -1 or before. The register's handle stays valid until qifOutDone.
 struct qfileref;

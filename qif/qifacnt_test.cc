@@ -185,6 +185,34 @@ TEST(Accounts, LookupsGoByTheMxfNameExactly) {
   EXPECT_NE(std::string::npos, reportEntries(r.report).find("C28"));
 }
 
+TEST(Accounts, TheFirstOfANameTakesItsTransactionsAsTheListGrows) {
+  // Three accounts named alike among many: the list keeps every account in its
+  // order, and a transaction goes to the first of the name.
+  std::string buttons, names;
+  const char* const kinds[] = {"CREDITCARDBTN", "SAVINGSBTN", "CASHPAYMENTBTN"};
+  int alike = 0;
+  for (int i = 0; i < 60; ++i) {
+    if (i % 23 == 5) {
+      buttons += button("Same", std::string("FUNCTION = ") + kinds[alike]);
+      names += alike == 0 ? "Same " : "Same" + std::to_string(alike) + " ";
+      ++alike;
+    } else {
+      buttons += button("F" + std::to_string(i));
+      names += "F" + std::to_string(i) + " ";
+    }
+  }
+  TempDir dir;
+  const RunResult r = convertText(
+      dir, mxfFileText("", buttons, "", "DATE = 01/02/95 PAYEE = <ACCOUNTBUTTON \"Same\">;\n"));
+  std::string listed;
+  const std::string list = acntList(r.qif);
+  for (std::size_t at = list.find("\nN"); at != std::string::npos; at = list.find("\nN", at + 1))
+    listed += list.substr(at + 2, list.find('\n', at + 1) - at - 2) + " ";
+  EXPECT_EQ(names, listed);
+  EXPECT_NE(std::string::npos,
+            r.qif.find("!Account\nNSame\nTCCard\n^\n!Type:CCard\nD01/02/95\n^\n"));
+}
+
 TEST(PayeeAddresses, ALinesCutToThirtyCharacters) {
   struct Case {
     const char* address;

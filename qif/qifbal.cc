@@ -22,17 +22,24 @@ struct balShare {
 };
 using balShares = TextMap<balShare>;
 
+// The shares of an investment account.
+struct balShareList {
+  balShares byName;                           // the totals per security
+  std::vector<balShares::value_type*> order;  // in order of first appearance
+};
+
+// What a transaction adds to comes first, within 64 bytes; the name and the
+// shares, which the table reads, follow.
 struct balEntry {
-  std::string name;
-  int type = 0;
-  long transactions = 0;
   balDecimal sum;
-  std::int64_t cents = 0;                      // money of the sum not yet in `sum` (addCents)
-  bool readable = true;                        // false once an amount was no plain decimal
-  bool touched = false;                        // some line of the file names the account
-  unsigned marks = 0;                          // a bit for each BalMark that applies
-  balShares sharesByName;                      // the totals per security
-  std::vector<balShares::value_type*> shares;  // in order of first appearance
+  std::int64_t cents = 0;  // money of the sum not yet in `sum` (addCents)
+  long transactions = 0;
+  unsigned marks = 0;    // a bit for each BalMark that applies
+  bool readable = true;  // false once an amount was no plain decimal
+  bool touched = false;  // some line of the file names the account
+  int type = 0;
+  std::string name;
+  std::unique_ptr<balShareList> shares;  // none before the first
 };
 
 namespace {
@@ -234,15 +241,16 @@ void addMoney(balEntry& e, std::string_view text, bool negate) {
   balSum(e.sum, *v);
 }
 
-std::string pad(std::string text, std::size_t width, bool right) {
-  if (text.size() >= width) return text;
-  const std::string fill(width - text.size(), ' ');
-  return right ? fill + text : text + fill;
+// Appends the text with blanks after it up to `width`.
+void putLeft(std::string& t, std::string_view text, std::size_t width) {
+  t += text;
+  if (text.size() < width) t.append(width - text.size(), ' ');
 }
 
 // A right-aligned column keeps a blank before it however wide its text.
-std::string padRight(const std::string& text, std::size_t width) {
-  return pad(" " + text, width, true);
+void putRight(std::string& t, std::string_view text, std::size_t width) {
+  t.append(text.size() + 1 < width ? width - text.size() : 1, ' ');
+  t += text;
 }
 
 // A name as its QIF line holds it: on one line.
@@ -381,8 +389,8 @@ void balCount(balEntry* e) {
 // A target may write a transfer to another account than the one of the index
 // (KMyMoney's investment cash): the entry is the one of the name written.
 balEntry* balFind(std::string_view account, int index) {
-  balEntry* const entry = qAcntBal(index);
-  return entry != nullptr && entry->name == account ? entry : balFind(account);
+  balEntry* const entry = qAcntBal(index, account);  // the account's name is at hand there
+  return entry != nullptr ? entry : balFind(account);
 }
 
 void balCount(std::string_view account) { balCount(find(account)); }
@@ -475,10 +483,11 @@ void balInvestment(balEntry* e, std::string_view action, std::optional<std::stri
     balAdd(transfer, *total, cashMove ? sign > 0 : sign < 0);
   const int shareDir = known != nullptr ? known->shares : 0;
   if (security && shares && shareDir != 0) {
-    auto it = e->sharesByName.find(*security);
-    if (it == e->sharesByName.end()) {
-      it = e->sharesByName.emplace(*security, balShare{}).first;
-      e->shares.push_back(&*it);  // a map's entries stay where they are
+    if (!e->shares) e->shares = std::make_unique<balShareList>();
+    auto it = e->shares->byName.find(*security);
+    if (it == e->shares->byName.end()) {
+      it = e->shares->byName.emplace(*security, balShare{}).first;
+      e->shares->order.push_back(&*it);  // a map's entries stay where they are
     }
     addTo(it->second.sum, it->second.readable, *shares, shareDir < 0, S.sharesScale);
   }
@@ -498,15 +507,21 @@ std::string balTable() {
   unsigned marks = 0;
   for (const auto& e : S.accounts) {
     joinCents(e->sum, e->cents);
-    if (!e->shares.empty() && !tgtKeepsShares()) mark(*e, kMarkNoShares);
-    std::string name = oneLine(e->name);
-    if (name.size() >= kNameColumn) t += name + "\n", name.clear();
-    t += pad(name, kNameColumn, false) + pad(actTypeStr(e->type), 7, false) +
-         padRight(std::to_string(e->transactions), 12) +
-         padRight(e->readable ? balFormat(e->sum, S.moneyScale) : "unreadable", 17) +
-         markText(e->marks) + "\n";
+    if (e->shares && !tgtKeepsShares()) mark(*e, kMarkNoShares);
+    // The name as its QIF line holds it, on a line of its own when it is long.
+    const std::size_t start = t.size();
+    qifLine(t, "", e->name);
+    const std::size_t nameSize = t.size() - start - 1;
+    if (nameSize < kNameColumn) t.pop_back();
+    t.append(nameSize < kNameColumn ? kNameColumn - nameSize : kNameColumn, ' ');
+    putLeft(t, actTypeStr(e->type), 7);
+    putRight(t, std::to_string(e->transactions), 12);
+    putRight(t, e->readable ? balFormat(e->sum, S.moneyScale) : "unreadable", 17);
+    t += markText(e->marks);
+    t += '\n';
     marks |= e->marks;
-    for (const auto* const s : e->shares) {
+    if (!e->shares) continue;
+    for (const auto* const s : e->shares->order) {
       t += "  shares of " + oneLine(s->first) + ": ";
       if (s->second.readable) {
         t += balFormat(s->second.sum, S.sharesScale) + "\n";

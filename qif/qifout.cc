@@ -1,7 +1,10 @@
 #include "qif/qifout.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -26,11 +29,11 @@
 // chunk at its end. The spill file is the only temporary file; it is opened
 // without truncation (it was made new) at the first chunk and stays open.
 struct qfileref {
-  std::string name;                                           // the account of a register
-  std::string type;                                           // its type word
-  std::string header;                                         // written at assembly
-  std::string staged;                                         // lines not yet in the spill file
+  std::string staged;  // lines not yet in the spill file; beside the name a transaction compares
+  std::string name;    // the account of a register
+  std::string type;    // its type word
   std::vector<std::pair<std::uint64_t, std::size_t>> chunks;  // in the spill file, in order
+  std::uint32_t place = kNoSlot;  // in the register list; none for the two lists
 };
 
 namespace {
@@ -42,6 +45,9 @@ constexpr std::size_t kStageBlock = 64 * 1024;
 constexpr std::size_t kStageTotal = 8 * 1024 * 1024;
 // The final copy of the spill file's chunks into the QIF file.
 constexpr std::size_t kCopyBlock = 1024 * 1024;
+// What the rounds' windows read ahead, all together, and the least one reads at once.
+constexpr std::size_t kWindowTotal = 256 * 1024;
+constexpr std::size_t kWindowMin = 4 * 1024;
 // The spill file's write buffer: many small chunks go out in few writes, and a
 // block that passed its limit goes out at once. There is one spill file at a
 // time, so one buffer serves every run; it outlives any stream that a stop
@@ -49,19 +55,31 @@ constexpr std::size_t kCopyBlock = 1024 * 1024;
 constexpr std::size_t kSpillBuffer = kStageBlock;
 char spillBuffer[kSpillBuffer];
 
+// What a round of the spill file holds from `start` on, read ahead of the assembly.
+struct SpillWindow {
+  std::uint64_t start = 0;
+  std::size_t size = 0;
+  std::unique_ptr<char[]> data;
+};
+
 struct OutState {
   std::FILE* qifFP = nullptr;
   std::string qifPath;  // where the QIF file goes once the run succeeded
   qfileref catRef;
   qfileref acntRef;
   std::vector<std::unique_ptr<qfileref>> acntRefLst;  // order of first use
-  SlotIndex byName;                                   // places in acntRefLst, by account
-  qfileref* curRef = nullptr;                         // the register handed out last
-  std::size_t stagedTotal = 0;  // the memory the staged lines take, with their spare room
+  std::vector<std::size_t> held;  // the memory each register's staged lines take, by place
+  SlotIndex byName;               // places in acntRefLst, by account
+  qfileref* curRef = nullptr;     // the register handed out last
+  std::size_t stagedTotal = 0;    // the memory the staged lines take, with their spare room
   std::string spillName;
   std::FILE* spillFP = nullptr;
   std::uint64_t spillSize = 0;
+  // Where each round of spillLargest wrote its blocks in the spill file, [first, second).
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> rounds;
   std::unique_ptr<char[]> copyBuffer;  // for reading the spill file back
+  std::vector<SpillWindow> windows;    // one for each round, as the assembly reads it
+  std::size_t windowSize = 0;
 };
 OutState S;
 
@@ -70,6 +88,7 @@ void stage(qfileref& ref, std::string_view bytes) {
   const std::size_t before = staged.capacity();
   staged.append(bytes);
   S.stagedTotal += staged.capacity() - before;
+  if (ref.place != kNoSlot) S.held[ref.place] = staged.capacity();
 }
 
 // Appends a block's staged lines to the spill file and releases them.
@@ -89,21 +108,29 @@ void spill(qfileref& ref) {
   const std::size_t held = ref.staged.capacity();
   std::string().swap(ref.staged);
   S.stagedTotal -= held - ref.staged.capacity();
+  if (ref.place != kNoSlot) S.held[ref.place] = ref.staged.capacity();
 }
 
+// The largest blocks go until half the cap is left: those of the widest sizes in
+// powers of two, as many widths as that takes, counted without sorting the
+// blocks. They go in list order, so that each round's chunks lie in the spill
+// file in the order in which the assembly reads them back.
 void spillLargest() {
-  // Sizes beside the blocks, so that the sort does not visit each block again.
-  std::vector<std::pair<std::size_t, qfileref*>> refs;
-  refs.reserve(S.acntRefLst.size() + 2);
-  refs.emplace_back(S.catRef.staged.capacity(), &S.catRef);
-  refs.emplace_back(S.acntRef.staged.capacity(), &S.acntRef);
-  for (auto& ref : S.acntRefLst) refs.emplace_back(ref->staged.capacity(), ref.get());
-  std::sort(refs.begin(), refs.end(),
-            [](const auto& a, const auto& b) { return a.first > b.first; });
-  for (const auto& [size, ref] : refs) {
-    if (S.stagedTotal <= kStageTotal / 2) break;
-    spill(*ref);
+  std::array<std::size_t, 65> bytes{};  // held by the blocks of each bit width
+  bytes[std::bit_width(S.catRef.staged.capacity())] += S.catRef.staged.capacity();
+  bytes[std::bit_width(S.acntRef.staged.capacity())] += S.acntRef.staged.capacity();
+  for (const std::size_t held : S.held) bytes[std::bit_width(held)] += held;
+  const std::size_t excess = S.stagedTotal - kStageTotal / 2;
+  int width = 64;
+  for (std::size_t freed = bytes[width]; width > 1 && freed < excess; freed += bytes[--width]) {
   }
+  const std::size_t from = std::size_t{1} << (width - 1);  // the narrowest width that goes
+  const std::uint64_t start = S.spillSize;
+  for (qfileref* ref : {&S.catRef, &S.acntRef})
+    if (S.stagedTotal > kStageTotal / 2 && ref->staged.capacity() >= from) spill(*ref);
+  for (std::size_t i = 0; i < S.held.size() && S.stagedTotal > kStageTotal / 2; ++i)
+    if (S.held[i] >= from) spill(*S.acntRefLst[i]);
+  if (S.spillSize > start) S.rounds.emplace_back(start, S.spillSize);
 }
 
 // The limits, after a writer is done with its block.
@@ -114,6 +141,8 @@ void checkStage(qfileref& ref) {
 
 QifBlock switchTo(qfileref& ref) {
   S.curRef = &ref;
+  // The writer's lines follow at once: with many registers their end is not in the cache.
+  __builtin_prefetch(ref.staged.data() + ref.staged.size(), 1);
   return QifBlock{&ref};
 }
 
@@ -124,24 +153,59 @@ bool isRegister(const qfileref* ref) {
 QifBlock newRegister(std::string_view name, std::string_view type) {
   auto ref = std::make_unique<qfileref>();
   ref->name = name;
+  ref->type = type;
+  ref->place = static_cast<std::uint32_t>(S.acntRefLst.size());
   qfileref* r = ref.get();
   S.acntRefLst.push_back(std::move(ref));
-  r->type = type;
-  qifLine(r->header, "!Account");
-  qifLine(r->header, "N", name);
-  qifLine(r->header, "T", type);
-  qifLine(r->header, "^");
-  qifLine(r->header, "!Type:", type);
+  S.held.push_back(0);
   return switchTo(*r);
+}
+
+// Written at assembly, with the opening record that needs the run's earliest date.
+std::string registerHeader(const qfileref& ref) {
+  std::string header;
+  qifLine(header, "!Account");
+  qifLine(header, "N", ref.name);
+  qifLine(header, "T", ref.type);
+  qifLine(header, "^");
+  qifLine(header, "!Type:", ref.type);
+  return header + ivfOpening(ref.name, ref.type);
 }
 
 void writeQif(std::string_view text) {
   if (!pfWrite(S.qifFP, text) || std::ferror(S.qifFP)) qfWriteErr();
 }
 
-// A block's chunks are gathered into one buffer, each read where it lies, and
-// written once they fill 64 KiB (so that small chunks touch little of the
-// buffer) or the whole buffer: small chunks cost a read each, no more.
+// Reads up to `want` bytes of the spill file at `offset`, of a chunk with
+// `chunkLeft` bytes from there. A small chunk of a round comes through the
+// round's window: the assembly reads each round from its start to its end, so
+// the window reads ahead what the next registers take and many small chunks
+// cost one read. Any other piece is read where it lies.
+std::size_t readSpill(std::uint64_t offset, char* to, std::size_t want, std::size_t chunkLeft) {
+  const auto round =
+      std::upper_bound(S.rounds.begin(), S.rounds.end(), offset,
+                       [](std::uint64_t at, const auto& r) { return at < r.second; });
+  if (round != S.rounds.end() && round->first <= offset && chunkLeft < S.windowSize) {
+    SpillWindow& w = S.windows[static_cast<std::size_t>(round - S.rounds.begin())];
+    if (offset < w.start || offset >= w.start + w.size) {
+      if (!w.data) w.data.reset(new char[S.windowSize]);
+      const std::size_t ahead = std::min<std::uint64_t>(S.windowSize, round->second - offset);
+      const long n = pfReadAt(S.spillFP, offset, w.data.get(), ahead);
+      if (n <= 0) qfReadErr();  // the spill file lost what was written to it
+      w.start = offset;
+      w.size = static_cast<std::size_t>(n);
+    }
+    const std::size_t n = std::min<std::uint64_t>(want, w.start + w.size - offset);
+    std::memcpy(to, w.data.get() + (offset - w.start), n);
+    return n;
+  }
+  const long n = pfReadAt(S.spillFP, offset, to, want);
+  if (n <= 0) qfReadErr();  // the spill file lost what was written to it
+  return static_cast<std::size_t>(n);
+}
+
+// A block's chunks are gathered into one buffer and written once they fill
+// 64 KiB (so that small chunks touch little of the buffer) or the whole buffer.
 void append(const qfileref& ref) {
   if (!ref.chunks.empty()) {
     if (std::fflush(S.spillFP) != 0) qfWriteErr();
@@ -154,10 +218,8 @@ void append(const qfileref& ref) {
           writeQif(std::string_view(buffer, filled));
           filled = 0;
         }
-        const std::size_t want = std::min(size, kCopyBlock - filled);
-        const long n = pfReadAt(S.spillFP, offset, buffer + filled, want);
-        if (n <= 0) qfReadErr();  // the spill file lost what was written to it
-        const auto got = static_cast<std::size_t>(n);
+        const std::size_t got =
+            readSpill(offset, buffer + filled, std::min(size, kCopyBlock - filled), size);
         filled += got;
         offset += got;
         size -= got;
@@ -206,8 +268,8 @@ QifBlock qifOutGetRegister(int account, std::string_view name, std::string_view 
   if (qfileref* const carried = qAcntRegister(account); carried != nullptr && carried->name == name)
     return switchTo(*carried);
   // Found or made room for in one probe: the first use of a name costs no more.
-  std::uint32_t& at = S.byName.slot(
-      textHash(name), [&](std::uint32_t i) { return S.acntRefLst[i]->name == name; });
+  std::uint32_t& at =
+      S.byName.slot(textHash(name), [&](std::uint32_t i) { return S.acntRefLst[i]->name == name; });
   QifBlock block;
   if (at != kNoSlot) {
     block = switchTo(*S.acntRefLst[at]);
@@ -254,17 +316,23 @@ void qifOutDone() {
   const QifBlock qif = qifFileBlock(S.qifFP);
   classLstDone(qif);
   mErrCheckInterrupt();
+  // Every round's window takes its share, within bounds.
+  S.windowSize =
+      std::clamp(kWindowTotal / std::max<std::size_t>(1, S.rounds.size()), kWindowMin, kStageBlock);
+  S.windows.resize(S.rounds.size());
   append(S.catRef);
   append(S.acntRef);
   phSecurityList(qif);
-  for (const auto& ref : S.acntRefLst) {
+  for (auto& ref : S.acntRefLst) {
     mErrCheckInterrupt();
-    // The opening record needs the run's earliest date: it joins the header here.
-    putText(qif, ref->header + ivfOpening(ref->name, ref->type));
+    putText(qif, registerHeader(*ref));
     append(*ref);
+    ref.reset();  // freed while it is at hand
   }
   prcWrite(qif);
   S.acntRefLst.clear();
+  S.held.clear();
+  S.windows.clear();
   S.byName = {};
   if (S.spillFP != nullptr) pfClose(S.spillFP);
   S.spillFP = nullptr;

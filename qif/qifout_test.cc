@@ -130,6 +130,38 @@ TEST(OutputFiles, ManyRegistersPastTheMemoryCapKeepTheirOrderAndContent) {
   EXPECT_TRUE(tmp.files().empty());
 }
 
+TEST(OutputFiles, ManySmallRegistersSpilledInRoundsKeepTheirOrderAndContent) {
+  TempDir dir;
+  TmpDirScope tmp;
+  // 20,000 registers take turns, three transactions each: together they pass
+  // the cap twice while each holds a few hundred bytes, so every register
+  // lies in the spill file in small chunks of several rounds, read back in
+  // register order.
+  constexpr int kAccounts = 20000;
+  std::string buttons, transactions;
+  std::vector<std::string> registers(kAccounts);
+  for (int i = 0; i < kAccounts; ++i) {
+    const std::string name = "A" + std::to_string(i);
+    buttons += "BUTTYPE = ACCOUNTBUTTON BUTNAME = \"" + name + "\" FUNCTION = SAVINGSBTN;\n";
+    registers[i] = "!Account\nN" + name + "\nTBank\n^\n!Type:Bank\n";
+  }
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < kAccounts; ++i) {
+      const std::string memo =
+          std::to_string(round) + " " + std::to_string(i) + std::string(190, 'm');
+      transactions += "DATE = 01/01/95\nPAYEE = <ACCOUNTBUTTON \"A" + std::to_string(i) +
+                      "\">\nMEMO = \"" + memo + "\";\n";
+      registers[i] += "D01/01/95\nM" + memo + "\n^\n";
+    }
+  }
+  std::string expected;
+  for (const std::string& r : registers) expected += r;
+  const RunResult r = convertText(dir, mxfFileText("", buttons, "", transactions));
+  ASSERT_GE(r.qif.size(), expected.size());
+  EXPECT_TRUE(r.qif.compare(r.qif.size() - expected.size(), expected.size(), expected) == 0);
+  EXPECT_TRUE(tmp.files().empty());
+}
+
 TEST(OutputFiles, NoTemporaryFileStaysAfterAStop) {
   TempDir dir;
   TmpDirScope tmp;
