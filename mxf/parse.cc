@@ -33,10 +33,16 @@ const inToken& pNextToken() {
 
 bool isPunct(const inToken& t, char c) { return t.kind == kTokPunct && t.punct == c; }
 
-void pExpect(char c) {
+void pExpectToken(char c) {
   pNextToken();
   if (S.ended) return;
   if (!isPunct(S.tok, c)) err.mRep(kAlert, kMsgUnexpectedChar, kWithPos);
+}
+
+// The punctuation `c` next: at once when it follows white space in the block,
+// else as a token.
+void pExpect(char c) {
+  if (!chAccept(c)) pExpectToken(c);
 }
 
 int pKeyword() {
@@ -115,7 +121,7 @@ bool pRecList(rec& r, int key, int depth) {
     recAddToRecList(*list, nested);
     if (S.ended) return false;
   } while (chSkipWhite() != ')');
-  pNextToken();  // the ')'
+  chAccept(')');
   recAddRecListAttr(r, key, list);
   return true;
 }
