@@ -460,22 +460,14 @@ bool quickToken(inToken& t, const char* b, std::size_t n, std::size_t i) {
   return true;
 }
 
-}  // namespace
-
-void tokInit(const std::string& path) {
-  std::FILE* fp = pfOpen(path, "r");
-  if (fp == nullptr) qfOpenErr();
-  chInit(fp);
-}
-
-CharClass chClassify(int c) { return kClasses[static_cast<unsigned char>(c)]; }
-
-// The tables read on spans of the character source. A token's text is the
-// piece of the span from `mark` to the character that ends it; when the span
-// runs out first, or a backquote breaks a string's line, the text so far
-// moves to the token's own copy (`owned`). Consumption is handed to the
-// character source as `done`, the count of the span's characters consumed.
-void tokGet(inToken& t) {
+// The tables read on spans of the character source, for every token that
+// quickToken leaves. A token's text is the piece of the span from `mark` to
+// the character that ends it; when the span runs out first, or a backquote
+// breaks a string's line, the text so far moves to the token's own copy
+// (`owned`). Consumption is handed to the character source as `done`, the
+// count of the span's characters consumed. Kept out of tokGet, whose usual
+// path then stays short.
+[[gnu::noinline]] void tablesToken(inToken& t) {
   int state = kStStart;
   t.buf.clear();
   bool owned = false;
@@ -500,10 +492,6 @@ void tokGet(inToken& t) {
     const char* const b = span.data();
     const std::size_t n = span.size();
     std::size_t i = 0, mark = 0, done = 0;
-    if (state == kStStart) {
-      if (inRun(kStStart, b[0])) i = mark = chWhiteEnd(span, 0);
-      if (i < n && quickToken(t, b, n, i)) return;
-    }
     for (;;) {
       if (const RunKind run = kRuns.kind[state]; run != kNoRun) {
         const bool* const in = kRuns.in[state];
@@ -598,6 +586,23 @@ void tokGet(inToken& t) {
     }
     chSkip(n - done);
   }
+}
+
+}  // namespace
+
+void tokInit(const std::string& path) {
+  std::FILE* fp = pfOpen(path, "r");
+  if (fp == nullptr) qfOpenErr();
+  chInit(fp);
+}
+
+CharClass chClassify(int c) { return kClasses[static_cast<unsigned char>(c)]; }
+
+void tokGet(inToken& t) {
+  const std::string_view span = chNextSpan();
+  const std::size_t i = chWhiteEnd(span, 0);
+  if (i < span.size() && quickToken(t, span.data(), span.size(), i)) return;
+  tablesToken(t);
 }
 
 void tokGetByChar(inToken& t) {
