@@ -278,9 +278,14 @@ int chGet() {
   if (!S.pushed.empty()) {
     const int c = S.pushed.back();
     S.pushed.pop_back();
+    chDetail::settle();
     return c;
   }
-  if (givenLeft()) return static_cast<unsigned char>(S.given[S.givenPos++]);
+  if (givenLeft()) {
+    const int c = static_cast<unsigned char>(S.given[S.givenPos++]);
+    chDetail::settle();
+    return c;
+  }
   if (S.pos == S.end && !fill()) return kChEof;
   return S.block[S.pos++];
 }
@@ -326,6 +331,7 @@ void chPush(int c) {
   if (S.pushed.empty()) {
     if (S.givenPos > 0 && static_cast<unsigned char>(S.given[S.givenPos - 1]) == byte) {
       --S.givenPos;
+      S.plain = false;
       return;
     }
     if (!givenLeft() && S.pos > 0 && S.block[S.pos - 1] == byte) {
@@ -335,6 +341,7 @@ void chPush(int c) {
     }
   }
   S.pushed.push_back(byte);
+  S.plain = false;
 }
 
 std::string_view chSpan() {
@@ -365,6 +372,7 @@ void chGiveBack(std::string_view text, std::size_t from) {
   S.given.assign(text);
   S.given += rest;
   S.givenPos = 0;
+  chDetail::settle();
 }
 
 long chLineNum() {

@@ -85,12 +85,13 @@ struct ChState {
   // text stays in place when they are used up, so that a span of it stays valid.
   std::string given;
   std::size_t givenPos = 0;
+  bool plain = true;  // nothing pushed or given back waits: reading from the block itself
 };
 extern ChState S;
 
 inline bool givenLeft() { return S.givenPos < S.given.size(); }
-// Reading from the block itself: nothing pushed or given back waits.
-inline bool inBlock() { return S.pushed.empty() && !givenLeft(); }
+// Sets `plain` after the stack or the given-back text changed.
+inline void settle() { S.plain = S.pushed.empty() && !givenLeft(); }
 
 constexpr std::array<bool, 256> kWhite = [] {
   std::array<bool, 256> w{};
@@ -120,7 +121,7 @@ inline std::size_t chWhiteEnd(std::string_view span, std::size_t from) {
 /// chMore, then chSpan: empty only at the end of input.
 inline std::string_view chNextSpan() {
   using chDetail::S;
-  if (chDetail::inBlock() && S.pos < S.end)
+  if (S.plain && S.pos < S.end)
     return {reinterpret_cast<const char*>(S.block) + S.pos, S.end - S.pos};
   return chDetail::nextSpan();
 }
@@ -128,10 +129,12 @@ inline std::string_view chNextSpan() {
 /// Consumes `n` characters of chSpan.
 inline void chSkip(std::size_t n) {
   using chDetail::S;
-  if (chDetail::givenLeft())
+  if (chDetail::givenLeft()) {
     S.givenPos += n;
-  else
+    chDetail::settle();
+  } else {
     S.pos += n;
+  }
 }
 
 /// Counts the next `n` characters of chSpan as read without consuming them:
@@ -145,8 +148,14 @@ inline void chSeen(std::size_t n) {
 /// Consumes `n` characters of chSpan and counts `seen` (at least `n`) as
 /// read: chSeen(seen), then chSkip(n).
 inline void chSkipSeen(std::size_t n, std::size_t seen) {
-  chSeen(seen);
-  chSkip(n);
+  using chDetail::S;
+  if (!S.plain) {
+    chSeen(seen);
+    chSkip(n);
+    return;
+  }
+  if (S.pos + seen > S.far) S.far = S.pos + seen;
+  S.pos += n;
 }
 
 /// Consumes white space (space, tab, line feed, carriage return) and returns
@@ -154,7 +163,7 @@ inline void chSkipSeen(std::size_t n, std::size_t seen) {
 /// tokens this is the look-ahead of chPeekNonWhite without holding anything.
 inline int chSkipWhite() {
   using chDetail::S;
-  if (chDetail::inBlock()) {
+  if (S.plain) {
     const std::string_view block(reinterpret_cast<const char*>(S.block), S.end);
     S.pos = chWhiteEnd(block, S.pos);
     if (S.pos < S.end) return S.block[S.pos];
@@ -166,7 +175,7 @@ inline int chSkipWhite() {
 inline bool chAccept(char c) {
   using chDetail::S;
   if (chSkipWhite() != static_cast<unsigned char>(c)) return false;
-  if (chDetail::inBlock())
+  if (S.plain)
     ++S.pos;
   else
     chGet();
