@@ -553,7 +553,13 @@ bool quickToken(inToken& t, const char* b, std::size_t n, std::size_t i) {
           chSkip(mark + quote + 1 - done);
           text = text.substr(0, quote);
         } else {
-          chGiveBack(text.substr(quote + 1), i - done);
+          // A quote in this span's piece of the copy leaves the tail where it
+          // lies; one on an earlier line has the tail given back.
+          const std::size_t here = t.buf.size() - (i - mark);
+          if (quote >= here)
+            chSkip(mark + (quote - here) + 1 - done);
+          else
+            chGiveBack(text.substr(quote + 1), i - done);
           t.buf.resize(quote);
           text = t.buf;
         }
