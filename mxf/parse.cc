@@ -126,6 +126,19 @@ bool pRecList(rec& r, int key, int depth) {
   return true;
 }
 
+// The value a '(' or a '{' opens: reclist, numlist or itemlist. Out of line,
+// so that the usual values take pValue's short path.
+[[gnu::noinline]] bool pListValue(rec& r, int key, int depth) {
+  if (S.tok.punct == '{') return pValueList(r, key, true, '}', kMsgExpectedBrace);
+  const int c = chSkipWhite();
+  if (c == kChEof) {
+    recordEnd();
+    return false;
+  }
+  if (chClassify(c) == kClsLetter) return pRecList(r, key, depth);
+  return pValueList(r, key, false, ')', kMsgExpectedParen);
+}
+
 // value -> word | string | integer | decimal | date | recname | reclist | numlist | itemlist
 bool pValue(rec& r, int key, int depth) {
   pNextToken();
@@ -158,17 +171,9 @@ bool pValue(rec& r, int key, int depth) {
       if (ok) pExpect('>');
       return ok && !S.ended;
     }
-    case '(': {
-      const int c = chSkipWhite();
-      if (c == kChEof) {
-        recordEnd();
-        return false;
-      }
-      if (chClassify(c) == kClsLetter) return pRecList(r, key, depth);
-      return pValueList(r, key, false, ')', kMsgExpectedParen);
-    }
+    case '(':
     case '{':
-      return pValueList(r, key, true, '}', kMsgExpectedBrace);
+      return pListValue(r, key, depth);
     default:
       err.mRep(kAlert, kMsgUnexpectedChar, kWithPos);
       return false;
