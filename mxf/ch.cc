@@ -15,52 +15,24 @@
 #include "platform/text.h"
 #include "report/merr.h"
 
+namespace chDetail {
+ChState S;
+}  // namespace chDetail
+
 namespace {
+
+using chDetail::S;
 
 constexpr unsigned char kCtrlZ = 26;
 // An editor that re-saved the export as UTF-8 may have put a byte-order mark first.
 constexpr unsigned char kByteOrderMark[] = {0xEF, 0xBB, 0xBF};
 // The file is read in blocks of this size; a few more bytes hold what the
-// block before carried over: a carriage return, an unfinished UTF-8 sequence.
+// block before carried over (kCarryMax): a carriage return, an unfinished UTF-8 sequence.
 constexpr std::size_t kBlock = 1024 * 1024;
-constexpr std::size_t kCarryMax = 4;
+using chDetail::kCarryMax;
 
-// The character source of one run; chInit starts it anew (the file block's
-// memory stays from run to run). The block holds the characters as the
-// reader sees them: a carriage return before a line feed is dropped, a
-// Ctrl-Z ends the block and the input, and after a byte-order mark UTF-8 has
-// become Windows-1252. Characters are read from the push-back stack first,
-// then from the given-back text, then from the block. A character pushed
-// back is the one just before the read position, when it can be: the
-// position moves back. Only other characters stand on the stack.
-struct ChState {
-  std::FILE* fp = nullptr;
-  bool fromMemory = false;
-  std::unique_ptr<unsigned char[]> fileBlock;  // kBlock + kCarryMax bytes
-  std::vector<unsigned char> memory;           // the whole input of chInitMemory
-  unsigned char* block = nullptr;              // fileBlock or memory
-  std::size_t pos = 0, end = 0;
-  std::size_t far = 0;      // the furthest position read in the block
-  std::size_t counted = 0;  // line feeds counted up to this position...
-  long lines = 1;           // ...give this line number
-  bool inputDone = false;   // no more blocks: the end or a Ctrl-Z
-  bool endSeen = false;     // the end of input has been met once
-  bool atStart = true;      // the byte-order mark not looked for yet
-  bool utf8 = false;        // the input began with the mark
-  bool replaced = false;    // a UTF-8 character became '?'
-  unsigned char carry[kCarryMax] = {};
-  std::size_t carried = 0;
-  long long bytesRead = 0;
-  long long inputSize = -1;
-  std::vector<unsigned char> pushed;  // push-back stack, grows as needed
-  // Characters given back ahead of the block, read from givenPos on; the
-  // text stays in place when they are used up, so that a span of it stays valid.
-  std::string given;
-  std::size_t givenPos = 0;
-};
-ChState S;
 
-bool givenLeft() { return S.givenPos < S.given.size(); }
+using chDetail::givenLeft;
 
 // The Windows-1252 byte of a character above 0x7F, or '?' when it has none.
 unsigned char to1252(char32_t c) {
@@ -256,19 +228,19 @@ bool fill() {
   }
 }
 
-constexpr std::array<bool, 256> makeWhite() {
-  std::array<bool, 256> w{};
-  w[' '] = w['\t'] = w['\n'] = w['\r'] = true;
-  return w;
-}
-constexpr std::array<bool, 256> kWhite = makeWhite();
+using chDetail::kWhite;
 
 bool isWhite(int c) { return c >= 0 && kWhite[static_cast<unsigned char>(c)]; }
 
-std::size_t whiteEnd(const char* b, std::size_t n, std::size_t j) {
-  // Most runs between tokens are short: none, or one blank.
-  if (j >= n || !kWhite[static_cast<unsigned char>(b[j])]) return j;
-  if (++j == n || !kWhite[static_cast<unsigned char>(b[j])]) return j;
+void start() {
+  auto block = std::move(S.fileBlock);  // the memory is kept from run to run
+  S = {};
+  S.fileBlock = std::move(block);
+}
+
+}  // namespace
+
+std::size_t chDetail::whiteRunEnd(const char* b, std::size_t n, std::size_t j) {
 #if defined(__SSE2__)
   // Sixteen characters at a time while they last: no branch per character.
   while (j + 16 <= n) {
@@ -285,14 +257,6 @@ std::size_t whiteEnd(const char* b, std::size_t n, std::size_t j) {
   while (j < n && kWhite[static_cast<unsigned char>(b[j])]) ++j;
   return j;
 }
-
-void start() {
-  auto block = std::move(S.fileBlock);  // the memory is kept from run to run
-  S = {};
-  S.fileBlock = std::move(block);
-}
-
-}  // namespace
 
 void chInit(std::FILE* fp) {
   start();
@@ -314,9 +278,14 @@ int chGet() {
   if (!S.pushed.empty()) {
     const int c = S.pushed.back();
     S.pushed.pop_back();
+    chDetail::settle();
     return c;
   }
-  if (givenLeft()) return static_cast<unsigned char>(S.given[S.givenPos++]);
+  if (givenLeft()) {
+    const int c = static_cast<unsigned char>(S.given[S.givenPos++]);
+    chDetail::settle();
+    return c;
+  }
   if (S.pos == S.end && !fill()) return kChEof;
   return S.block[S.pos++];
 }
@@ -340,21 +309,10 @@ int chPeekNonWhite() {
   return c;
 }
 
-std::size_t chWhiteEnd(std::string_view span, std::size_t from) {
-  return whiteEnd(span.data(), span.size(), from);
-}
-
-int chSkipWhite() {
-  if (S.pushed.empty() && !givenLeft()) {
-    // In the block: no stack, no given-back text.
-    const auto* const b = reinterpret_cast<const char*>(S.block);
-    const std::size_t n = whiteEnd(b, S.end, S.pos);
-    S.pos = n;
-    if (n < S.end) return S.block[n];
-  }
+int chDetail::skipWhite() {
   for (;;) {
     const std::string_view span = chSpan();
-    const std::size_t n = whiteEnd(span.data(), span.size(), 0);
+    const std::size_t n = chWhiteEnd(span, 0);
     chSkip(n);
     if (n < span.size()) return static_cast<unsigned char>(span[n]);
     const int c = chGet();
@@ -373,6 +331,7 @@ void chPush(int c) {
   if (S.pushed.empty()) {
     if (S.givenPos > 0 && static_cast<unsigned char>(S.given[S.givenPos - 1]) == byte) {
       --S.givenPos;
+      S.plain = false;
       return;
     }
     if (!givenLeft() && S.pos > 0 && S.block[S.pos - 1] == byte) {
@@ -382,19 +341,13 @@ void chPush(int c) {
     }
   }
   S.pushed.push_back(byte);
+  S.plain = false;
 }
 
 std::string_view chSpan() {
   if (!S.pushed.empty()) return {};
   if (givenLeft()) return std::string_view(S.given).substr(S.givenPos);
   return {reinterpret_cast<const char*>(S.block) + S.pos, S.end - S.pos};
-}
-
-void chSkip(std::size_t n) {
-  if (givenLeft())
-    S.givenPos += n;
-  else
-    S.pos += n;
 }
 
 bool chMore() {
@@ -408,25 +361,7 @@ bool chMore() {
   return givenLeft() || S.pos < S.end || fill();
 }
 
-std::string_view chNextSpan() {
-  if (S.pushed.empty() && !givenLeft() && S.pos < S.end)
-    return {reinterpret_cast<const char*>(S.block) + S.pos, S.end - S.pos};
-  return chMore() ? chSpan() : std::string_view();
-}
-
-void chSkipSeen(std::size_t n, std::size_t seen) {
-  if (givenLeft()) {
-    S.givenPos += n;  // given-back characters were counted when first read
-    return;
-  }
-  if (S.pos + seen > S.far) S.far = S.pos + seen;
-  S.pos += n;
-}
-
-void chSeen(std::size_t n) {
-  // Given-back characters were counted when they were first read.
-  if (!givenLeft() && S.pos + n > S.far) S.far = S.pos + n;
-}
+std::string_view chDetail::nextSpan() { return chMore() ? chSpan() : std::string_view(); }
 
 void chGiveBack(std::string_view text, std::size_t from) {
   std::string rest;
@@ -437,6 +372,7 @@ void chGiveBack(std::string_view text, std::size_t from) {
   S.given.assign(text);
   S.given += rest;
   S.givenPos = 0;
+  chDetail::settle();
 }
 
 long chLineNum() {

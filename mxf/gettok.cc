@@ -241,6 +241,10 @@ static_assert(kEnds.sameForAll && endsToken(' ') && endsToken(';') && !endsToken
 static_assert(kNext[kStStart][kClsLetter] == kStWord && kNext[kStStart][kClsDigit] == kStNumber1 &&
               kNext[kStStart][kClsQuote] == kStString && kAction[kStStart][kClsPunct] == P &&
               kAction[kStStart][kClsSemicolon] == P && kAction[kStString][kClsLineEnd] == Q);
+static_assert(kNext[kStString][kClsBackquote] == kStBackquote &&
+              kNext[kStBackquote][kClsBackquote] == kStBackquote &&
+              kAction[kStBackquote][kClsLineEnd] == B && kNext[kStBackquote][kClsLineEnd] == kStString &&
+              kAction[kStBackquote][kClsLetter] == A && kNext[kStBackquote][kClsLetter] == kStString);
 static_assert(kNext[kStNumber1][kClsDigit] == kStNumber2 &&
               kNext[kStNumber2][kClsDigit] == kStNumber3 && inRun(kStNumber3, '7') &&
               kNext[kStNumber1][kClsDot] == kStDecimal &&
@@ -382,11 +386,43 @@ std::size_t runEnd(const char* b, std::size_t n, std::size_t j) {
   return j;
 }
 
+// Ends a string at the line end at i of the span, the string's last piece
+// from `mark` on, `done` of the span consumed: its text is cut back to its
+// last double quote, and what followed the quote is read again. A quote in
+// this piece leaves that tail where it lies; one on an earlier line (in the
+// token's own copy) has it given back.
+void endString(inToken& t, const char* b, std::size_t mark, std::size_t i, std::size_t done,
+               bool owned) {
+  t.kind = kTokString;
+  t.status = 0;
+  std::string_view text(b + mark, i - mark);
+  if (owned) {
+    t.buf.append(text);
+    text = t.buf;
+  }
+  const auto quote = text.rfind('"');
+  if (quote == std::string_view::npos) {
+    chSkipSeen(i - done, i + 1 - done);  // no closing quote: keep it all
+  } else if (!owned) {
+    chSkipSeen(mark + quote + 1 - done, i + 1 - done);
+    text = text.substr(0, quote);
+  } else {
+    chSeen(i + 1 - done);
+    const std::size_t here = t.buf.size() - (i - mark);
+    if (quote >= here)
+      chSkip(mark + (quote - here) + 1 - done);
+    else
+      chGiveBack(text.substr(quote + 1), i - done);
+    t.buf.resize(quote);
+    text = t.buf;
+  }
+  t.text = text;
+}
+
 // The usual tokens straight from the span, when they end in it: a word, a
-// number, a decimal number, a date, a string without a backquote, and
-// punctuation; what the tables do with them, in one pass. `i` is the token's
-// first character, nothing of the span consumed yet. false leaves the token
-// to the tables' loop.
+// number, a decimal number, a date, a string, and punctuation; what the
+// tables do with them, in one pass. `i` is the token's first character,
+// nothing of the span consumed yet. false leaves the token to the tables' loop.
 bool quickToken(inToken& t, const char* b, std::size_t n, std::size_t i) {
   const int cls = kClasses[static_cast<unsigned char>(b[i])];
   if (cls == kClsPunct || cls == kClsSemicolon) {
@@ -398,14 +434,34 @@ bool quickToken(inToken& t, const char* b, std::size_t n, std::size_t i) {
     return true;
   }
   if (cls == kClsQuote) {
-    const std::size_t j = runEnd<Run::kString>(b, n, i + 1);
-    if (j == n || b[j] == '`') return false;
-    std::string_view text(b + i + 1, j - i - 1);
+    // To the line end, over the line breaks that a backquote before them
+    // joins: the backquote becomes a line feed in the token's own copy.
+    std::size_t mark = i + 1, j = runEnd<Run::kString>(b, n, mark);
+    bool owned = false;
+    while (j < n && b[j] == '`') {
+      if (++j == n) return false;
+      if (b[j] != '\n' && b[j] != '\r') {
+        j = runEnd<Run::kString>(b, n, j);
+        continue;
+      }
+      if (!owned) t.buf.clear();
+      t.buf.append(b + mark, j - 1 - mark);
+      t.buf += '\n';
+      owned = true;
+      mark = j + 1;
+      j = runEnd<Run::kString>(b, n, mark);
+    }
+    if (j == n) return false;
+    if (owned) {
+      endString(t, b, mark, j, 0, owned);
+      return true;
+    }
+    std::string_view text(b + mark, j - mark);
     const auto quote = text.rfind('"');
     if (quote == std::string_view::npos) {
       chSkipSeen(j, j + 1);
     } else {
-      chSkipSeen(i + 1 + quote + 1, j + 1);
+      chSkipSeen(mark + quote + 1, j + 1);
       text = text.substr(0, quote);
     }
     t.kind = kTokString;
@@ -460,22 +516,14 @@ bool quickToken(inToken& t, const char* b, std::size_t n, std::size_t i) {
   return true;
 }
 
-}  // namespace
-
-void tokInit(const std::string& path) {
-  std::FILE* fp = pfOpen(path, "r");
-  if (fp == nullptr) qfOpenErr();
-  chInit(fp);
-}
-
-CharClass chClassify(int c) { return kClasses[static_cast<unsigned char>(c)]; }
-
-// The tables read on spans of the character source. A token's text is the
-// piece of the span from `mark` to the character that ends it; when the span
-// runs out first, or a backquote breaks a string's line, the text so far
-// moves to the token's own copy (`owned`). Consumption is handed to the
-// character source as `done`, the count of the span's characters consumed.
-void tokGet(inToken& t) {
+// The tables read on spans of the character source, for every token that
+// quickToken leaves. A token's text is the piece of the span from `mark` to
+// the character that ends it; when the span runs out first, or a backquote
+// breaks a string's line, the text so far moves to the token's own copy
+// (`owned`). Consumption is handed to the character source as `done`, the
+// count of the span's characters consumed. Kept out of tokGet, whose usual
+// path then stays short.
+[[gnu::noinline]] void tablesToken(inToken& t) {
   int state = kStStart;
   t.buf.clear();
   bool owned = false;
@@ -500,10 +548,6 @@ void tokGet(inToken& t) {
     const char* const b = span.data();
     const std::size_t n = span.size();
     std::size_t i = 0, mark = 0, done = 0;
-    if (state == kStStart) {
-      if (inRun(kStStart, b[0])) i = mark = chWhiteEnd(span, 0);
-      if (i < n && quickToken(t, b, n, i)) return;
-    }
     for (;;) {
       if (const RunKind run = kRuns.kind[state]; run != kNoRun) {
         const bool* const in = kRuns.in[state];
@@ -548,6 +592,10 @@ void tokGet(inToken& t) {
         return;
       }
       // The token ends before the character at i, which was looked at.
+      if (act == Q) {
+        endString(t, b, mark, i, done, owned);
+        return;
+      }
       std::string_view text(b + mark, i - mark);
       if (owned) {
         t.buf.append(text);
@@ -555,23 +603,6 @@ void tokGet(inToken& t) {
       }
       chSeen(i + 1 - done);
       t.status = 0;
-      if (act == Q) {
-        // Cut back to the last double quote; what followed it is read again.
-        t.kind = kTokString;
-        const auto quote = text.rfind('"');
-        if (quote == std::string_view::npos) {
-          chSkip(i - done);  // no closing quote: keep it all
-        } else if (!owned) {
-          chSkip(mark + quote + 1 - done);
-          text = text.substr(0, quote);
-        } else {
-          chGiveBack(text.substr(quote + 1), i - done);
-          t.buf.resize(quote);
-          text = t.buf;
-        }
-        t.text = text;
-        return;
-      }
       chSkip(i - done);
       if (act == W) {
         t.kind = kTokWord;
@@ -598,6 +629,23 @@ void tokGet(inToken& t) {
     }
     chSkip(n - done);
   }
+}
+
+}  // namespace
+
+void tokInit(const std::string& path) {
+  std::FILE* fp = pfOpen(path, "r");
+  if (fp == nullptr) qfOpenErr();
+  chInit(fp);
+}
+
+CharClass chClassify(int c) { return kClasses[static_cast<unsigned char>(c)]; }
+
+void tokGet(inToken& t) {
+  const std::string_view span = chNextSpan();
+  const std::size_t i = chWhiteEnd(span, 0);
+  if (i < span.size() && quickToken(t, span.data(), span.size(), i)) return;
+  tablesToken(t);
 }
 
 void tokGetByChar(inToken& t) {

@@ -205,6 +205,9 @@ std::vector<std::string> tokenizerInputs() {
     inputs.push_back(otherLayout(inputs[0], seed));
     inputs.push_back(otherLayout(inputs[1], seed));
   }
+  // Strings over two lines whose last quote is on the first line (the rest
+  // is read again) and on the last (the rest is read on).
+  inputs.push_back("X = \"a\" tail`\nmore\n;\nY = \"e`\r\nf\" ;\n");
   // A file of several blocks in the other layout.
   std::string big;
   for (unsigned seed = 10; big.size() < 3 * 1024 * 1024; ++seed)

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <array>
+#include <type_traits>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 /// Number of keywords.
@@ -109,6 +111,24 @@ constexpr Slots makeSlots(std::uint64_t seed = kSeed) {
 inline constexpr Slots kSlots = makeSlots();
 static_assert(kSlots.perfect, "two keywords share a slot: tarnwick-kwseed finds another seed");
 
+// Whether a word of kMinLen to kMaxLen bytes is `keyword` (of any length): two
+// or three loads of eight bytes or two of four a side, overlapping, and no call.
+constexpr bool sameWord(std::string_view word, std::string_view keyword) {
+  if (std::is_constant_evaluated()) return word == keyword;
+  const std::size_t n = word.size();
+  if (n != keyword.size()) return false;
+  const auto same = [&](std::size_t at, std::size_t bytes) {
+    std::uint64_t a = 0, b = 0;
+    std::memcpy(&a, word.data() + at, bytes);
+    std::memcpy(&b, keyword.data() + at, bytes);
+    return a == b;
+  };
+  if (n >= 8) return same(0, 8) && same(n - 8, 8) && (n <= 16 || same(8, 8));
+  if (n >= 4) return same(0, 4) && same(n - 4, 4);
+  return same(0, 2) && same(n - 2, 2);
+}
+static_assert(kMinLen >= 2 && kMaxLen <= 24, "sameWord's loads cover every length");
+
 }  // namespace kwDetail
 
 /// The keyword index of a word (1 to 167), or 0 when it is no keyword. Exact,
@@ -117,7 +137,7 @@ constexpr int kwIndex(std::string_view word) {
   using namespace kwDetail;
   if (word.size() < kMinLen || word.size() > kMaxLen) return 0;
   const int i = kSlots.index[slotOf(word)];
-  return i != 0 && kwTable[i - 1] == word ? i : 0;
+  return i != 0 && sameWord(word, kwTable[i - 1]) ? i : 0;
 }
 /// The word of a keyword index 1 to 167 (empty for any other).
 std::string_view kwWord(int index);

@@ -33,10 +33,16 @@ const inToken& pNextToken() {
 
 bool isPunct(const inToken& t, char c) { return t.kind == kTokPunct && t.punct == c; }
 
-void pExpect(char c) {
+void pExpectToken(char c) {
   pNextToken();
   if (S.ended) return;
   if (!isPunct(S.tok, c)) err.mRep(kAlert, kMsgUnexpectedChar, kWithPos);
+}
+
+// The punctuation `c` next: at once when it follows white space in the block,
+// else as a token.
+void pExpect(char c) {
+  if (!chAccept(c)) pExpectToken(c);
 }
 
 int pKeyword() {
@@ -115,9 +121,22 @@ bool pRecList(rec& r, int key, int depth) {
     recAddToRecList(*list, nested);
     if (S.ended) return false;
   } while (chSkipWhite() != ')');
-  pNextToken();  // the ')'
+  chAccept(')');
   recAddRecListAttr(r, key, list);
   return true;
+}
+
+// The value a '(' or a '{' opens: reclist, numlist or itemlist. Out of line,
+// so that the usual values take pValue's short path.
+[[gnu::noinline]] bool pListValue(rec& r, int key, int depth) {
+  if (S.tok.punct == '{') return pValueList(r, key, true, '}', kMsgExpectedBrace);
+  const int c = chSkipWhite();
+  if (c == kChEof) {
+    recordEnd();
+    return false;
+  }
+  if (chClassify(c) == kClsLetter) return pRecList(r, key, depth);
+  return pValueList(r, key, false, ')', kMsgExpectedParen);
 }
 
 // value -> word | string | integer | decimal | date | recname | reclist | numlist | itemlist
@@ -152,17 +171,9 @@ bool pValue(rec& r, int key, int depth) {
       if (ok) pExpect('>');
       return ok && !S.ended;
     }
-    case '(': {
-      const int c = chSkipWhite();
-      if (c == kChEof) {
-        recordEnd();
-        return false;
-      }
-      if (chClassify(c) == kClsLetter) return pRecList(r, key, depth);
-      return pValueList(r, key, false, ')', kMsgExpectedParen);
-    }
+    case '(':
     case '{':
-      return pValueList(r, key, true, '}', kMsgExpectedBrace);
+      return pListValue(r, key, depth);
     default:
       err.mRep(kAlert, kMsgUnexpectedChar, kWithPos);
       return false;

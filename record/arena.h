@@ -5,14 +5,47 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <new>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
-/// Room for `bytes` bytes aligned to `align`, valid until the arena is emptied.
-void* recAlloc(std::size_t bytes, std::size_t align);
+namespace recDetail {
+struct Block {
+  std::unique_ptr<unsigned char[]> bytes;
+  std::size_t size = 0;
+};
+// The arena's state; only arena.cc and the inline calls below use it.
+struct ArenaState {
+  std::vector<Block> blocks;  // the first `used` are being cut, the last of them now
+  std::size_t used = 0;
+  unsigned char* base = nullptr;  // the block being cut, none before the first
+  std::size_t at = 0;             // bytes cut from it...
+  std::size_t size = 0;           // ...of its size
+  long holders = 0;
+};
+extern ArenaState S;
+// recAlloc's room from a block of its own or the next block.
+void* fromNewBlock(std::size_t bytes);
+}  // namespace recDetail
+
+/// Room for `bytes` (at least 1) bytes aligned to `align`, valid until the arena is emptied.
+inline void* recAlloc(std::size_t bytes, std::size_t align) {
+  using recDetail::S;
+  const std::size_t start = (S.at + align - 1) & ~(align - 1);
+  if (start + bytes > S.size) return recDetail::fromNewBlock(bytes);
+  S.at = start + bytes;
+  return S.base + start;
+}
 /// A copy of the text in the arena.
-std::string_view recKeep(std::string_view text);
+inline std::string_view recKeep(std::string_view text) {
+  if (text.empty()) return {};
+  auto* p = static_cast<char*>(recAlloc(text.size(), 1));
+  std::memcpy(p, text.data(), text.size());
+  return {p, text.size()};
+}
 /// A record that will hold arena parts begins / ends; with none left the
 /// arena is emptied (its memory is kept for the next, up to a bound).
 void recArenaHold();
