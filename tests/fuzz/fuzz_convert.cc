@@ -49,27 +49,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return true;
   }();
   (void)started;
-  const std::string dir = workDir();
-  const std::string input = dir + "/in.mxf";
+  static const std::string dir = workDir();
+  static const std::string input = dir + "/in.mxf", report = dir + "/tokens.txt";
   if (const FilePtr fp{std::fopen(input.c_str(), "wb")}) std::fwrite(data, 1, size, fp.get());
-  {
-    std::string byChar, byRun;
-    const std::string report = dir + "/tokens.txt";
-    for (std::string* out : {&byChar, &byRun}) {
+  // The logs keep their memory from input to input.
+  static TokLog byChar, byRun;
+  for (TokLog* log : {&byChar, &byRun}) {
+    tarnwickResetForTests();
+    try {
+      // The reference reads from memory, in one block; the scanner reads the file's blocks.
+      if (log == &byChar)
+        tokRecordMemory({reinterpret_cast<const char*>(data), size}, report, true, *log);
+      else
+        tokRecordFile(input, report, false, *log);
+    } catch (const Stopped&) {
       tarnwickResetForTests();
-      try {
-        // The reference reads from memory, in one block; the scanner reads the file's blocks.
-        tokTrace(input, report, out == &byChar, *out, out == &byChar);
-      } catch (const Stopped&) {
-        tarnwickResetForTests();
-        *out += "stopped\n";
-      }
+      log->stopped = true;
     }
-    if (byChar != byRun) {
-      std::fprintf(stderr, "the tokenizers differ:\n--- by character\n%s\n--- by run\n%s\n",
-                   byChar.c_str(), byRun.c_str());
-      std::abort();
-    }
+  }
+  if (byChar != byRun) {
+    std::fprintf(stderr, "the tokenizers differ:\n--- by character\n%s\n--- by run\n%s\n",
+                 tokFormat(byChar).c_str(), tokFormat(byRun).c_str());
+    std::abort();
   }
   const std::string arg = "-I" + input;
   const char* argv[] = {"tarnwick", arg.c_str()};
