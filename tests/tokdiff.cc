@@ -1,11 +1,13 @@
 #include "tests/tokdiff.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <sstream>
 
 #include "mxf/ch.h"
 #include "mxf/gettok.h"
-#include "platform/files.h"
 #include "report/merr.h"
 
 namespace {
@@ -26,12 +28,14 @@ void record(bool byChar, TokLog& log) {
   err.mErrEndReport();
 }
 
+// Read without a stream: the fuzzer reads a report back twice per input.
 void readReport(const std::string& reportPath, TokLog& log) {
-  const FilePtr fp{std::fopen(reportPath.c_str(), "rb")};
-  if (!fp) return;
+  const int fd = open(reportPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
   char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, fp.get())) > 0;)
-    log.report.append(buffer, n);
+  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
+    log.report.append(buffer, static_cast<std::size_t>(n));
+  close(fd);
 }
 
 }  // namespace

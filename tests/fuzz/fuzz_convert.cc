@@ -5,6 +5,7 @@
 // read the input: they must agree. Nobody keeps the files: they are not flushed
 // to the disk (scripts/fuzz.sh puts them on a memory file system).
 #include <dirent.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -38,6 +39,19 @@ std::string workDir() {
   return dir;
 }
 
+// The input as the file that the scanner and the conversion read (without a
+// stream of its own: one less buffer to allocate per input).
+void writeInput(const std::string& path, const std::uint8_t* data, std::size_t size) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) std::abort();
+  for (std::size_t done = 0; done < size;) {
+    const ssize_t n = write(fd, data + done, size - done);
+    if (n <= 0) std::abort();
+    done += static_cast<std::size_t>(n);
+  }
+  close(fd);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -51,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)started;
   static const std::string dir = workDir();
   static const std::string input = dir + "/in.mxf", report = dir + "/tokens.txt";
-  if (const FilePtr fp{std::fopen(input.c_str(), "wb")}) std::fwrite(data, 1, size, fp.get());
+  writeInput(input, data, size);
   // The logs keep their memory from input to input.
   static TokLog byChar, byRun;
   for (TokLog* log : {&byChar, &byRun}) {
@@ -85,7 +99,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const Stopped&) {
     tarnwickResetForTests();  // closes what the stop left open
   }
-  // A stop removes its temporary files itself; clear anything left all the same.
+  // A stop removes its temporary files itself; clear anything left all the
+  // same, now and then.
+  static unsigned runs = 0;
+  if (++runs % 256 != 0) return 0;
   if (DIR* d = opendir(dir.c_str())) {
     while (dirent* e = readdir(d))
       if (std::string(e->d_name).rfind("tarnwick", 0) == 0) unlink((dir + "/" + e->d_name).c_str());
