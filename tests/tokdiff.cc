@@ -8,6 +8,7 @@
 
 #include "mxf/ch.h"
 #include "mxf/gettok.h"
+#include "platform/files.h"
 #include "report/merr.h"
 
 namespace {
@@ -28,8 +29,10 @@ void record(bool byChar, TokLog& log) {
   err.mErrEndReport();
 }
 
-// Read without a stream: the fuzzer reads a report back twice per input.
+// Read without a stream, or taken from memory when it was written there: the
+// fuzzer reads a report back twice per input.
 void readReport(const std::string& reportPath, TokLog& log) {
+  if (pfTakeMemoryOutput(reportPath, log.report)) return;
   const int fd = open(reportPath.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return;
   char buffer[4096];

@@ -60,6 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     hostSetExitHook(stopRun);
     memInstallHandler();
     pfSetSkipSync(true);
+    // The trace's report is read back at once: it need not be a file.
+    pfSetMemoryOutput(workDir() + "/tokens.txt");
     return true;
   }();
   (void)started;
@@ -68,8 +70,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   writeInput(input, data, size);
   // The logs keep their memory from input to input.
   static TokLog byChar, byRun;
+  // The trace opens its own report and input: one start for both, and one
+  // more after a stop.
+  tarnwickResetForTests();
   for (TokLog* log : {&byChar, &byRun}) {
-    tarnwickResetForTests();
     try {
       // The reference reads from memory, in one block; the scanner reads the file's blocks.
       if (log == &byChar)
