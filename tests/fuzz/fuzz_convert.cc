@@ -70,8 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   writeInput(input, data, size);
   // The logs keep their memory from input to input.
   static TokLog byChar, byRun;
-  // The trace opens its own report and input: one start for both, and one
-  // more after a stop.
+  // One start for the traces and the conversion, and one more after a stop:
+  // the traces use only the report and the character source, which each of
+  // them and the conversion open anew.
   tarnwickResetForTests();
   for (TokLog* log : {&byChar, &byRun}) {
     try {
@@ -92,7 +93,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::string arg = "-I" + input;
   const char* argv[] = {"tarnwick", arg.c_str()};
-  tarnwickResetForTests();
   scanCmdLine(2, argv);
   // Every target's writers, the UTF-8 ones too, see the inputs: the last byte,
   // which mutations change as any other, chooses the target.
