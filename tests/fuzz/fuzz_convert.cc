@@ -3,11 +3,13 @@
 // byte chooses. A fatal stop ends the run, not the fuzzer: the process end is
 // taken over and the next input goes on. First the two forms of the tokenizer
 // read the input: they must agree. Nobody keeps the files: they are not flushed
-// to the disk (scripts/fuzz.sh puts them on a memory file system).
+// to the disk (scripts/fuzz.sh puts them on a memory file system), and the
+// trace's report is kept in memory.
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -46,6 +48,7 @@ void writeInput(const std::string& path, const std::uint8_t* data, std::size_t s
   if (fd < 0) std::abort();
   for (std::size_t done = 0; done < size;) {
     const ssize_t n = write(fd, data + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
     if (n <= 0) std::abort();
     done += static_cast<std::size_t>(n);
   }
@@ -56,17 +59,17 @@ void writeInput(const std::string& path, const std::uint8_t* data, std::size_t s
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static SilentView view;
+  static const std::string dir = workDir();
+  static const std::string input = dir + "/in.mxf", report = dir + "/tokens.txt";
   static bool started = [] {
     hostSetExitHook(stopRun);
     memInstallHandler();
     pfSetSkipSync(true);
     // The trace's report is read back at once: it need not be a file.
-    pfSetMemoryOutput(workDir() + "/tokens.txt");
+    pfSetMemoryOutput(report);
     return true;
   }();
   (void)started;
-  static const std::string dir = workDir();
-  static const std::string input = dir + "/in.mxf", report = dir + "/tokens.txt";
   writeInput(input, data, size);
   // The logs keep their memory from input to input.
   static TokLog byChar, byRun;
