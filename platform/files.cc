@@ -56,6 +56,20 @@ void (*allocFailHook)() = nullptr;
 void (*interruptHook)() = nullptr;
 bool skipSync = false;
 
+// The output written to memory (pfSetMemoryOutput): its name and the text of
+// its stream, which the stream owns until it is closed.
+struct MemoryOutput {
+  std::string path;
+  char* text = nullptr;
+  std::size_t size = 0;
+  void release() {
+    std::free(text);
+    text = nullptr;
+    size = 0;
+  }
+};
+MemoryOutput memoryOutput;
+
 // The last failure, ready to be shown (empty: none).
 std::string lastFailure;
 
@@ -75,6 +89,12 @@ const std::string& pathOf(std::FILE* fp) {
   for (const OpenStream& s : openStreams())
     if (s.fp == fp) return s.path;
   return none;
+}
+
+// While the memory output's stream is open, its text is the stream's.
+bool memoryOutputOpen() {
+  return std::any_of(openStreams().begin(), openStreams().end(),
+                     [](const OpenStream& s) { return s.path == memoryOutput.path; });
 }
 
 // The absolute path of a file that may not exist: its folder resolved, the
@@ -158,6 +178,22 @@ std::FILE* pfOpenOutput(const std::string& path) {
   if (injected(PfOp::kOpen, path)) {
     noteFailure("cannot open", path, EIO);
     return nullptr;
+  }
+  if (!memoryOutput.path.empty() && path == memoryOutput.path) {
+    if (memoryOutputOpen()) {  // its text belongs to the open stream
+      noteFailure("cannot open", path, EBUSY);
+      return nullptr;
+    }
+    memoryOutput.release();
+    std::FILE* fp = open_memstream(&memoryOutput.text, &memoryOutput.size);
+    if (fp == nullptr) {
+      if (errno == ENOMEM && allocFailHook != nullptr) allocFailHook();
+      noteFailure("cannot open", path, errno);
+      return nullptr;
+    }
+    openStreams().push_back({fp, path});
+    outputs().push_back({path, {}, fp});
+    return fp;
   }
   const bool direct = pfWritesDirectly(path);
   std::string tmp;
@@ -413,6 +449,19 @@ void pfCloseAll() {
 void pfSetFault(PfFault f) { fault = f; }
 
 void pfSetSkipSync(bool skip) { skipSync = skip; }
+
+void pfSetMemoryOutput(const std::string& path) {
+  if (!memoryOutputOpen()) memoryOutput.release();  // else its stream frees nothing of it
+  memoryOutput.path = path;
+}
+
+bool pfTakeMemoryOutput(const std::string& path, std::string& out) {
+  if (memoryOutput.path.empty() || path != memoryOutput.path) return false;
+  if (memoryOutputOpen()) return true;  // not closed yet: nothing to take
+  if (memoryOutput.text != nullptr) out.append(memoryOutput.text, memoryOutput.size);
+  memoryOutput.release();
+  return true;
+}
 
 void pfSetInterruptHook(void (*hook)()) { interruptHook = hook; }
 

@@ -89,6 +89,14 @@ void pfSetFault(PfFault fault);
 /// For a harness whose outputs nobody keeps: with `skip`, outputs are closed
 /// without their flush to the disk.
 void pfSetSkipSync(bool skip);
+/// For a harness that reads an output back at once: the output opened for
+/// `path` by pfOpenOutput is written to memory, not to a file (empty: none).
+/// It is closed and placed as any other; nothing is on the disk. Set it while
+/// no stream of it is open.
+void pfSetMemoryOutput(const std::string& path);
+/// When `path` is the memory output: appends what it was last closed with to
+/// `out`, empties it and returns true. Otherwise false.
+bool pfTakeMemoryOutput(const std::string& path, std::string& out);
 /// Called when a signal interrupted an open, a read or a write, and before
 /// every open (which may wait for a FIFO's other end): the run's check for a
 /// stop signal, which ends the run when one came. When it returns, an open or

@@ -28,6 +28,7 @@ class FilesTest : public ::testing::Test {
   void TearDown() override {
     pfSetFault(nullptr);
     pfCloseAll();
+    pfSetMemoryOutput("");
   }
   // Writes `text` as the output of `path` and puts it in place; false at the first failure.
   static bool writeOutput(const std::string& path, const std::string& text) {
@@ -108,6 +109,31 @@ TEST_F(FilesTest, PlacingInOrderStopsAtTheFirstFailureAndADroppedOutputRemovesTh
   EXPECT_TRUE(pfPlaceOutputs({prices, qif, report}));
   EXPECT_EQ("new", readFile(report));
   EXPECT_EQ((std::vector<std::string>{"home.qif", "report.txt"}), listDir(dir.path()));
+}
+
+TEST_F(FilesTest, TheMemoryOutputIsReadBackWithoutAFileAndOnlyOnceClosed) {
+  const std::string trace = dir.file("tokens.txt"), other = dir.file("report.txt");
+  pfSetMemoryOutput(trace);
+  std::string text;
+  EXPECT_FALSE(pfTakeMemoryOutput(other, text));
+  EXPECT_TRUE(writeOutput(trace, "first"));
+  EXPECT_TRUE(writeOutput(other, "on disk"));
+  EXPECT_TRUE(pfTakeMemoryOutput(trace, text));
+  EXPECT_EQ("first", text);
+  EXPECT_TRUE(pfTakeMemoryOutput(trace, text));  // taking it empties it
+  EXPECT_EQ("first", text);
+  EXPECT_EQ((std::vector<std::string>{"report.txt"}), listDir(dir.path()));
+  // Its text is the open stream's: not taken, and no second stream meanwhile.
+  std::FILE* fp = pfOpenOutput(trace);
+  ASSERT_NE(nullptr, fp);
+  ASSERT_TRUE(pfWrite(fp, "second") && pfFlush(fp));
+  EXPECT_EQ(nullptr, pfOpenOutput(trace));
+  text.clear();
+  EXPECT_TRUE(pfTakeMemoryOutput(trace, text));
+  EXPECT_EQ("", text);
+  pfCloseAll();  // a stop: what was written stays readable
+  EXPECT_TRUE(pfTakeMemoryOutput(trace, text));
+  EXPECT_EQ("second", text);
 }
 
 TEST_F(FilesTest, ReadsAndCopiesFailAsTheFakeDiskSays) {

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Fuzzes the whole conversion run for SECONDS (default 60) on every core but
-# one, under AddressSanitizer and UndefinedBehaviorSanitizer; fails on any
-# finding. The corpus grows in build/fuzz/corpus; findings land in build/fuzz/.
+# Fuzzes the whole conversion run for SECONDS (default 60) on WORKERS
+# processes (default: every core but one), under AddressSanitizer and
+# UndefinedBehaviorSanitizer; fails on any finding. The corpus grows in
+# build/fuzz/corpus; findings land in build/fuzz/.
 #   bash scripts/fuzz.sh 7200      # a long run
+#   bash scripts/fuzz.sh 600 3     # ten minutes on three workers
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
-workers=$(( $(nproc) > 2 ? $(nproc) - 1 : 1 ))
+workers=${2:-$(( $(nproc) > 2 ? $(nproc) - 1 : 1 ))}
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DTARNWICK_FUZZ=ON \
       -DTARNWICK_SANITIZE=ON -DTARNWICK_DIALOG=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/fuzz --target fuzz_convert >/dev/null
