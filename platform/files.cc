@@ -135,8 +135,11 @@ void forgetStream(std::FILE* fp) {
 }
 
 // The system's device and process files take no temporary file beside them.
+// /dev/shm is a memory file system of ordinary files: they are replaced as
+// anywhere else, so a stopped run leaves the earlier file there too.
 bool isSystemPath(const std::string& path) {
   const std::string abs = absolutePath(path);
+  if (abs.rfind("/dev/shm/", 0) == 0) return false;
   return abs.rfind("/dev/", 0) == 0 || abs.rfind("/proc/", 0) == 0;
 }
 

@@ -171,3 +171,16 @@ TEST_F(FilesTest, TheSameFileByLinkOrBySpelling) {
 }
 
 }  // namespace
+
+TEST(FilesDirect, DevicesAndProcessFilesAreWrittenInPlaceButMemoryFilesAreReplaced) {
+  struct Case {
+    const char* path;
+    bool direct;
+  };
+  const Case cases[] = {{"/dev/null", true},
+                        {"/dev/stdout", true},
+                        {"/proc/self/fd/1", true},
+                        {"/dev/shm/tarnwick-none.qif", false},
+                        {"relative-name.qif", false}};
+  for (const Case& c : cases) EXPECT_EQ(c.direct, pfWritesDirectly(c.path)) << c.path;
+}
