@@ -193,10 +193,7 @@ std::uint64_t inputSize(const std::string& path) {
              : 0;
 }
 
-void putSafe(std::FILE* fp, std::string_view text) {
-  const std::string shown = conSafe(text);
-  std::fwrite(shown.data(), 1, shown.size(), fp);
-}
+void putSafe(std::FILE* fp, std::string_view text) { conPutSafe(fp, text); }
 
 }  // namespace
 
@@ -229,6 +226,7 @@ int convertMain(int argc, const char* const* argv) {
                      "\n"));
   std::fprintf(summary, "Comments: %ld, alerts: %ld\n", err.totalComments(), err.totalAlerts());
   putSafe(summary, std::string("To import:     ") + tarnwickImportHint(forTarget) + "\n");
-  putSafe(summary, "\n" + balLastTable());
+  putSafe(summary, "\n");
+  putSafe(summary, balLastTable());  // in pieces: the table may run to megabytes
   return 0;
 }

@@ -4,8 +4,10 @@
 #include <langinfo.h>
 #include <locale.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
-#include <vector>
+#include <utility>
 
 #include "platform/text.h"
 
@@ -16,22 +18,28 @@ constexpr auto kRedraw = std::chrono::milliseconds(100);
 // Removes the rest of the terminal's line.
 constexpr const char* kClearToEnd = "\033[K";
 
-// The code points of a text that is valid UTF-8; false when it is not.
-bool decodeUtf8(std::string_view text, std::vector<char32_t>& out) {
-  out.clear();
+// The code point that starts at `i` and its length in bytes; 0 when no valid
+// UTF-8 character starts there.
+int utf8At(std::string_view text, std::size_t i, char32_t& cp) {
+  const auto b = static_cast<unsigned char>(text[i]);
+  const int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+  if (len == 0 || i + len > text.size()) return 0;
+  cp = len == 1 ? b : b & (0x7F >> len);
+  for (int k = 1; k < len; ++k) {
+    const auto c = static_cast<unsigned char>(text[i + k]);
+    if ((c & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (c & 0x3F);
+  }
+  constexpr char32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  return len;
+}
+
+bool validUtf8(std::string_view text) {
+  char32_t cp = 0;
   for (std::size_t i = 0; i < text.size();) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-    if (len == 0 || i + len > text.size()) return false;
-    char32_t cp = len == 1 ? b : b & (0x7F >> len);
-    for (int k = 1; k < len; ++k) {
-      const auto c = static_cast<unsigned char>(text[i + k]);
-      if ((c & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (c & 0x3F);
-    }
-    constexpr char32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    out.push_back(cp);
+    const int len = utf8At(text, i, cp);
+    if (len == 0) return false;
     i += len;
   }
   return true;
@@ -63,31 +71,62 @@ std::string conCodeset() {
   return codeset;
 }
 
-std::string conSafe(std::string_view text, const std::string& codeset) {
-  std::vector<char32_t> cps;
-  if (!decodeUtf8(text, cps)) {
-    cps.clear();
-    for (const char c : text) {
-      cps.push_back(txtFrom1252(static_cast<unsigned char>(c)));
-    }
-  }
+namespace {
+
+// Makes the text safe in pieces: `flush(out)` is called whenever `out` holds
+// more than `piece` bytes, and once at the end. The whole text is read either
+// as UTF-8 or, when it is not valid UTF-8 throughout, as Windows-1252.
+template <typename Flush>
+void safeInPieces(std::string_view text, const std::string& codeset, std::size_t piece,
+                  Flush flush) {
+  const bool fromUtf8 = validUtf8(text);
   const bool utf8 = codeset == "UTF-8";
   iconv_t cd = reinterpret_cast<iconv_t>(-1);
+  bool cdTried = false;
   std::string out;
-  out.reserve(text.size());
-  for (const char32_t cp : cps) {
+  out.reserve(std::min(text.size(), piece) + 16);
+  for (std::size_t i = 0; i < text.size();) {
+    char32_t cp = 0;
+    if (fromUtf8) {
+      i += static_cast<std::size_t>(utf8At(text, i, cp));
+    } else {
+      cp = txtFrom1252(static_cast<unsigned char>(text[i]));
+      ++i;
+    }
     if (isControl(cp)) {
       out += '?';
     } else if (cp < 0x80 || utf8) {
       txtAppendUtf8(out, cp);
     } else {
-      if (cd == reinterpret_cast<iconv_t>(-1))
+      if (!cdTried) {
         cd = iconv_open((codeset + "//TRANSLIT").c_str(), "UTF-8");
+        cdTried = true;
+      }
       out += cd == reinterpret_cast<iconv_t>(-1) ? std::string("?") : encodeIn(cd, cp);
+    }
+    if (out.size() >= piece) {
+      flush(out);
+      out.clear();
     }
   }
   if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
-  return out;
+  flush(out);
+}
+
+}  // namespace
+
+std::string conSafe(std::string_view text, const std::string& codeset) {
+  std::string shown;
+  safeInPieces(text, codeset, SIZE_MAX, [&](std::string& out) { shown = std::move(out); });
+  return shown;
+}
+
+void conPutSafe(std::FILE* fp, std::string_view text, const std::string& codeset) {
+  // A long text (the balance table) goes out in pieces, never copied whole.
+  constexpr std::size_t kPiece = 64 * 1024;
+  safeInPieces(text, codeset, kPiece, [fp](const std::string& out) {
+    if (!out.empty()) std::fwrite(out.data(), 1, out.size(), fp);
+  });
 }
 
 void ConsoleView::clearLine() {

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,8 @@ std::string conCodeset();
 /// feed becomes '?', and 8-bit text (UTF-8 as it stands, anything else read
 /// as Windows-1252) is given in `codeset`, '?' for what it cannot hold.
 std::string conSafe(std::string_view text, const std::string& codeset = conCodeset());
+/// Writes conSafe(text) to `fp` in pieces, without a copy of the whole text.
+void conPutSafe(std::FILE* fp, std::string_view text, const std::string& codeset = conCodeset());
 
 class ConsoleView : public ConvWindow {
  public:
