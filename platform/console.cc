@@ -38,6 +38,10 @@ int utf8At(std::string_view text, std::size_t i, char32_t& cp) {
 bool validUtf8(std::string_view text) {
   char32_t cp = 0;
   for (std::size_t i = 0; i < text.size();) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      ++i;
+      continue;
+    }
     const int len = utf8At(text, i, cp);
     if (len == 0) return false;
     i += len;
@@ -86,6 +90,19 @@ void safeInPieces(std::string_view text, const std::string& codeset, std::size_t
   std::string out;
   out.reserve(std::min(text.size(), piece) + 16);
   for (std::size_t i = 0; i < text.size();) {
+    // A run of printable ASCII and line feeds is the same in every reading.
+    std::size_t end = i;
+    while (end < text.size() && (text[end] == '\n' || (text[end] >= 0x20 && text[end] < 0x7F)))
+      ++end;
+    if (end > i) {
+      out.append(text.data() + i, end - i);
+      i = end;
+      if (out.size() >= piece) {
+        flush(out);
+        out.clear();
+      }
+      continue;
+    }
     char32_t cp = 0;
     if (fromUtf8) {
       i += static_cast<std::size_t>(utf8At(text, i, cp));
