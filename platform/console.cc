@@ -5,8 +5,10 @@
 #include <locale.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include "platform/text.h"
@@ -35,9 +37,46 @@ int utf8At(std::string_view text, std::size_t i, char32_t& cp) {
   return len;
 }
 
+constexpr std::uint64_t kOnes = 0x0101010101010101;
+constexpr std::uint64_t kHigh = kOnes * 0x80;
+constexpr std::uint64_t kLow7 = kOnes * 0x7F;
+
+// The eight bytes at `at`.
+std::uint64_t word(const char* at) {
+  std::uint64_t w = 0;
+  std::memcpy(&w, at, sizeof w);
+  return w;
+}
+
+// The high bit of each byte of `w` that is not 0.
+std::uint64_t nonZero(std::uint64_t w) { return (((w & kLow7) + kLow7) | w) & kHigh; }
+
+bool plain(char c) { return c == '\n' || (c >= 0x20 && c < 0x7F); }
+
+// The end of the run of printable ASCII and line feeds from `i`, eight bytes
+// at a time: the long texts shown are mostly such runs.
+std::size_t plainRunEnd(std::string_view text, std::size_t i) {
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; i + 8 <= text.size(); i += 8) {
+      const std::uint64_t w = word(text.data() + i);
+      const std::uint64_t from20 = ((w & kLow7) + kOnes * (0x80 - 0x20)) & kHigh;
+      const std::uint64_t notLf = nonZero(w ^ (kOnes * '\n'));
+      const std::uint64_t not7F = nonZero(w ^ kLow7);
+      const std::uint64_t bad = ((w & kHigh) | (~from20 & notLf) | ~not7F) & kHigh;
+      if (bad != 0) return i + static_cast<std::size_t>(std::countr_zero(bad)) / 8;
+    }
+  }
+  while (i < text.size() && plain(text[i])) ++i;
+  return i;
+}
+
 bool validUtf8(std::string_view text) {
   char32_t cp = 0;
   for (std::size_t i = 0; i < text.size();) {
+    if (i + 8 <= text.size() && (word(text.data() + i) & kHigh) == 0) {
+      i += 8;
+      continue;
+    }
     if (static_cast<unsigned char>(text[i]) < 0x80) {
       ++i;
       continue;
@@ -91,9 +130,7 @@ void safeInPieces(std::string_view text, const std::string& codeset, std::size_t
   out.reserve(std::min(text.size(), piece) + 16);
   for (std::size_t i = 0; i < text.size();) {
     // A run of printable ASCII and line feeds is the same in every reading.
-    std::size_t end = i;
-    while (end < text.size() && (text[end] == '\n' || (text[end] >= 0x20 && text[end] < 0x7F)))
-      ++end;
+    const std::size_t end = plainRunEnd(text, i);
     if (end > i) {
       out.append(text.data() + i, end - i);
       i = end;

@@ -37,6 +37,44 @@ TEST(ConsoleView, TheTerminalGetsNoControlCharactersAndTextInItsCodeset) {
   }
 }
 
+// A long text goes out in pieces; a character across a piece's end, and one
+// stray byte that makes the whole text Windows-1252, come out as from conSafe.
+TEST(ConsoleView, ALongTextWrittenInPiecesIsShownAsWhole) {
+  std::string utf8;
+  for (int i = 0; i < 30000; ++i) utf8 += "Caf\xc3\xa9\x01\xe2\x82\xac\n";
+  const std::string texts[] = {utf8, utf8 + "\x80\xe9"};
+  for (const std::string& text : texts) {
+    for (const char* codeset : {"UTF-8", "ISO-8859-1"}) {
+      SCOPED_TRACE(codeset);
+      std::FILE* fp = std::tmpfile();
+      ASSERT_NE(nullptr, fp);
+      conPutSafe(fp, text, codeset);
+      std::string written(static_cast<std::size_t>(std::ftell(fp)), '\0');
+      std::rewind(fp);
+      ASSERT_EQ(written.size(), std::fread(written.data(), 1, written.size(), fp));
+      std::fclose(fp);
+      EXPECT_TRUE(written == conSafe(text, codeset));
+    }
+  }
+}
+
+// Long runs are scanned eight bytes at a time, short ones byte by byte: each
+// byte is shown alike at every place of a long text.
+TEST(ConsoleView, EachByteIsShownAlikeInALongText) {
+  const std::string stray = "\xff";  // never UTF-8: the whole text is then read as Windows-1252
+  const std::string tail = conSafe(stray, "UTF-8");
+  for (int b = 0; b < 256; ++b) {
+    const std::string one(1, static_cast<char>(b));
+    const std::string alone = conSafe(one + stray, "UTF-8");
+    const std::string shown = alone.substr(0, alone.size() - tail.size());
+    for (std::size_t at = 0; at < 9; ++at) {
+      const std::string before(at, 'a'), after(20, 'z');
+      SCOPED_TRACE(std::to_string(b) + " at " + std::to_string(at));
+      EXPECT_EQ(before + shown + after + tail, conSafe(before + one + after + stray, "UTF-8"));
+    }
+  }
+}
+
 TEST(ConsoleView, ProgressLineShowsShareRateAndTimeLeft) {
   ConsoleView view(true);
   struct Case {
