@@ -2,7 +2,6 @@
 
 #include <memory>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "mxf/kw.h"
@@ -60,7 +59,10 @@ struct AcntState {
   std::vector<std::uint32_t> places;         // the place in the table of each account, by id
   // The account found last, which its transaction asks for again by its id.
   std::uint32_t lastId = kNoSlot, lastPlace = 0;
-  std::unordered_set<std::string> qifNames;  // of the accounts, for the clash test
+  // The accounts' QIF names as the target compares them, for the clash test:
+  // each once, indexed by their place in this list.
+  std::vector<std::string> nameKeys;
+  SlotIndex byNameKey;
   // For each name asked about, the counter below which every numbered
   // variant is taken: names are only ever added, so the search resumes there.
   std::unordered_map<std::string, int> firstFree;
@@ -91,8 +93,20 @@ int typeOfFunction(int function) {
   }
 }
 
-// Names the target's program takes for one count as one.
-bool taken(const std::string& name) { return S.qifNames.count(tgtNameKey(name)) != 0; }
+// Names the target's program takes for one count as one: `key` is tgtNameKey of a name.
+bool taken(const std::string& key) {
+  return S.byNameKey.find(textHash(key), [&](std::uint32_t id) { return S.nameKeys[id] == key; }) !=
+         kNoSlot;
+}
+
+void addNameKey(std::string&& key) {
+  std::uint32_t& id =
+      S.byNameKey.slot(textHash(key), [&](std::uint32_t at) { return S.nameKeys[at] == key; });
+  if (id != kNoSlot) return;
+  id = static_cast<std::uint32_t>(S.nameKeys.size());
+  S.nameKeys.push_back(std::move(key));
+  S.byNameKey.added();
+}
 
 // The name with counter `count`. Quicken's: written over its end past the
 // first 12 characters (room for three digits within the 15 of a name), cut
@@ -257,7 +271,7 @@ void qAcntAdd(const rec& r) {
   } else if (what == kAccount) {
     makeQifName(a);
     checkLimit(a);
-    S.qifNames.insert(tgtNameKey(a.qifName()));
+    addNameKey(tgtNameKey(a.qifName()));
     // Lookups go by the stored name: a longer name that agrees with an earlier
     // one that far sends its transactions there.
     const std::uint32_t first = findPlace(a.name);
@@ -275,10 +289,11 @@ void qAcntAdd(const rec& r) {
 }
 
 std::optional<std::string> qAcntChkName(std::string_view name) {
-  std::string test(name);
-  if (!taken(test)) return std::nullopt;
-  int& count = S.firstFree.try_emplace(tgtNameKey(test), 1).first->second;
-  for (test = numbered(name, count); taken(test); test = numbered(name, ++count)) {
+  std::string key = tgtNameKey(name);
+  if (!taken(key)) return std::nullopt;
+  int& count = S.firstFree.try_emplace(std::move(key), 1).first->second;
+  std::string test;
+  for (test = numbered(name, count); taken(tgtNameKey(test)); test = numbered(name, ++count)) {
   }
   return test;
 }
@@ -345,7 +360,8 @@ void qAcntDelete() {
   std::vector<account>().swap(S.table);
   S.places = {};
   S.lastId = kNoSlot;
-  S.qifNames.clear();
+  S.nameKeys = {};
+  S.byNameKey = {};
   S.firstFree.clear();
 }
 
