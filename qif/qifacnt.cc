@@ -200,10 +200,13 @@ std::uint32_t findPlace(std::string_view name) {
   }
 }
 
-// Puts the account at the end of its probe, behind every earlier one of its name.
-void put(account&& a) {
+// Puts the account at the end of its probe, behind every earlier one of its
+// name; with `first`, the place of the first of them (kNoSlot for none) is found on the way.
+void put(account&& a, std::uint32_t* first = nullptr) {
   std::size_t i = textHash(a.name) & tableMask();
-  while (S.table[i].id != kNoSlot) i = (i + 1) & tableMask();
+  for (; S.table[i].id != kNoSlot; i = (i + 1) & tableMask())
+    if (first != nullptr && *first == kNoSlot && S.table[i].name == a.name)
+      *first = static_cast<std::uint32_t>(i);
   S.places[a.id] = static_cast<std::uint32_t>(i);
   S.table[i] = std::move(a);
 }
@@ -272,19 +275,20 @@ void qAcntAdd(const rec& r) {
     makeQifName(a);
     checkLimit(a);
     addNameKey(tgtNameKey(a.qifName()));
-    // Lookups go by the stored name: a longer name that agrees with an earlier
-    // one that far sends its transactions there.
-    const std::uint32_t first = findPlace(a.name);
-    if (first != kNoSlot && (a.cut || S.table[first].cut))
-      err.mRepS(kAlert,
-                "Account name repeats an earlier account's first 127 characters. Its "
-                "transactions go to that account. '" +
-                    a.name + "'.\n\n",
-                kWithPos);
     a.id = static_cast<std::uint32_t>(S.places.size());
     S.places.push_back(kNoSlot);
     if (S.places.size() * 2 > S.table.size()) growTable();
-    put(std::move(a));
+    const bool cut = a.cut;
+    std::uint32_t first = kNoSlot;
+    put(std::move(a), &first);
+    // Lookups go by the stored name: a longer name that agrees with an earlier
+    // one that far sends its transactions there.
+    if (first != kNoSlot && (cut || S.table[first].cut))
+      err.mRepS(kAlert,
+                "Account name repeats an earlier account's first 127 characters. Its "
+                "transactions go to that account. '" +
+                    S.table[S.places.back()].name + "'.\n\n",
+                kWithPos);
   }
 }
 
