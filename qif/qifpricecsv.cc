@@ -112,19 +112,20 @@ long pcsvClose() {
   S.fp = nullptr;
   if (fp == nullptr) return 0;
   long count = 0;
-  std::vector<std::string> untraded;  // in the order of their prices, each once
+  std::vector<std::string_view> untraded;  // in the order of their prices, each once
+  std::unordered_set<std::string_view> named;
   for (const Price& p : S.prices) {
     if (S.traded.contains(p.security)) {
       if (count++ == 0) put(fp, std::string(kPcsvHeader) + "\n");
       put(fp, p.line);
-    } else if (std::find(untraded.begin(), untraded.end(), p.security) == untraded.end()) {
+    } else if (named.insert(p.security).second) {
       untraded.push_back(p.security);
     }
   }
   if (!pfCloseOutput(fp)) qfWriteErr();
-  for (const std::string& security : untraded)
+  for (const std::string_view security : untraded)
     err.mRepS(kComment,
-              "Prices of '" + security + "' left out of the price file for " + tgtProgram() +
+              "Prices of '" + std::string(security) + "' left out of the price file for " + tgtProgram() +
                   ".\nNo transaction trades it, so the QIF import makes no security of it.\n\n",
               kNoPos);
   if (count == 0) {
