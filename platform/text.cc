@@ -46,6 +46,14 @@ void txtAppendUtf8(std::string& out, char32_t cp) {
 std::string txtUtf8From1252(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (const char ch : text) txtAppendUtf8(out, txtFrom1252(static_cast<unsigned char>(ch)));
+  // A run of ASCII reads the same in both: it is copied whole.
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    std::size_t end = at;
+    while (end < text.size() && static_cast<unsigned char>(text[end]) < 0x80) ++end;
+    out.append(text, at, end - at);
+    if (end == text.size()) break;
+    txtAppendUtf8(out, txtFrom1252(static_cast<unsigned char>(text[end])));
+    at = end;
+  }
   return out;
 }

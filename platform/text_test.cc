@@ -20,6 +20,7 @@ TEST(Text, Windows1252ToUtf8) {
       // The five bytes the code page leaves unassigned: the C1 controls.
       {"\x81\x8D\x8F\x90\x9D", "\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D"},
       {"\xA0\xFF", "\xC2\xA0\xC3\xBF"},
+      {"\xE9t\xE9 x", "\xC3\xA9t\xC3\xA9 x"},
       {"", ""},
   };
   for (const Case& c : cases) {
