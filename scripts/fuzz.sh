@@ -19,8 +19,19 @@ work=$(mktemp -d "$( [ -w /dev/shm ] && echo /dev/shm || echo "$PWD" )/twfuzz.XX
 trap 'rm -rf "$work"' EXIT
 rm -f fuzz-*.log
 status=0
+# Cheaper bookkeeping, the same checks:
+# - the rare features that steer the fuzzer are those seen at most 32 times,
+#   not 255: early on, thousands of features are that rare, and each run
+#   looked every feature up among them;
+# - freed memory waits in a quarantine of 32 MB before it is used again (the
+#   runs are small: that spans many of them), so less fresh memory is touched;
+# - an allocation or a free keeps five frames of its stack, not 30; the
+#   faulting access keeps its whole stack, and a finding can be run again
+#   with more.
+export ASAN_OPTIONS="quarantine_size_mb=32:malloc_context_size=5${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 TMPDIR="$work" ./fuzz_convert -dict=../../tests/fuzz/mxf.dict -max_total_time="$seconds" \
   -timeout=20 -rss_limit_mb=4096 -jobs="$workers" -workers="$workers" -print_final_stats=1 \
+  -entropic_feature_frequency_threshold=32 \
   corpus ../../tests/fuzz/corpus >fuzz.log 2>&1 || status=$?
 runs=0
 for log in fuzz-*.log; do

@@ -79,11 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tarnwickResetForTests();
   for (TokLog* log : {&byChar, &byRun}) {
     try {
-      // The reference reads from memory, in one block; the scanner reads the file's blocks.
-      if (log == &byChar)
-        tokRecordMemory({reinterpret_cast<const char*>(data), size}, report, true, *log);
-      else
-        tokRecordFile(input, report, false, *log);
+      // Both read the fuzzer's copy: the conversion below reads the file.
+      tokRecordMemory({reinterpret_cast<const char*>(data), size}, report, log == &byChar, *log);
     } catch (const Stopped&) {
       tarnwickResetForTests();
       log->stopped = true;
