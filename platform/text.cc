@@ -1,6 +1,8 @@
 #include "platform/text.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -43,13 +45,28 @@ void txtAppendUtf8(std::string& out, char32_t cp) {
   }
 }
 
+namespace {
+
+// The end of the run of ASCII from `i`, eight bytes at a time.
+std::size_t asciiRunEnd(std::string_view text, std::size_t i) {
+  constexpr std::uint64_t kHigh = 0x8080808080808080;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, text.data() + i, sizeof w);
+    if ((w & kHigh) != 0) break;
+  }
+  while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+  return i;
+}
+
+}  // namespace
+
 std::string txtUtf8From1252(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   // A run of ASCII reads the same in both: it is copied whole.
   for (std::size_t at = 0; at < text.size(); ++at) {
-    std::size_t end = at;
-    while (end < text.size() && static_cast<unsigned char>(text[end]) < 0x80) ++end;
+    const std::size_t end = asciiRunEnd(text, at);
     out.append(text, at, end - at);
     if (end == text.size()) break;
     txtAppendUtf8(out, txtFrom1252(static_cast<unsigned char>(text[end])));

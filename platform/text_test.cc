@@ -29,6 +29,23 @@ TEST(Text, Windows1252ToUtf8) {
   }
 }
 
+// Runs of ASCII are copied in words: a byte above 0x7F at each place of a
+// long text, and two in a row, come out as each byte alone would.
+TEST(Text, Windows1252ToUtf8AtEachPlace) {
+  const std::string plain = "abcdefghijklmnopqrstu";
+  for (std::size_t at = 0; at <= plain.size(); ++at) {
+    for (const std::string high : {"\xE9", "\x80\xFF"}) {
+      SCOPED_TRACE(at);
+      std::string in = plain, out = plain;
+      in.insert(at, high);
+      std::string encoded;
+      for (const char c : high) txtAppendUtf8(encoded, txtFrom1252(static_cast<unsigned char>(c)));
+      out.insert(at, encoded);
+      EXPECT_EQ(out, txtUtf8From1252(in));
+    }
+  }
+}
+
 TEST(Text, BackToWindows1252) {
   for (int b = 0x80; b <= 0xFF; ++b) {
     SCOPED_TRACE(b);
