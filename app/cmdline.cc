@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "mxf/gettok.h"
 #include "platform/convwin.h"
@@ -117,13 +119,10 @@ bool scanArg(const char* arg) {
 // Outputs that name the input or each other would destroy it before it is read.
 void checkOutputNames() {
   const std::string csv = priceCsvName();
-  const std::string* names[] = {&mxfFile, &qifFile, &reportFile, &priceFile, &csv};
-  constexpr int kNames = 5;
-  bool clash = false;
-  for (int i = 0; i < kNames && !clash; ++i)
-    for (int j = i + 1; j < kNames && !clash; ++j)
-      clash = !names[i]->empty() && !names[j]->empty() && pfSameFile(*names[i], *names[j]);
-  if (clash)
+  std::vector<std::string> named;
+  for (const std::string& name : {mxfFile, qifFile, reportFile, priceFile, csv})
+    if (!name.empty()) named.push_back(name);
+  if (pfAnySameFile(named))
     mErrStop({}, "Output file names must differ from the MXF file and from each other.", kCaption,
              true);
 }

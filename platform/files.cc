@@ -519,14 +519,48 @@ void pfOpenStdStreams() {
   }
 }
 
-bool pfSameFile(const std::string& a, const std::string& b) {
-  struct stat sa {
-  }, sb{};
-  const bool ea = stat(a.c_str(), &sa) == 0;
-  const bool eb = stat(b.c_str(), &sb) == 0;
-  if (ea && eb) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-  if (ea != eb) return false;
-  return absolutePath(a) == absolutePath(b);
+namespace {
+
+// How files are told apart: an existing one by its device and inode (so links
+// count), any other by its absolute path.
+struct FileId {
+  bool exists = false;
+  dev_t dev{};
+  ino_t ino{};
+  std::string absolute;
+};
+
+FileId fileId(const std::string& path) {
+  FileId id;
+  struct stat st {};
+  if (stat(path.c_str(), &st) == 0) {
+    id.exists = true;
+    id.dev = st.st_dev;
+    id.ino = st.st_ino;
+  } else {
+    id.absolute = absolutePath(path);
+  }
+  return id;
+}
+
+bool sameId(const FileId& a, const FileId& b) {
+  if (a.exists != b.exists) return false;
+  return a.exists ? a.dev == b.dev && a.ino == b.ino : a.absolute == b.absolute;
+}
+
+}  // namespace
+
+bool pfSameFile(const std::string& a, const std::string& b) { return pfAnySameFile({a, b}); }
+
+bool pfAnySameFile(const std::vector<std::string>& paths) {
+  // Each path is looked up once, however many it is compared with.
+  std::vector<FileId> ids;
+  ids.reserve(paths.size());
+  for (const std::string& path : paths) ids.push_back(fileId(path));
+  for (std::size_t i = 0; i < ids.size(); ++i)
+    for (std::size_t j = i + 1; j < ids.size(); ++j)
+      if (sameId(ids[i], ids[j])) return true;
+  return false;
 }
 
 std::string pfAbsolutePath(const std::string& path) {

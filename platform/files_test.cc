@@ -165,6 +165,10 @@ TEST_F(FilesTest, TheSameFileByLinkOrBySpelling) {
   EXPECT_TRUE(pfSameFile(a, dir.path() + "/./a.mxf"));
   EXPECT_TRUE(pfSameFile(dir.file("new.qif"), dir.path() + "/./new.qif"));  // neither exists
   EXPECT_FALSE(pfSameFile(a, dir.file("b.mxf")));
+  EXPECT_TRUE(pfAnySameFile({dir.file("x.qif"), a, dir.file("y.txt"), dir.path() + "/./x.qif"}));
+  EXPECT_TRUE(pfAnySameFile({dir.file("x.qif"), a, dir.file("link.mxf")}));
+  EXPECT_FALSE(pfAnySameFile({dir.file("x.qif"), a, dir.file("y.txt"), dir.file("b.mxf")}));
+  EXPECT_FALSE(pfAnySameFile({a}));
   EXPECT_EQ(a, pfAbsolutePath(a));
   EXPECT_EQ('/', pfAbsolutePath("-x.txt").front());
   EXPECT_TRUE(pfAbsolutePath("-x.txt").ends_with("/-x.txt"));
