@@ -91,6 +91,9 @@ const std::string& pathOf(std::FILE* fp) {
   return none;
 }
 
+// A stream's path is looked for only when a fault seam is set.
+bool injected(PfOp op, std::FILE* fp) { return fault != nullptr && fault(op, pathOf(fp)); }
+
 // While the memory output's stream is open, its text is the stream's.
 bool memoryOutputOpen() {
   return std::any_of(openStreams().begin(), openStreams().end(),
@@ -352,7 +355,7 @@ std::FILE* pfOpen(const std::string& path, const char* mode) {
 }
 
 long pfRead(std::FILE* fp, char* buffer, std::size_t size) {
-  if (injected(PfOp::kRead, pathOf(fp))) {
+  if (injected(PfOp::kRead, fp)) {
     noteFailure("cannot read", pathOf(fp), EIO);
     return -1;
   }
@@ -374,7 +377,7 @@ long pfRead(std::FILE* fp, char* buffer, std::size_t size) {
 }
 
 long pfReadAt(std::FILE* fp, std::uint64_t offset, char* buffer, std::size_t size) {
-  if (injected(PfOp::kRead, pathOf(fp))) {
+  if (injected(PfOp::kRead, fp)) {
     noteFailure("cannot read", pathOf(fp), EIO);
     return -1;
   }
@@ -393,7 +396,7 @@ long pfReadAt(std::FILE* fp, std::uint64_t offset, char* buffer, std::size_t siz
 }
 
 bool pfWrite(std::FILE* fp, std::string_view text) {
-  if (injected(PfOp::kWrite, pathOf(fp))) {
+  if (injected(PfOp::kWrite, fp)) {
     noteFailure("cannot write to", pathOf(fp), EIO);
     return false;
   }
