@@ -230,6 +230,12 @@ std::FILE* pfOpenOutput(const std::string& path) {
   return fp;
 }
 
+bool pfOutputShownAsWritten(std::FILE* fp) {
+  for (const Output& o : outputs())
+    if (o.fp == fp) return o.tmp.empty();
+  return false;
+}
+
 bool pfCloseOutput(std::FILE* fp) {
   Output* o = nullptr;
   for (Output& each : outputs())

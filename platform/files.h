@@ -49,6 +49,9 @@ std::FILE* pfOpenOutput(const std::string& path);
 /// True when pfOpenOutput writes `path` directly, not under a temporary name:
 /// a device, a FIFO, a name under /dev or /proc.
 bool pfWritesDirectly(const std::string& path);
+/// True when the open output `fp` is seen as it is written: a device, a FIFO
+/// or the memory output, not a file under a temporary name.
+bool pfOutputShownAsWritten(std::FILE* fp);
 /// Flushes an output to the disk and closes it; false on failure.
 bool pfCloseOutput(std::FILE* fp);
 /// Renames the closed output of `path` into place; false on failure.

@@ -159,6 +159,7 @@ void mErr::mErrFiles(std::string_view inputName, std::string_view reportPath, in
     showFailure();
     mErrStop({}, "Unable to open report file.", "Error", true);
   }
+  flushEach_ = pfOutputShownAsWritten(repFP_);
 }
 
 void mErr::setProgram(std::string_view program, std::string (*encode)(std::string_view)) {
@@ -225,9 +226,12 @@ void mErr::entry(int severity, const char* nearWhat, std::string_view text, int 
     write(encode_(text));
   else
     write(text);
-  // A full disk must show at the entry that did not fit, not at the close.
-  std::FILE* fp = heldFP_ != nullptr ? heldFP_ : repFP_;
-  if (fp != nullptr && !pfFlush(fp) && !interrupting) qfWriteErr();
+  // A report on a terminal or a pipe shows each entry as it comes, and a full
+  // device stops the run at the entry that did not fit. A report under a
+  // temporary name is read by nobody before it is placed: it goes out as its
+  // buffer fills, and a full disk stops the run there or at its close.
+  if (flushEach_ && heldFP_ == nullptr && repFP_ != nullptr && !pfFlush(repFP_) && !interrupting)
+    qfWriteErr();
   if (totAlerts_ > kAlertLimit) {
     write("Too many conversion errors. Conversion stopped.\n\n");
     mErrStop({}, "Too many conversion errors.", kCaption, false);

@@ -110,6 +110,7 @@ class mErr {
   std::string repName_;
   short debugLevel_ = 0;  // the -D value: stored, consulted by nothing
   std::FILE* repFP_ = nullptr;
+  bool flushEach_ = false;  // the report is seen as it is written: each entry goes out at once
   std::FILE* heldFP_ = nullptr;  // the entries after the opening messages, while held
   std::string heldName_;
   int repSection_ = 0;

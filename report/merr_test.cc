@@ -1,6 +1,10 @@
 #include "report/merr.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include <new>
 
@@ -169,6 +173,24 @@ TEST(ReportStops, ReportThatCannotBeOpened) {
       ::testing::ExitedWithCode(1),
       "^tarnwick-convert: cannot open '" + dir.file("no/such/folder/report.txt") +
           "': No such file or directory\nError: Unable to open report file.\n$");
+}
+
+// Someone may watch a report on a pipe while the run goes on: each entry
+// reaches it at once, not when a buffer fills.
+TEST_F(ReportTest, OnAPipeEachEntryGoesOutAtOnce) {
+  int ends[2];
+  ASSERT_EQ(0, pipe(ends));
+  ASSERT_EQ(0, fcntl(ends[0], F_SETFL, O_NONBLOCK));
+  err.mErrFiles("home.mxf", "/dev/fd/" + std::to_string(ends[1]), 0);
+  char got[256];
+  for (const std::string text : {"First.\n\n", "Second.\n\n"}) {
+    err.mRepS(kComment, text, kNoPos);
+    const ssize_t n = read(ends[0], got, sizeof got);
+    EXPECT_EQ("COMMENT: " + text, std::string(got, static_cast<std::size_t>(std::max<ssize_t>(n, 0))));
+  }
+  err.mErrReset();
+  close(ends[0]);
+  close(ends[1]);
 }
 
 TEST(ReportStops, AFailedWriteIsTheWriteStop) {
