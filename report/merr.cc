@@ -185,15 +185,41 @@ void mErr::mRepLine(int severity, std::string_view text) {
   entry(severity, ", near line ", text, kWithPos);
 }
 
+namespace {
+// What the held entries keep in memory before they go to a temporary file.
+constexpr std::size_t kHeldInMemory = 64 * 1024;
+}  // namespace
+
 void mErr::write(std::string_view text) {
-  if (std::FILE* fp = heldFP_ != nullptr ? heldFP_ : repFP_) qfPut(fp, text);
+  if (!holding_) {
+    if (repFP_ != nullptr) qfPut(repFP_, text);
+    return;
+  }
+  if (heldFP_ == nullptr && heldText_.size() + text.size() <= kHeldInMemory) {
+    heldText_.append(text);  // within the room reserved: no allocation
+    return;
+  }
+  if (heldFP_ == nullptr) {
+    heldName_ = pfMakeTemp();
+    if (heldName_.empty()) qfOpenErr();
+    heldFP_ = pfOpen(heldName_, "w+");  // made new by pfMakeTemp
+    if (heldFP_ == nullptr) qfOpenErr();
+    qfPut(heldFP_, heldText_);
+    std::string().swap(heldText_);
+  }
+  qfPut(heldFP_, text);
 }
 
-// Copies the held entries into the report and removes their file; false when
+// Copies the held entries into the report (and removes their file); false when
 // that failed (the failure is noted for the stop).
 bool mErr::releaseHeld() {
+  if (!std::exchange(holding_, false)) return true;
   std::FILE* held = std::exchange(heldFP_, nullptr);
-  if (held == nullptr) return true;
+  if (held == nullptr) {
+    const bool ok = repFP_ != nullptr && pfWrite(repFP_, heldText_);
+    std::string().swap(heldText_);
+    return ok;
+  }
   // Static: the out-of-memory stop copies them too.
   static char buffer[64 * 1024];
   bool ok = pfFlush(held) && std::fseek(held, 0, SEEK_SET) == 0;
@@ -230,7 +256,7 @@ void mErr::entry(int severity, const char* nearWhat, std::string_view text, int 
   // device stops the run at the entry that did not fit. A report under a
   // temporary name is read by nobody before it is placed: it goes out as its
   // buffer fills, and a full disk stops the run there or at its close.
-  if (flushEach_ && heldFP_ == nullptr && repFP_ != nullptr && !pfFlush(repFP_) && !interrupting)
+  if (flushEach_ && !holding_ && repFP_ != nullptr && !pfFlush(repFP_) && !interrupting)
     qfWriteErr();
   if (totAlerts_ > kAlertLimit) {
     write("Too many conversion errors. Conversion stopped.\n\n");
@@ -239,16 +265,14 @@ void mErr::entry(int severity, const char* nearWhat, std::string_view text, int 
 }
 
 void mErr::markTitleEnd(bool holdEntries) {
-  if (!holdEntries || repFP_ == nullptr || heldFP_ != nullptr) return;
-  heldName_ = pfMakeTemp();
-  if (heldName_.empty()) qfOpenErr();
-  heldFP_ = pfOpen(heldName_, "w+");  // made new by pfMakeTemp
-  if (heldFP_ == nullptr) qfOpenErr();
+  if (!holdEntries || repFP_ == nullptr || holding_) return;
+  holding_ = true;
+  heldText_.reserve(kHeldInMemory);
 }
 
 void mErr::insertAfterTitle(int severity, std::string_view text) {
-  if (heldFP_ == nullptr) return;
-  std::FILE* held = std::exchange(heldFP_, nullptr);  // this entry goes to the report itself
+  if (!holding_) return;
+  holding_ = false;  // this entry goes to the report itself
   if (severity == kComment) {
     write("COMMENT: ");
     ++totComments_;
@@ -257,7 +281,7 @@ void mErr::insertAfterTitle(int severity, std::string_view text) {
     ++totAlerts_;
   }
   write(encode_ != nullptr ? encode_(text) : std::string(text));
-  heldFP_ = held;
+  holding_ = true;
   if (!releaseHeld()) qfWriteErr();
 }
 

@@ -82,8 +82,9 @@ class mErr {
   /// Writes a caller's text with the "near line" position of the catalogue's entries.
   void mRepLine(int severity, std::string_view text);
   /// Marks the end of the opening messages. With `holdEntries` the entries that
-  /// follow are held aside in a temporary file, for insertAfterTitle to put an
-  /// entry before them; the report itself is only ever written front to back.
+  /// follow are held aside (in memory, past 64 KiB in a temporary file), for
+  /// insertAfterTitle to put an entry before them; the report itself is only
+  /// ever written front to back.
   void markTitleEnd(bool holdEntries);
   /// Writes an entry without position where the opening messages end, followed
   /// by the entries held since markTitleEnd (none held: nothing happens).
@@ -111,7 +112,9 @@ class mErr {
   short debugLevel_ = 0;  // the -D value: stored, consulted by nothing
   std::FILE* repFP_ = nullptr;
   bool flushEach_ = false;  // the report is seen as it is written: each entry goes out at once
-  std::FILE* heldFP_ = nullptr;  // the entries after the opening messages, while held
+  bool holding_ = false;          // the entries after the opening messages are held
+  std::string heldText_;          // what is held, up to kHeldInMemory...
+  std::FILE* heldFP_ = nullptr;   // ...and past it, all of it in a temporary file
   std::string heldName_;
   int repSection_ = 0;
   long secComments_ = 0;

@@ -110,28 +110,33 @@ TEST_F(ReportTest, OpeningAReportClosesOneStillOpenAndStartsAfresh) {
 }
 
 TEST_F(ReportTest, AnEntryInsertedAfterTheOpeningAndATableBeforeTheNotices) {
-  const std::string path = open();
-  err.mRep(kPlain, kMsgTitle, kNoPos);
-  err.mRep(kPlain, kMsgReviewAll, kNoPos);
-  err.markTitleEnd(true);
-  std::string tail;
-  for (int i = 0; i < 300; ++i) {  // more than one read block moves down
-    err.mRepS(kPlain, "Entry " + std::to_string(i) + ".\n\n", kNoPos);
-    tail += "Entry " + std::to_string(i) + ".\n\n";
+  // Held in memory, and past 64 KiB in a file that more than one read block moves down.
+  for (const int entries : {300, 8000}) {
+    SCOPED_TRACE(entries);
+    const std::string path = open();
+    err.mRep(kPlain, kMsgTitle, kNoPos);
+    err.mRep(kPlain, kMsgReviewAll, kNoPos);
+    err.markTitleEnd(true);
+    std::string tail;
+    for (int i = 0; i < entries; ++i) {
+      err.mRepS(kPlain, "Entry " + std::to_string(i) + ".\n\n", kNoPos);
+      tail += "Entry " + std::to_string(i) + ".\n\n";
+    }
+    // Counted like any COMMENT.
+    err.insertAfterTitle(kComment, "Written for GnuCash: text in UTF-8.\n\n");
+    EXPECT_EQ(1, err.totalComments());
+    err.mRep(kComment, kMsgUnexpectedKeyword, kNoPos);
+    err.mErrEndReport("Balances\n\n");
+    const std::string report = readFile(path);
+    EXPECT_EQ(std::string(mErrText(kMsgTitle)) + std::string(mErrText(kMsgReviewAll)) +
+                  "COMMENT: Written for GnuCash: text in UTF-8.\n\n" + tail +
+                  "COMMENT: " + std::string(mErrText(kMsgUnexpectedKeyword)),
+              report.substr(0, report.find(mErrText(kMsgChanged1))));
+    const auto table = report.find("Balances\n\n");
+    EXPECT_LT(report.find(mErrText(kMsgChanged3)), table);
+    EXPECT_EQ(table + 10, report.find(mErrText(kMsgTrademarkSimplyMoney)));
+    EXPECT_EQ(0, pfOpenCount());
   }
-  // Counted like any COMMENT.
-  err.insertAfterTitle(kComment, "Written for GnuCash: text in UTF-8.\n\n");
-  EXPECT_EQ(1, err.totalComments());
-  err.mRep(kComment, kMsgUnexpectedKeyword, kNoPos);
-  err.mErrEndReport("Balances\n\n");
-  const std::string report = readFile(path);
-  EXPECT_EQ(std::string(mErrText(kMsgTitle)) + std::string(mErrText(kMsgReviewAll)) +
-                "COMMENT: Written for GnuCash: text in UTF-8.\n\n" + tail +
-                "COMMENT: " + std::string(mErrText(kMsgUnexpectedKeyword)),
-            report.substr(0, report.find(mErrText(kMsgChanged1))));
-  const auto table = report.find("Balances\n\n");
-  EXPECT_LT(report.find(mErrText(kMsgChanged3)), table);
-  EXPECT_EQ(table + 10, report.find(mErrText(kMsgTrademarkSimplyMoney)));
 }
 
 TEST_F(ReportTest, CommentsNeverStopARun) {
