@@ -196,7 +196,7 @@ void mErr::write(std::string_view text) {
     return;
   }
   if (heldFP_ == nullptr && heldText_.size() + text.size() <= kHeldInMemory) {
-    heldText_.append(text);  // within the room reserved: no allocation
+    heldText_.append(text);
     return;
   }
   if (heldFP_ == nullptr) {
@@ -267,7 +267,6 @@ void mErr::entry(int severity, const char* nearWhat, std::string_view text, int 
 void mErr::markTitleEnd(bool holdEntries) {
   if (!holdEntries || repFP_ == nullptr || holding_) return;
   holding_ = true;
-  heldText_.reserve(kHeldInMemory);
 }
 
 void mErr::insertAfterTitle(int severity, std::string_view text) {
