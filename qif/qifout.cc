@@ -30,8 +30,8 @@
 // chunk. The spill file is opened without truncation (it was made new) at the
 // first round and stays open.
 struct qfileref {
-  std::string name;     // the account of a register
-  std::string type;     // its type word
+  std::string name;      // the account of a register
+  std::string type;      // its type word
   std::uint32_t id = 0;  // its place in the log's order: the two lists, then the registers
 };
 
@@ -58,8 +58,8 @@ char spillBuffer[kSpillBuffer];
 
 // Text of one block, in order with the block's other pieces.
 struct Piece {
-  std::uint32_t id;    // the block's
-  std::uint32_t at;    // where its bytes start in the log
+  std::uint32_t id;  // the block's
+  std::uint32_t at;  // where its bytes start in the log
   std::uint32_t size;
 };
 
@@ -117,7 +117,9 @@ struct OutState {
 };
 OutState S;
 
-std::uint32_t blockCount() { return kFirstRegisterId + static_cast<std::uint32_t>(S.acntRefLst.size()); }
+std::uint32_t blockCount() {
+  return kFirstRegisterId + static_cast<std::uint32_t>(S.acntRefLst.size());
+}
 
 // Puts the log's pieces in S.order by block id, each block's in the order they
 // came: a counting sort of the pieces' places, the text itself not moved.
@@ -148,8 +150,7 @@ void writeRound() {
   std::size_t filled = 0;
   for (const std::uint32_t i : S.order) {
     const Piece& p = *log.piece(i);
-    if (round.chunks.empty() || round.chunks.back().id != p.id)
-      round.chunks.push_back({p.id, 0});
+    if (round.chunks.empty() || round.chunks.back().id != p.id) round.chunks.push_back({p.id, 0});
     round.chunks.back().size += p.size;
     for (std::size_t done = 0; done < p.size;) {
       if (filled == kSpillBuffer) {
@@ -365,9 +366,8 @@ QifBlock qifOutGetFP(int kind, std::string_view name, std::string_view type) {
 // out of the cache). The account entry is at hand already, as the transaction
 // found its account through it.
 QifBlock qifOutGetRegister(int account, std::string_view name, std::string_view type) {
-  if (qfileref* const carried = qAcntRegister(account); carried != nullptr) {
+  if (qfileref* const carried = qAcntRegister(account); carried != nullptr)
     return switchTo(*carried);
-  }
   if (isRegister(S.curRef) && S.curRef->name == name) return QifBlock{S.curRef};
   // Found or made room for in one probe: the first use of a name costs no more.
   std::uint32_t& at =

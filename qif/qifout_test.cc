@@ -124,7 +124,8 @@ TEST(OutputFiles, StagedTextInRoundsOfAnySizeComesOutAsWritten) {
     registers[account] += "D01/01/95\nM" + memo + "\n^\n";
   };
   for (int n = 0; n < 400; ++n)  // in turn, of many lengths
-    add(n % kAccounts, std::to_string(n) + std::string(n * 7 % 90, static_cast<char>('a' + n % 26)));
+    add(n % kAccounts,
+        std::to_string(n) + std::string(n * 7 % 90, static_cast<char>('a' + n % 26)));
   add(3, std::string(6000, 'L'));  // larger than most logs below
   for (int n = 0; n < 60; ++n) add(n % 2, "late " + std::to_string(n));
   std::string expected;
@@ -150,6 +151,23 @@ TEST(OutputFiles, StagedTextInRoundsOfAnySizeComesOutAsWritten) {
     EXPECT_EQ(reference.report, r.report);
     EXPECT_TRUE(tmp.files().empty());
   }
+}
+
+// A register asked for with an index that no account has, or by its name
+// alone, is found again by its name: one register a name.
+TEST(OutputFiles, ARegisterIsFoundAgainByItsNameWithoutAnAccount) {
+  TempDir dir;
+  TmpDirScope tmp;
+  qifOutInit(dir.file("out.qif"));
+  const QifBlock a = qifOutGetRegister(7, "A", "Bank");  // no account list: index 7 is nobody
+  const QifBlock b = qifOutGetRegister(7, "B", "Bank");
+  EXPECT_NE(a, b);
+  EXPECT_EQ(a, qifOutGetRegister(7, "A", "Bank"));
+  EXPECT_EQ(b, qifOutGetRegister(-1, "B", "Bank"));
+  const QifBlock c = qifOutGetRegister(-1, "C", "Cash");
+  EXPECT_EQ(c, qifOutGetRegister(3, "C", "Cash"));
+  EXPECT_EQ(a, qifOutGetRegister(3, "A", "Bank"));
+  pfCloseAll();
 }
 
 // Raw bytes stand as they are; text follows the target's character set.
