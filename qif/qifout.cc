@@ -332,7 +332,8 @@ void append(const qfileref& ref) {
 }  // namespace
 
 void qifOutSetStageCap(std::size_t bytes) {
-  bytes = bytes / alignof(Piece) * alignof(Piece);  // the table at the end stays aligned
+  // Places in the log are 32 bits; the table at the end stays aligned.
+  bytes = std::min<std::size_t>(bytes, std::size_t{1} << 30) / alignof(Piece) * alignof(Piece);
   stageCap = bytes == 0 ? kStageTotal : std::max(bytes, 2 * sizeof(Piece));
 }
 
