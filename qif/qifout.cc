@@ -58,8 +58,8 @@ char spillBuffer[kSpillBuffer];
 
 // Text of one block, in order with the block's other pieces.
 struct Piece {
-  std::uint32_t id;  // the block's
-  std::uint32_t at;  // where its bytes start in the log
+  const qfileref* block;  // not read as text comes: with many registers it is out of the cache
+  std::uint32_t at;       // where its bytes start in the log
   std::uint32_t size;
 };
 
@@ -126,10 +126,10 @@ std::uint32_t blockCount() {
 void sortPieces() {
   StageLog& log = S.log;
   S.idCounts.assign(blockCount() + 1, 0);
-  for (std::uint32_t i = 0; i < log.pieces; ++i) ++S.idCounts[log.piece(i)->id + 1];
+  for (std::uint32_t i = 0; i < log.pieces; ++i) ++S.idCounts[log.piece(i)->block->id + 1];
   for (std::size_t id = 1; id < S.idCounts.size(); ++id) S.idCounts[id] += S.idCounts[id - 1];
   S.order.resize(log.pieces);
-  for (std::uint32_t i = 0; i < log.pieces; ++i) S.order[S.idCounts[log.piece(i)->id]++] = i;
+  for (std::uint32_t i = 0; i < log.pieces; ++i) S.order[S.idCounts[log.piece(i)->block->id]++] = i;
 }
 
 void openSpill() {
@@ -150,7 +150,8 @@ void writeRound() {
   std::size_t filled = 0;
   for (const std::uint32_t i : S.order) {
     const Piece& p = *log.piece(i);
-    if (round.chunks.empty() || round.chunks.back().id != p.id) round.chunks.push_back({p.id, 0});
+    if (round.chunks.empty() || round.chunks.back().id != p.block->id)
+      round.chunks.push_back({p.block->id, 0});
     round.chunks.back().size += p.size;
     for (std::size_t done = 0; done < p.size;) {
       if (filled == kSpillBuffer) {
@@ -174,7 +175,7 @@ void writeRound() {
 
 // Appends text to a block's staged text; a full log goes out as a round first,
 // and text larger than the log goes out across rounds, in order.
-void stage(std::uint32_t id, std::string_view bytes) {
+void stage(const qfileref& block, std::string_view bytes) {
   StageLog& log = S.log;
   if (!log.buffer) {
     log.cap = stageCap;
@@ -183,14 +184,14 @@ void stage(std::uint32_t id, std::string_view bytes) {
   while (!bytes.empty()) {
     Piece* last = log.pieces > 0 ? log.piece(log.pieces - 1) : nullptr;
     std::size_t room = log.room();
-    if (last == nullptr || last->id != id) {
+    if (last == nullptr || last->block != &block) {
       if (room <= sizeof(Piece)) {
         writeRound();
         continue;
       }
       room -= sizeof(Piece);
       last = log.piece(log.pieces++);
-      *last = {id, static_cast<std::uint32_t>(log.used), 0};
+      *last = {&block, static_cast<std::uint32_t>(log.used), 0};
     } else if (room == 0) {
       writeRound();
       continue;
@@ -323,7 +324,7 @@ void append(const qfileref& ref) {
   }
   for (; S.restNext < S.order.size(); ++S.restNext) {
     const Piece& p = *S.log.piece(S.order[S.restNext]);
-    if (p.id != ref.id) break;
+    if (p.block != &ref) break;
     out.put(std::string_view(S.log.buffer.get() + p.at, p.size));
   }
   out.flush();
@@ -397,7 +398,7 @@ void qifOutPlace(const std::string& pricePath, const std::string& pricesCsvPath,
 
 void putRaw(QifBlock to, std::string_view bytes) {
   if (to.ref != nullptr)
-    stage(to.ref->id, bytes);
+    stage(*to.ref, bytes);
   else
     qfPut(to.file, bytes);
 }
