@@ -108,6 +108,7 @@ struct OutState {
   StageLog log;
   std::vector<std::uint32_t> idCounts;  // the sort of the pieces: first place of each id
   std::vector<std::uint32_t> order;     // the log's pieces in order of id
+  std::vector<std::uint32_t> ids;       // the block id of each of the log's pieces
   std::string spillName;
   std::FILE* spillFP = nullptr;
   std::uint64_t spillSize = 0;
@@ -125,11 +126,19 @@ std::uint32_t blockCount() {
 // came: a counting sort of the pieces' places, the text itself not moved.
 void sortPieces() {
   StageLog& log = S.log;
+  // Each piece's id is read once, the blocks' entries loaded well ahead: with
+  // many registers they are out of the cache.
+  constexpr std::uint32_t kAhead = 16;
+  S.ids.resize(log.pieces);
   S.idCounts.assign(blockCount() + 1, 0);
-  for (std::uint32_t i = 0; i < log.pieces; ++i) ++S.idCounts[log.piece(i)->block->id + 1];
+  for (std::uint32_t i = 0; i < log.pieces; ++i) {
+    if (i + kAhead < log.pieces) __builtin_prefetch(log.piece(i + kAhead)->block);
+    S.ids[i] = log.piece(i)->block->id;
+    ++S.idCounts[S.ids[i] + 1];
+  }
   for (std::size_t id = 1; id < S.idCounts.size(); ++id) S.idCounts[id] += S.idCounts[id - 1];
   S.order.resize(log.pieces);
-  for (std::uint32_t i = 0; i < log.pieces; ++i) S.order[S.idCounts[log.piece(i)->block->id]++] = i;
+  for (std::uint32_t i = 0; i < log.pieces; ++i) S.order[S.idCounts[S.ids[i]]++] = i;
 }
 
 void openSpill() {
@@ -150,8 +159,8 @@ void writeRound() {
   std::size_t filled = 0;
   for (const std::uint32_t i : S.order) {
     const Piece& p = *log.piece(i);
-    if (round.chunks.empty() || round.chunks.back().id != p.block->id)
-      round.chunks.push_back({p.block->id, 0});
+    if (round.chunks.empty() || round.chunks.back().id != S.ids[i])
+      round.chunks.push_back({S.ids[i], 0});
     round.chunks.back().size += p.size;
     for (std::size_t done = 0; done < p.size;) {
       if (filled == kSpillBuffer) {
@@ -434,6 +443,7 @@ void qifOutDone() {
   S.rounds.clear();
   S.log = {};
   S.order.clear();
+  S.ids.clear();
   S.idCounts.clear();
   S.byName = {};
   if (S.spillFP != nullptr) pfClose(S.spillFP);
