@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -24,125 +23,198 @@
 #include "qif/slotindex.h"
 #include "report/merr.h"
 
-// A block of the QIF file. Its lines collect in memory; what passes the
-// limits below goes to the run's one temporary file, the spill file, as a
-// chunk at its end. The spill file is the only temporary file; it is opened
-// without truncation (it was made new) at the first chunk and stays open.
+// A block of the QIF file: the category list, the account list or the
+// register of an account. Its text collects in the run's staging log, which
+// holds the text of all blocks; each full log goes to the run's one temporary
+// file, the spill file, as a round that holds each block's text of it as one
+// chunk. The spill file is opened without truncation (it was made new) at the
+// first round and stays open.
 struct qfileref {
-  std::string staged;  // lines not yet in the spill file; beside the name a transaction compares
-  std::string name;    // the account of a register
-  std::string type;    // its type word
-  std::vector<std::pair<std::uint64_t, std::size_t>> chunks;  // in the spill file, in order
-  std::uint32_t place = kNoSlot;  // in the register list; none for the two lists
+  std::string name;      // the account of a register
+  std::string type;      // its type word
+  std::uint32_t id = 0;  // its place in the log's order: the two lists, then the registers
 };
 
 namespace {
 
-// A block is moved to the spill file when it passes this size...
-constexpr std::size_t kStageBlock = 64 * 1024;
-// ...and when all blocks together pass this one, the largest go first until
-// half of it is left.
+// A run's staged text and its pieces' table take at most this much memory.
 constexpr std::size_t kStageTotal = 8 * 1024 * 1024;
+std::size_t stageCap = kStageTotal;  // for tests: smaller, so that small runs write rounds
+constexpr std::uint32_t kCatListId = 0;
+constexpr std::uint32_t kAcntListId = 1;
+constexpr std::uint32_t kFirstRegisterId = 2;
 // The final copy of the spill file's chunks into the QIF file.
 constexpr std::size_t kCopyBlock = 1024 * 1024;
-// What the rounds' windows read ahead, all together, and the least one reads at once.
+// A chunk is written to the QIF file once the gathered text passes this size.
+constexpr std::size_t kGatherWrite = 64 * 1024;
+// What the rounds' windows read ahead, all together, and the least and most one reads at once.
 constexpr std::size_t kWindowTotal = 256 * 1024;
 constexpr std::size_t kWindowMin = 4 * 1024;
-// The spill file's write buffer: many small chunks go out in few writes, and a
-// block that passed its limit goes out at once. There is one spill file at a
-// time, so one buffer serves every run; it outlives any stream that a stop
-// leaves to be closed later.
-constexpr std::size_t kSpillBuffer = kStageBlock;
+constexpr std::size_t kWindowMax = 64 * 1024;
+// A round goes to the spill file through this buffer, in writes of its size.
+// There is one spill file at a time, so one buffer serves every run.
+constexpr std::size_t kSpillBuffer = 64 * 1024;
 char spillBuffer[kSpillBuffer];
 
-// What a round of the spill file holds from `start` on, read ahead of the assembly.
-struct SpillWindow {
+// Text of one block, in order with the block's other pieces.
+struct Piece {
+  const qfileref* block;  // not read as text comes: with many registers it is out of the cache
+  std::uint32_t at;       // where its bytes start in the log
+  std::uint32_t size;
+};
+
+// A block's text in one round of the spill file.
+struct Chunk {
+  std::uint32_t id;
+  std::uint32_t size;
+};
+
+// A round of the spill file: its blocks' chunks one after the other from
+// `start`, in the order of their ids, and how far the assembly has read them.
+struct Round {
   std::uint64_t start = 0;
-  std::size_t size = 0;
-  std::unique_ptr<char[]> data;
+  std::uint64_t end = 0;
+  std::vector<Chunk> chunks;
+  std::size_t next = 0;      // the first chunk not yet read back
+  std::uint64_t nextAt = 0;  // where it starts
+  // Read ahead of the assembly, from `windowAt` on.
+  std::uint64_t windowAt = 0;
+  std::size_t windowSize = 0;
+  std::unique_ptr<char[]> window;
+};
+
+// The staging log: the blocks' text, appended as it comes, from the front of
+// one buffer; its pieces' table grows down from the buffer's end. Text that
+// follows the last piece's block extends that piece.
+struct StageLog {
+  std::unique_ptr<char[]> buffer;
+  std::size_t cap = 0;
+  std::size_t used = 0;      // bytes of text from the front
+  std::uint32_t pieces = 0;  // entries of the table, the first one at the very end
+  Piece* piece(std::uint32_t i) {
+    return reinterpret_cast<Piece*>(buffer.get() + cap) - 1 - static_cast<std::ptrdiff_t>(i);
+  }
+  std::size_t room() const { return cap - used - pieces * sizeof(Piece); }
 };
 
 struct OutState {
   std::FILE* qifFP = nullptr;
   std::string qifPath;  // where the QIF file goes once the run succeeded
-  qfileref catRef;
-  qfileref acntRef;
+  qfileref catRef{{}, {}, kCatListId};
+  qfileref acntRef{{}, {}, kAcntListId};
   std::vector<std::unique_ptr<qfileref>> acntRefLst;  // order of first use
-  std::vector<std::size_t> held;  // the memory each register's staged lines take, by place
-  SlotIndex byName;               // places in acntRefLst, by account
-  qfileref* curRef = nullptr;     // the register handed out last
-  std::size_t stagedTotal = 0;    // the memory the staged lines take, with their spare room
+  SlotIndex byName;                                   // places in acntRefLst, by account
+  qfileref* curRef = nullptr;                         // the register handed out last
+  StageLog log;
+  std::vector<std::uint32_t> idCounts;  // the sort of the pieces: first place of each id
+  std::vector<std::uint32_t> order;     // the log's pieces in order of id
+  std::vector<std::uint32_t> ids;       // the block id of each of the log's pieces
   std::string spillName;
   std::FILE* spillFP = nullptr;
   std::uint64_t spillSize = 0;
-  // Where each round of spillLargest wrote its blocks in the spill file, [first, second).
-  std::vector<std::pair<std::uint64_t, std::uint64_t>> rounds;
+  std::vector<Round> rounds;
   std::unique_ptr<char[]> copyBuffer;  // for reading the spill file back
-  std::vector<SpillWindow> windows;    // one for each round, as the assembly reads it
-  std::size_t windowSize = 0;
+  std::size_t restNext = 0;            // the first of the log's pieces, in order, not yet assembled
 };
 OutState S;
 
-void stage(qfileref& ref, std::string_view bytes) {
-  std::string& staged = ref.staged;
-  const std::size_t before = staged.capacity();
-  staged.append(bytes);
-  S.stagedTotal += staged.capacity() - before;
-  if (ref.place != kNoSlot) S.held[ref.place] = staged.capacity();
+std::uint32_t blockCount() {
+  return kFirstRegisterId + static_cast<std::uint32_t>(S.acntRefLst.size());
 }
 
-// Appends a block's staged lines to the spill file and releases them.
-void spill(qfileref& ref) {
-  if (ref.staged.empty()) return;
-  if (S.spillFP == nullptr) {
-    S.spillFP = pfOpen(S.spillName, "r+");  // made new by pfMakeTemp: nothing to cut
-    if (S.spillFP == nullptr) qfOpenErr();
-    std::setvbuf(S.spillFP, spillBuffer, _IOFBF, kSpillBuffer);
+// Puts the log's pieces in S.order by block id, each block's in the order they
+// came: a counting sort of the pieces' places, the text itself not moved.
+void sortPieces() {
+  StageLog& log = S.log;
+  // Each piece's id is read once, the blocks' entries loaded well ahead: with
+  // many registers they are out of the cache.
+  constexpr std::uint32_t kAhead = 16;
+  S.ids.resize(log.pieces);
+  S.idCounts.assign(blockCount() + 1, 0);
+  for (std::uint32_t i = 0; i < log.pieces; ++i) {
+    if (i + kAhead < log.pieces) __builtin_prefetch(log.piece(i + kAhead)->block);
+    S.ids[i] = log.piece(i)->block->id;
+    ++S.idCounts[S.ids[i] + 1];
   }
-  if (!pfWrite(S.spillFP, ref.staged)) qfWriteErr();
-  if (!ref.chunks.empty() && ref.chunks.back().first + ref.chunks.back().second == S.spillSize)
-    ref.chunks.back().second += ref.staged.size();  // follows its own last chunk
-  else
-    ref.chunks.emplace_back(S.spillSize, ref.staged.size());
-  S.spillSize += ref.staged.size();
-  const std::size_t held = ref.staged.capacity();
-  std::string().swap(ref.staged);
-  S.stagedTotal -= held - ref.staged.capacity();
-  if (ref.place != kNoSlot) S.held[ref.place] = ref.staged.capacity();
+  for (std::size_t id = 1; id < S.idCounts.size(); ++id) S.idCounts[id] += S.idCounts[id - 1];
+  S.order.resize(log.pieces);
+  for (std::uint32_t i = 0; i < log.pieces; ++i) S.order[S.idCounts[S.ids[i]]++] = i;
 }
 
-// The largest blocks go until half the cap is left: those of the widest sizes in
-// powers of two, as many widths as that takes, counted without sorting the
-// blocks. They go in list order, so that each round's chunks lie in the spill
-// file in the order in which the assembly reads them back.
-void spillLargest() {
-  std::array<std::size_t, 65> bytes{};  // held by the blocks of each bit width
-  bytes[std::bit_width(S.catRef.staged.capacity())] += S.catRef.staged.capacity();
-  bytes[std::bit_width(S.acntRef.staged.capacity())] += S.acntRef.staged.capacity();
-  for (const std::size_t held : S.held) bytes[std::bit_width(held)] += held;
-  const std::size_t excess = S.stagedTotal - kStageTotal / 2;
-  int width = 64;
-  for (std::size_t freed = bytes[width]; width > 1 && freed < excess; freed += bytes[--width]) {
+void openSpill() {
+  S.spillFP = pfOpen(S.spillName, "r+");  // made new by pfMakeTemp: nothing to cut
+  if (S.spillFP == nullptr) qfOpenErr();
+  std::setvbuf(S.spillFP, nullptr, _IONBF, 0);  // written in whole buffers of its own
+}
+
+// Writes the log as the next round of the spill file, each block's pieces as
+// one chunk in the order of the ids, and empties it.
+void writeRound() {
+  StageLog& log = S.log;
+  if (log.pieces == 0) return;
+  if (S.spillFP == nullptr) openSpill();
+  sortPieces();
+  Round& round = S.rounds.emplace_back();
+  round.start = S.spillSize;
+  std::size_t filled = 0;
+  for (const std::uint32_t i : S.order) {
+    const Piece& p = *log.piece(i);
+    if (round.chunks.empty() || round.chunks.back().id != S.ids[i])
+      round.chunks.push_back({S.ids[i], 0});
+    round.chunks.back().size += p.size;
+    for (std::size_t done = 0; done < p.size;) {
+      if (filled == kSpillBuffer) {
+        if (!pfWrite(S.spillFP, std::string_view(spillBuffer, filled))) qfWriteErr();
+        filled = 0;
+      }
+      const std::size_t n = std::min<std::size_t>(p.size - done, kSpillBuffer - filled);
+      std::memcpy(spillBuffer + filled, log.buffer.get() + p.at + done, n);
+      filled += n;
+      done += n;
+    }
+    S.spillSize += p.size;
   }
-  const std::size_t from = std::size_t{1} << (width - 1);  // the narrowest width that goes
-  const std::uint64_t start = S.spillSize;
-  for (qfileref* ref : {&S.catRef, &S.acntRef})
-    if (S.stagedTotal > kStageTotal / 2 && ref->staged.capacity() >= from) spill(*ref);
-  for (std::size_t i = 0; i < S.held.size() && S.stagedTotal > kStageTotal / 2; ++i)
-    if (S.held[i] >= from) spill(*S.acntRefLst[i]);
-  if (S.spillSize > start) S.rounds.emplace_back(start, S.spillSize);
+  if (filled > 0 && !pfWrite(S.spillFP, std::string_view(spillBuffer, filled))) qfWriteErr();
+  round.end = S.spillSize;
+  round.nextAt = round.start;
+  round.chunks.shrink_to_fit();
+  log.used = 0;
+  log.pieces = 0;
 }
 
-// The limits, after a writer is done with its block.
-void checkStage(qfileref& ref) {
-  if (ref.staged.size() > kStageBlock) spill(ref);
-  if (S.stagedTotal > kStageTotal) spillLargest();
+// Appends text to a block's staged text; a full log goes out as a round first,
+// and text larger than the log goes out across rounds, in order.
+void stage(const qfileref& block, std::string_view bytes) {
+  StageLog& log = S.log;
+  if (!log.buffer) {
+    log.cap = stageCap;
+    log.buffer.reset(new char[log.cap]);
+  }
+  while (!bytes.empty()) {
+    Piece* last = log.pieces > 0 ? log.piece(log.pieces - 1) : nullptr;
+    std::size_t room = log.room();
+    if (last == nullptr || last->block != &block) {
+      if (room <= sizeof(Piece)) {
+        writeRound();
+        continue;
+      }
+      room -= sizeof(Piece);
+      last = log.piece(log.pieces++);
+      *last = {&block, static_cast<std::uint32_t>(log.used), 0};
+    } else if (room == 0) {
+      writeRound();
+      continue;
+    }
+    const std::size_t n = std::min(room, bytes.size());
+    std::memcpy(log.buffer.get() + log.used, bytes.data(), n);
+    log.used += n;
+    last->size += static_cast<std::uint32_t>(n);
+    bytes.remove_prefix(n);
+  }
 }
 
 QifBlock switchTo(qfileref& ref) {
   S.curRef = &ref;
-  // The writer's lines follow at once: with many registers their end is not in the cache.
-  __builtin_prefetch(ref.staged.data() + ref.staged.size(), 1);
   return QifBlock{&ref};
 }
 
@@ -154,10 +226,9 @@ QifBlock newRegister(std::string_view name, std::string_view type) {
   auto ref = std::make_unique<qfileref>();
   ref->name = name;
   ref->type = type;
-  ref->place = static_cast<std::uint32_t>(S.acntRefLst.size());
+  ref->id = blockCount();
   qfileref* r = ref.get();
   S.acntRefLst.push_back(std::move(ref));
-  S.held.push_back(0);
   return switchTo(*r);
 }
 
@@ -176,27 +247,24 @@ void writeQif(std::string_view text) {
   if (!pfWrite(S.qifFP, text) || std::ferror(S.qifFP)) qfWriteErr();
 }
 
-// Reads up to `want` bytes of the spill file at `offset`, of a chunk with
-// `chunkLeft` bytes from there. A small chunk of a round comes through the
-// round's window: the assembly reads each round from its start to its end, so
-// the window reads ahead what the next registers take and many small chunks
-// cost one read. Any other piece is read where it lies.
-std::size_t readSpill(std::uint64_t offset, char* to, std::size_t want, std::size_t chunkLeft) {
-  const auto round =
-      std::upper_bound(S.rounds.begin(), S.rounds.end(), offset,
-                       [](std::uint64_t at, const auto& r) { return at < r.second; });
-  if (round != S.rounds.end() && round->first <= offset && chunkLeft < S.windowSize) {
-    SpillWindow& w = S.windows[static_cast<std::size_t>(round - S.rounds.begin())];
-    if (offset < w.start || offset >= w.start + w.size) {
-      if (!w.data) w.data.reset(new char[S.windowSize]);
-      const std::size_t ahead = std::min<std::uint64_t>(S.windowSize, round->second - offset);
-      const long n = pfReadAt(S.spillFP, offset, w.data.get(), ahead);
+// Reads up to `want` bytes of a round's chunk at `offset`, with `chunkLeft`
+// bytes of it from there. A small chunk comes through the round's window: the
+// assembly reads each round from its start to its end, so the window reads
+// ahead what the next blocks take and many small chunks cost one read. Any
+// other piece is read where it lies.
+std::size_t readSpill(Round& round, std::uint64_t offset, char* to, std::size_t want,
+                      std::size_t chunkLeft, std::size_t windowSize) {
+  if (chunkLeft < windowSize) {
+    if (offset < round.windowAt || offset >= round.windowAt + round.windowSize) {
+      if (!round.window) round.window.reset(new char[windowSize]);
+      const std::size_t ahead = std::min<std::uint64_t>(windowSize, round.end - offset);
+      const long n = pfReadAt(S.spillFP, offset, round.window.get(), ahead);
       if (n <= 0) qfReadErr();  // the spill file lost what was written to it
-      w.start = offset;
-      w.size = static_cast<std::size_t>(n);
+      round.windowAt = offset;
+      round.windowSize = static_cast<std::size_t>(n);
     }
-    const std::size_t n = std::min<std::uint64_t>(want, w.start + w.size - offset);
-    std::memcpy(to, w.data.get() + (offset - w.start), n);
+    const std::size_t n = std::min<std::uint64_t>(want, round.windowAt + round.windowSize - offset);
+    std::memcpy(to, round.window.get() + (offset - round.windowAt), n);
     return n;
   }
   const long n = pfReadAt(S.spillFP, offset, to, want);
@@ -204,37 +272,80 @@ std::size_t readSpill(std::uint64_t offset, char* to, std::size_t want, std::siz
   return static_cast<std::size_t>(n);
 }
 
-// A block's chunks are gathered into one buffer and written once they fill
-// 64 KiB (so that small chunks touch little of the buffer) or the whole buffer.
+// Text on its way to the QIF file, gathered so that many small pieces go out
+// in few writes: written once it passes 64 KiB (so that small pieces touch
+// little of the buffer) or would pass the whole buffer.
+struct Gather {
+  char* buffer = nullptr;
+  std::size_t filled = 0;
+  char* room() {
+    if (buffer == nullptr) {
+      if (!S.copyBuffer) S.copyBuffer.reset(new char[kCopyBlock]);  // one for every block
+      buffer = S.copyBuffer.get();
+    }
+    if (filled == kCopyBlock) flush();
+    return buffer + filled;
+  }
+  std::size_t left() const { return kCopyBlock - filled; }
+  void add(std::size_t n) {
+    filled += n;
+    if (filled >= kGatherWrite) flush();
+  }
+  void put(std::string_view text) {
+    if (text.size() >= kGatherWrite) {
+      flush();
+      writeQif(text);
+      return;
+    }
+    if (filled + text.size() > kCopyBlock) flush();
+    std::memcpy(room(), text.data(), text.size());
+    add(text.size());
+  }
+  void flush() {
+    if (filled > 0) writeQif(std::string_view(buffer, filled));
+    filled = 0;
+  }
+};
+
+// Writes a block's text to the QIF file: its chunk of each round that has one,
+// in the order of the rounds, then its pieces still in the log.
 void append(const qfileref& ref) {
-  if (!ref.chunks.empty()) {
-    if (std::fflush(S.spillFP) != 0) qfWriteErr();
-    if (!S.copyBuffer) S.copyBuffer.reset(new char[kCopyBlock]);  // one for every register
-    char* const buffer = S.copyBuffer.get();
-    std::size_t filled = 0;
-    for (auto [offset, size] : ref.chunks) {
+  Gather out;
+  if (!S.rounds.empty()) {
+    const std::size_t windowSize =
+        std::clamp(kWindowTotal / S.rounds.size(), kWindowMin, kWindowMax);
+    for (Round& round : S.rounds) {
+      if (round.next == round.chunks.size() || round.chunks[round.next].id != ref.id) continue;
+      std::uint64_t offset = round.nextAt;
+      std::size_t size = round.chunks[round.next].size;
+      round.nextAt += size;
+      ++round.next;
       while (size > 0) {
-        if (filled == kCopyBlock) {
-          writeQif(std::string_view(buffer, filled));
-          filled = 0;
-        }
+        char* const to = out.room();
         const std::size_t got =
-            readSpill(offset, buffer + filled, std::min(size, kCopyBlock - filled), size);
-        filled += got;
+            readSpill(round, offset, to, std::min(size, out.left()), size, windowSize);
+        out.filled += got;  // the chunk's end decides when it is written
         offset += got;
         size -= got;
       }
-      if (filled >= kStageBlock) {
-        writeQif(std::string_view(buffer, filled));
-        filled = 0;
-      }
+      out.add(0);
     }
-    writeQif(std::string_view(buffer, filled));
   }
-  writeQif(ref.staged);
+  for (; S.restNext < S.order.size(); ++S.restNext) {
+    const Piece& p = *S.log.piece(S.order[S.restNext]);
+    if (p.block != &ref) break;
+    out.put(std::string_view(S.log.buffer.get() + p.at, p.size));
+  }
+  out.flush();
 }
 
 }  // namespace
+
+void qifOutSetStageCap(std::size_t bytes) {
+  // Places in the log are 32 bits; the table at the end stays aligned.
+  bytes = std::min<std::size_t>(bytes, std::size_t{1} << 30) / alignof(Piece) * alignof(Piece);
+  stageCap = bytes == 0 ? kStageTotal : std::max(bytes, 2 * sizeof(Piece));
+}
 
 int qifOutInit(const std::string& path) {
   S = {};
@@ -260,13 +371,15 @@ QifBlock qifOutGetFP(int kind, std::string_view name, std::string_view type) {
   }
 }
 
-// A register's name never changes, so the one an account carries stays valid
-// for as long as its name matches; the account entry is at hand already, as the
-// transaction found its account through it.
+// The register an account carries was given to it here under the account's
+// QIF name, the one name that comes with its index, and a register's name never
+// changes: it is taken as it is, its entry not read (with many registers it is
+// out of the cache). The account entry is at hand already, as the transaction
+// found its account through it.
 QifBlock qifOutGetRegister(int account, std::string_view name, std::string_view type) {
-  if (isRegister(S.curRef) && S.curRef->name == name) return QifBlock{S.curRef};
-  if (qfileref* const carried = qAcntRegister(account); carried != nullptr && carried->name == name)
+  if (qfileref* const carried = qAcntRegister(account); carried != nullptr)
     return switchTo(*carried);
+  if (isRegister(S.curRef) && S.curRef->name == name) return QifBlock{S.curRef};
   // Found or made room for in one probe: the first use of a name costs no more.
   std::uint32_t& at =
       S.byName.slot(textHash(name), [&](std::uint32_t i) { return S.acntRefLst[i]->name == name; });
@@ -282,11 +395,9 @@ QifBlock qifOutGetRegister(int account, std::string_view name, std::string_view 
   return block;
 }
 
-// A writer is done with its block: the limits are checked.
-QifBlock qifOutFreeFP(QifBlock block) {
-  if (block.ref != nullptr) checkStage(*block.ref);
-  return block;
-}
+// A writer is done with its block. The log keeps to its limit as text comes,
+// so there is nothing to check.
+QifBlock qifOutFreeFP(QifBlock block) { return block; }
 
 void qifOutPlace(const std::string& pricePath, const std::string& pricesCsvPath,
                  const std::string& reportPath) {
@@ -316,10 +427,8 @@ void qifOutDone() {
   const QifBlock qif = qifFileBlock(S.qifFP);
   classLstDone(qif);
   mErrCheckInterrupt();
-  // Every round's window takes its share, within bounds.
-  S.windowSize =
-      std::clamp(kWindowTotal / std::max<std::size_t>(1, S.rounds.size()), kWindowMin, kStageBlock);
-  S.windows.resize(S.rounds.size());
+  sortPieces();  // what is left in the log follows each block's rounds
+  S.restNext = 0;
   append(S.catRef);
   append(S.acntRef);
   phSecurityList(qif);
@@ -331,8 +440,11 @@ void qifOutDone() {
   }
   prcWrite(qif);
   S.acntRefLst.clear();
-  S.held.clear();
-  S.windows.clear();
+  S.rounds.clear();
+  S.log = {};
+  S.order.clear();
+  S.ids.clear();
+  S.idCounts.clear();
   S.byName = {};
   if (S.spillFP != nullptr) pfClose(S.spillFP);
   S.spillFP = nullptr;

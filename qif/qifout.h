@@ -2,6 +2,7 @@
 // their fixed order. Per-run state: the streams and the register list; qifOutInit starts them.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -46,6 +47,9 @@ QifBlock qifOutGetRegister(int account, std::string_view name, std::string_view 
 /// Ends a writer's use of its block, which is then held to its memory limits;
 /// the handle stays usable, for the next piece of a long record.
 QifBlock qifOutFreeFP(QifBlock block);
+/// For tests: the memory the staged text of a run's blocks may take before it
+/// goes to the spill file (0: the usual 8 MiB); read as a run's first text is staged.
+void qifOutSetStageCap(std::size_t bytes);
 /// Checks the sections, assembles the QIF file and closes the run's files.
 void qifOutDone();
 /// Once every output of the run is written and on the disk, and no signal asked

@@ -37,6 +37,15 @@ class TmpDirScope {
   std::string old_;
 };
 
+// Sets the size of the staging log for the scope.
+class StageCapScope {
+ public:
+  explicit StageCapScope(std::size_t bytes) { qifOutSetStageCap(bytes); }
+  ~StageCapScope() { qifOutSetStageCap(0); }
+  StageCapScope(const StageCapScope&) = delete;
+  StageCapScope& operator=(const StageCapScope&) = delete;
+};
+
 std::string tx(const std::string& account, const std::string& date) {
   return "DATE = " + date + " PAYEE = <ACCOUNTBUTTON \"" + account + "\">;\n";
 }
@@ -64,30 +73,100 @@ TEST(OutputFiles, RegistersInOrderOfFirstUseWithOneHeaderEach) {
 TEST(OutputFiles, RegistersCollectInMemoryAndSpillToOneTemporaryFile) {
   TempDir dir;
   TmpDirScope tmp;
+  StageCapScope cap(4096);
   qifOutInit(dir.file("out.qif"));
   EXPECT_EQ(1u, tmp.files().size());  // the spill file, empty and closed
   const QifBlock a = qifOutGetFP(kQifRegister, "A", "Bank");
   EXPECT_EQ(a, qifOutGetFP(kQifRegister, "A", "Bank"));
   qifOutFreeFP(a);
-  qifOutGetFP(kQifCatList);
-  EXPECT_EQ(1, pfOpenCount());     // the QIF file alone
-  EXPECT_EQ(0u, tmp.totalSize());  // the header is still in memory
-
-  // Past 64 KiB the register goes to the spill file, the one temporary file
-  // the run opens.
-  const std::string header = "!Account\nNA\nTBank\n^\n!Type:Bank\n";
+  const QifBlock list = qifOutGetFP(kQifCatList);
+  putRaw(list, "!Type:Cat\n");
   const std::string line(100, 'x');
-  const QifBlock fp = qifOutGetFP(kQifRegister, "A", "Bank");
-  std::size_t written = header.size();
-  while (written <= 64 * 1024) {
-    putRaw(fp, line);
+  std::size_t written = 0;
+  for (int i = 0; i < 39; ++i) {  // with the list and the pieces' table, 3,934 bytes
+    putRaw(a, line);
     written += line.size();
   }
-  qifOutFreeFP(fp);
+  EXPECT_EQ(1, pfOpenCount());     // the QIF file alone
+  EXPECT_EQ(0u, tmp.totalSize());  // all still in memory
+
+  // Past the cap the staged text goes to the spill file, the one temporary
+  // file the run opens.
+  for (int i = 0; i < 2; ++i) {
+    putRaw(a, line);
+    written += line.size();
+  }
   EXPECT_EQ(2, pfOpenCount());  // the QIF file and the spill file
   ASSERT_EQ(1u, tmp.files().size());
-  EXPECT_GE(tmp.totalSize(), std::size_t{64 * 1024});  // in the file, or in its stream's buffer
-  EXPECT_LE(tmp.totalSize(), written);
+  EXPECT_GE(tmp.totalSize(), std::size_t{4000});
+  EXPECT_LE(tmp.totalSize(), written + 10);
+  pfCloseAll();
+}
+
+// Whatever the size of the staging log, and so wherever its rounds fall, every
+// block comes out whole and in order: the two lists, a register whose text lies
+// in many rounds and partly still in memory, records larger than the log, and
+// registers that get their text only early in the run.
+TEST(OutputFiles, StagedTextInRoundsOfAnySizeComesOutAsWritten) {
+  std::string categories, buttons, transactions;
+  for (int i = 0; i < 300; ++i)
+    categories += "CATNAME = \"Category " + std::to_string(i) + "\"\nCATTYPE = EXPENSE;\n";
+  constexpr int kAccounts = 40;
+  std::vector<std::string> registers(kAccounts);
+  for (int i = 0; i < kAccounts; ++i) {
+    const std::string name = "Acct" + std::to_string(i);
+    buttons += "BUTTYPE = ACCOUNTBUTTON BUTNAME = \"" + name + "\" FUNCTION = SAVINGSBTN;\n";
+    registers[i] = "!Account\nN" + name + "\nTBank\n^\n!Type:Bank\n";
+  }
+  auto add = [&](int account, const std::string& memo) {
+    transactions += "DATE = 01/01/95\nPAYEE = <ACCOUNTBUTTON \"Acct" + std::to_string(account) +
+                    "\">\nMEMO = \"" + memo + "\";\n";
+    registers[account] += "D01/01/95\nM" + memo + "\n^\n";
+  };
+  for (int n = 0; n < 400; ++n)  // in turn, of many lengths
+    add(n % kAccounts,
+        std::to_string(n) + std::string(n * 7 % 90, static_cast<char>('a' + n % 26)));
+  add(3, std::string(6000, 'L'));  // larger than most logs below
+  for (int n = 0; n < 60; ++n) add(n % 2, "late " + std::to_string(n));
+  std::string expected;
+  for (const std::string& r : registers) expected += r;
+  const std::string mxf = mxfFileText(categories, buttons, "", transactions);
+
+  RunResult reference;
+  {
+    TempDir dir;
+    reference = convertText(dir, mxf);  // the whole run in memory
+  }
+  ASSERT_GE(reference.qif.size(), expected.size());
+  EXPECT_TRUE(reference.qif.compare(reference.qif.size() - expected.size(), expected.size(),
+                                    expected) == 0);
+  EXPECT_NE(std::string::npos, reference.qif.find("NCategory 299\n"));
+  for (const std::size_t bytes : {64, 500, 1000, 4096, 7000}) {
+    SCOPED_TRACE(bytes);
+    TempDir dir;
+    TmpDirScope tmp;
+    StageCapScope cap(bytes);
+    const RunResult r = convertText(dir, mxf);
+    EXPECT_EQ(reference.qif, r.qif);
+    EXPECT_EQ(reference.report, r.report);
+    EXPECT_TRUE(tmp.files().empty());
+  }
+}
+
+// A register asked for with an index that no account has, or by its name
+// alone, is found again by its name: one register a name.
+TEST(OutputFiles, ARegisterIsFoundAgainByItsNameWithoutAnAccount) {
+  TempDir dir;
+  TmpDirScope tmp;
+  qifOutInit(dir.file("out.qif"));
+  const QifBlock a = qifOutGetRegister(7, "A", "Bank");  // no account list: index 7 is nobody
+  const QifBlock b = qifOutGetRegister(7, "B", "Bank");
+  EXPECT_NE(a, b);
+  EXPECT_EQ(a, qifOutGetRegister(7, "A", "Bank"));
+  EXPECT_EQ(b, qifOutGetRegister(-1, "B", "Bank"));
+  const QifBlock c = qifOutGetRegister(-1, "C", "Cash");
+  EXPECT_EQ(c, qifOutGetRegister(3, "C", "Cash"));
+  EXPECT_EQ(a, qifOutGetRegister(3, "A", "Bank"));
   pfCloseAll();
 }
 

@@ -7,6 +7,7 @@
 
 #include "app/tarnwick.h"
 #include "platform/files.h"
+#include "qif/qifout.h"
 #include "tests/testutil.h"
 
 namespace {
@@ -44,8 +45,9 @@ TEST(Reliability, EveryOpenReadWriteFlushAndRenameFailing) {
   const char* oldTmp = std::getenv("TMPDIR");
   const std::string restore = oldTmp != nullptr ? oldTmp : "";
   setenv("TMPDIR", tmp.path().c_str(), 1);
-  // The example, and enough transactions for one register to pass the part of
-  // it that stays in memory, so that the spill file is written and read back.
+  // The example, and enough transactions for the registers to pass what stays
+  // in memory, so that the spill file is written and read back.
+  qifOutSetStageCap(64 * 1024);
   std::string input = readFile(std::string(TARNWICK_SOURCE_DIR) + "/tests/data/full.mxf");
   for (int i = 0; i < 1000; ++i)
     input +=
@@ -121,6 +123,7 @@ TEST(Reliability, EveryOpenReadWriteFlushAndRenameFailing) {
     }
   }
   pfSetFault(nullptr);
+  qifOutSetStageCap(0);
   if (restore.empty())
     unsetenv("TMPDIR");
   else
