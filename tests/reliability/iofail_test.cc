@@ -45,7 +45,7 @@ TEST(Reliability, EveryOpenReadWriteFlushAndRenameFailing) {
   const char* oldTmp = std::getenv("TMPDIR");
   const std::string restore = oldTmp != nullptr ? oldTmp : "";
   setenv("TMPDIR", tmp.path().c_str(), 1);
-  // The example, and enough transactions for the registers to pass what stays
+  // The full fixture, and enough transactions for the registers to pass what stays
   // in memory, so that the spill file is written and read back.
   qifOutSetStageCap(64 * 1024);
   std::string input = readFile(std::string(TARNWICK_SOURCE_DIR) + "/tests/data/full.mxf");
