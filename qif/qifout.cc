@@ -27,8 +27,8 @@
 // register of an account. Its text collects in the run's staging log, which
 // holds the text of all blocks; each full log goes to the run's one temporary
 // file, the spill file, as a round that holds each block's text of it as one
-// chunk. The spill file is opened without truncation (it was made new) at the
-// first round and stays open.
+// chunk. The spill file is made at the first round, opened without
+// truncation (it was made new), and stays open.
 struct qfileref {
   std::string name;      // the account of a register
   std::string type;      // its type word
@@ -141,7 +141,10 @@ void sortPieces() {
   for (std::uint32_t i = 0; i < log.pieces; ++i) S.order[S.idCounts[S.ids[i]]++] = i;
 }
 
+// Most runs write no round: none of them makes a file for it.
 void openSpill() {
+  S.spillName = pfMakeTemp();
+  if (S.spillName.empty()) qfOpenErr();
   S.spillFP = pfOpen(S.spillName, "r+");  // made new by pfMakeTemp: nothing to cut
   if (S.spillFP == nullptr) qfOpenErr();
   std::setvbuf(S.spillFP, nullptr, _IONBF, 0);  // written in whole buffers of its own
@@ -352,9 +355,6 @@ int qifOutInit(const std::string& path) {
   S.qifFP = pfOpenOutput(path);
   if (S.qifFP == nullptr) qfOpenErr();
   S.qifPath = path;
-
-  S.spillName = pfMakeTemp();
-  if (S.spillName.empty()) qfOpenErr();
   return 0;
 }
 
@@ -448,7 +448,7 @@ void qifOutDone() {
   S.byName = {};
   if (S.spillFP != nullptr) pfClose(S.spillFP);
   S.spillFP = nullptr;
-  pfRemove(S.spillName);
+  if (!S.spillName.empty()) pfRemove(S.spillName);
   std::FILE* fp = S.qifFP;
   S.qifFP = nullptr;
   if (!pfCloseOutput(fp)) qfWriteErr();

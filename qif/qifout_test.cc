@@ -75,7 +75,7 @@ TEST(OutputFiles, RegistersCollectInMemoryAndSpillToOneTemporaryFile) {
   TmpDirScope tmp;
   StageCapScope cap(4096);
   qifOutInit(dir.file("out.qif"));
-  EXPECT_EQ(1u, tmp.files().size());  // the spill file, empty and closed
+  EXPECT_EQ(0u, tmp.files().size());  // the spill file comes with the first round
   const QifBlock a = qifOutGetFP(kQifRegister, "A", "Bank");
   EXPECT_EQ(a, qifOutGetFP(kQifRegister, "A", "Bank"));
   qifOutFreeFP(a);
@@ -87,8 +87,8 @@ TEST(OutputFiles, RegistersCollectInMemoryAndSpillToOneTemporaryFile) {
     putRaw(a, line);
     written += line.size();
   }
-  EXPECT_EQ(1, pfOpenCount());     // the QIF file alone
-  EXPECT_EQ(0u, tmp.totalSize());  // all still in memory
+  EXPECT_EQ(1, pfOpenCount());        // the QIF file alone
+  EXPECT_EQ(0u, tmp.files().size());  // all still in memory
 
   // Past the cap the staged text goes to the spill file, the one temporary
   // file the run opens.

@@ -111,10 +111,10 @@ class mErr {
   std::string repName_;
   short debugLevel_ = 0;  // the -D value: stored, consulted by nothing
   std::FILE* repFP_ = nullptr;
-  bool flushEach_ = false;  // the report is seen as it is written: each entry goes out at once
-  bool holding_ = false;          // the entries after the opening messages are held
-  std::string heldText_;          // what is held, up to kHeldInMemory...
-  std::FILE* heldFP_ = nullptr;   // ...and past it, all of it in a temporary file
+  bool flushEach_ = false;       // the report is seen as it is written: each entry goes out at once
+  bool holding_ = false;         // the entries after the opening messages are held
+  std::string heldText_;         // what is held, up to kHeldInMemory...
+  std::FILE* heldFP_ = nullptr;  // ...and past it, all of it in a temporary file
   std::string heldName_;
   int repSection_ = 0;
   long secComments_ = 0;

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-
 #include <new>
 
 #include "mxf/ch.h"
@@ -191,7 +190,8 @@ TEST_F(ReportTest, OnAPipeEachEntryGoesOutAtOnce) {
   for (const std::string text : {"First.\n\n", "Second.\n\n"}) {
     err.mRepS(kComment, text, kNoPos);
     const ssize_t n = read(ends[0], got, sizeof got);
-    EXPECT_EQ("COMMENT: " + text, std::string(got, static_cast<std::size_t>(std::max<ssize_t>(n, 0))));
+    EXPECT_EQ("COMMENT: " + text,
+              std::string(got, static_cast<std::size_t>(std::max<ssize_t>(n, 0))));
   }
   err.mErrReset();
   close(ends[0]);
