@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "mxf/kw.h"
+#include "qif/hugealloc.h"
 #include "qif/qifbal.h"
 #include "qif/qifinvform.h"
 #include "qif/qifhb.h"
@@ -55,7 +56,7 @@ struct adrsEntry {
 struct AcntState {
   // The accounts by name, open-addressed, at most half full: the first account
   // of a name is the first of that name on its probe.
-  std::vector<account> table;
+  std::vector<account, HugeAlloc<account>> table;
   std::vector<std::uint32_t> places;         // the place in the table of each account, by id
   // The account found last, which its transaction asks for again by its id.
   std::uint32_t lastId = kNoSlot, lastPlace = 0;
@@ -214,11 +215,21 @@ void put(account&& a, std::uint32_t* first = nullptr) {
 // Twice the places; the accounts go in again in list order, so that the first
 // of each name stays the first found.
 void growTable() {
-  std::vector<account> old(std::max<std::size_t>(16, S.table.size() * 2));
+  decltype(S.table) old(std::max<std::size_t>(16, S.table.size() * 2));
   old.swap(S.table);
   S.lastId = kNoSlot;
-  for (const std::uint32_t place : S.places)
-    if (place != kNoSlot) put(std::move(old[place]));
+  // Both ends of a move are at random places of large tables: the loads of
+  // the accounts a few moves ahead, and of their new places, start early.
+  constexpr std::size_t kAhead = 8;
+  const std::size_t count = S.places.size();
+  const auto placeOf = [&](std::size_t id) { return S.places[id]; };
+  for (std::size_t id = 0; id < count; ++id) {
+    if (id + 2 * kAhead < count && placeOf(id + 2 * kAhead) != kNoSlot)
+      __builtin_prefetch(&old[placeOf(id + 2 * kAhead)]);
+    if (id + kAhead < count && placeOf(id + kAhead) != kNoSlot)
+      __builtin_prefetch(&S.table[textHash(old[placeOf(id + kAhead)].name) & tableMask()]);
+    if (placeOf(id) != kNoSlot) put(std::move(old[placeOf(id)]));
+  }
 }
 
 account* byIndex(int index) {
@@ -272,6 +283,8 @@ void qAcntAdd(const rec& r) {
   if (what == kPayee) {
     if (address != nullptr && !a.name.empty()) adrsAdd(a.name, *address);
   } else if (what == kAccount) {
+    // Its place in the table is loaded while its QIF name is made.
+    if (!S.table.empty()) __builtin_prefetch(&S.table[textHash(a.name) & tableMask()]);
     makeQifName(a);
     checkLimit(a);
     addNameKey(tgtNameKey(a.qifName()));
@@ -316,6 +329,12 @@ AcntNameType qAcntGetNameType(std::string_view name) {
   return {&a.qifName(), a.type, static_cast<int>(a.id), a.bal};
 }
 
+void qAcntPrefetch(std::string_view name) {
+  if (S.table.empty()) return;
+  // The first place of the name's probe, where a name of few alike is found.
+  __builtin_prefetch(&S.table[textHash(name.substr(0, kAcntFieldMax)) & tableMask()]);
+}
+
 balEntry* qAcntBal(int index, std::string_view qifName) {
   const account* const a = byIndex(index);
   return a != nullptr && a->qifName() == qifName ? a->bal : nullptr;
@@ -342,8 +361,10 @@ void qAcntCompleteList() {
   qifLine(out, "!Option:AutoSwitch");
   qifLine(out, "!Account");
   putText(fp, out);
-  for (const std::uint32_t place : S.places) {
-    account& a = S.table[place];
+  for (std::size_t id = 0; id < S.places.size(); ++id) {
+    // The list goes in its order through the table's random places.
+    if (id + 8 < S.places.size()) __builtin_prefetch(&S.table[S.places[id + 8]]);
+    account& a = S.table[S.places[id]];
     a.bal = balAccount(a.qifName(), a.type);
     out.clear();
     qifLine(out, "N", a.qifName());
@@ -361,7 +382,7 @@ void qAcntCompleteList() {
 }
 
 void qAcntDelete() {
-  std::vector<account>().swap(S.table);
+  decltype(S.table)().swap(S.table);
   S.places = {};
   S.lastId = kNoSlot;
   S.nameKeys = {};

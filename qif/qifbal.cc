@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "qif/hugealloc.h"
 #include "qif/qifacnt.h"
 #include "qif/qifaction.h"
 #include "qif/qifline.h"
@@ -28,16 +29,18 @@ struct balShareList {
   std::vector<balShares::value_type*> order;  // in order of first appearance
 };
 
-// What a transaction adds to comes first, within 64 bytes; the name and the
-// shares, which the table reads, follow.
-struct balEntry {
-  balDecimal sum;
+// What nearly every transaction changes comes first, in the entry's first
+// cache line, which the account lookup starts loading; the exact sum, which
+// takes over from the cents only now and then, the name and the shares, which
+// the table reads, follow.
+struct alignas(64) balEntry {
   std::int64_t cents = 0;  // money of the sum not yet in `sum` (addCents)
   long transactions = 0;
   unsigned marks = 0;    // a bit for each BalMark that applies
   bool readable = true;  // false once an amount was no plain decimal
   bool touched = false;  // some line of the file names the account
   int type = 0;
+  balDecimal sum;
   std::string name;
   std::unique_ptr<balShareList> shares;  // none before the first
 };
@@ -69,8 +72,29 @@ constexpr int kMoneyDecimals = 2;  // what every program keeps of an amount
 // A name this long or longer stands on a line of its own above its figures.
 constexpr std::size_t kNameColumn = 17;
 
+// The entries, in blocks that never move (the accounts hold their entries),
+// each twice the last up to 2 MiB, which lie on huge pages where the system
+// has them: a transaction's entry is then seldom also a miss of the address cache.
+class balPool {
+ public:
+  balEntry& add() {
+    if (blocks_.empty() || blocks_.back().size() == blocks_.back().capacity()) {
+      const std::size_t size =
+          blocks_.empty() ? kFirst : std::min(kLast, blocks_.back().capacity() * 2);
+      blocks_.emplace_back().reserve(size);
+    }
+    return blocks_.back().emplace_back();
+  }
+
+ private:
+  static constexpr std::size_t kFirst = 64;
+  static constexpr std::size_t kLast = HugeAlloc<balEntry>::kHuge / sizeof(balEntry);
+  std::vector<std::vector<balEntry, HugeAlloc<balEntry>>> blocks_;
+};
+
 struct BalState {
-  std::vector<std::unique_ptr<balEntry>> accounts;  // account-list order
+  balPool pool;
+  std::vector<balEntry*> accounts;  // account-list order
   SlotIndex byName;    // the first entry of each name, by its place in `accounts`
   int moneyScale = 2;  // the most fraction digits of an amount of the run
   int sharesScale = 0;
@@ -94,7 +118,7 @@ void clearRun() {
 balEntry* find(std::string_view name) {
   const std::uint32_t at =
       S.byName.find(textHash(name), [&](std::uint32_t i) { return S.accounts[i]->name == name; });
-  return at == kNoSlot ? nullptr : S.accounts[at].get();
+  return at == kNoSlot ? nullptr : S.accounts[at];
 }
 
 // A magnitude of no value; compared without a call, as every sum asks.
@@ -361,10 +385,9 @@ std::optional<std::string> balCents(std::string_view text) {
 void balBegin() { clearRun(); }
 
 balEntry* balAccount(std::string_view qifName, int type) {
-  auto e = std::make_unique<balEntry>();
-  e->name = qifName;
-  e->type = type;
-  balEntry* const entry = e.get();
+  balEntry* const entry = &S.pool.add();
+  entry->name = qifName;
+  entry->type = type;
   const std::string_view name = entry->name;
   std::uint32_t& first =
       S.byName.slot(textHash(name), [&](std::uint32_t i) { return S.accounts[i]->name == name; });
@@ -372,7 +395,7 @@ balEntry* balAccount(std::string_view qifName, int type) {
     first = static_cast<std::uint32_t>(S.accounts.size());
     S.byName.added();
   }
-  S.accounts.push_back(std::move(e));
+  S.accounts.push_back(entry);
   return entry;
 }
 

@@ -324,6 +324,29 @@ TEST(Balances, FiguresOfEveryAmountForm) {
   balBegin();
 }
 
+// Entries stay where their accounts hold them while many more are added, past
+// the small first blocks and into the large ones, and each keeps its own figure.
+TEST(Balances, ManyEntriesStayWhereTheirAccountsHoldThem) {
+  balBegin();
+  constexpr int kAccounts = 40000;
+  std::vector<balEntry*> held;
+  for (int i = 0; i < kAccounts; ++i) held.push_back(balAccount("A" + std::to_string(i), kActBank));
+  for (int i = 0; i < kAccounts; ++i) {
+    const std::string name = "A" + std::to_string(i);
+    ASSERT_EQ(held[static_cast<std::size_t>(i)], balFind(name)) << name;
+    balCount(held[static_cast<std::size_t>(i)]);
+    balAdd(held[static_cast<std::size_t>(i)], std::to_string(i) + ".25", false);
+  }
+  const std::string t = balTable();
+  for (const int i : {0, 63, 64, 16383, 16384, 39999}) {
+    const std::string name = "A" + std::to_string(i);
+    const std::string row = t.substr(t.find("\n" + name + " ") + 1);
+    const std::string line = row.substr(0, row.find('\n'));
+    EXPECT_EQ(std::to_string(i) + ".25", line.substr(line.find_first_not_of(' ', 36))) << name;
+  }
+  balBegin();
+}
+
 // Every row keeps to its columns: a name on one line as the QIF file writes it, a long one
 // above its figures, a wide balance apart from the count.
 TEST(Balances, RowsKeepToTheirColumns) {
