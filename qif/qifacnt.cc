@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "mxf/kw.h"
-#include "qif/hugealloc.h"
 #include "qif/qifbal.h"
 #include "qif/qifinvform.h"
 #include "qif/qifhb.h"
@@ -56,7 +55,7 @@ struct adrsEntry {
 struct AcntState {
   // The accounts by name, open-addressed, at most half full: the first account
   // of a name is the first of that name on its probe.
-  std::vector<account, HugeAlloc<account>> table;
+  std::vector<account> table;
   std::vector<std::uint32_t> places;         // the place in the table of each account, by id
   // The account found last, which its transaction asks for again by its id.
   std::uint32_t lastId = kNoSlot, lastPlace = 0;
@@ -215,7 +214,7 @@ void put(account&& a, std::uint32_t* first = nullptr) {
 // Twice the places; the accounts go in again in list order, so that the first
 // of each name stays the first found.
 void growTable() {
-  decltype(S.table) old(std::max<std::size_t>(16, S.table.size() * 2));
+  std::vector<account> old(std::max<std::size_t>(16, S.table.size() * 2));
   old.swap(S.table);
   S.lastId = kNoSlot;
   // Both ends of a move are at random places of large tables: the loads of
@@ -382,7 +381,7 @@ void qAcntCompleteList() {
 }
 
 void qAcntDelete() {
-  decltype(S.table)().swap(S.table);
+  std::vector<account>().swap(S.table);
   S.places = {};
   S.lastId = kNoSlot;
   S.nameKeys = {};

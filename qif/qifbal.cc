@@ -8,7 +8,6 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "qif/hugealloc.h"
 #include "qif/qifacnt.h"
 #include "qif/qifaction.h"
 #include "qif/qifline.h"
@@ -73,8 +72,8 @@ constexpr int kMoneyDecimals = 2;  // what every program keeps of an amount
 constexpr std::size_t kNameColumn = 17;
 
 // The entries, in blocks that never move (the accounts hold their entries),
-// each twice the last up to 2 MiB, which lie on huge pages where the system
-// has them: a transaction's entry is then seldom also a miss of the address cache.
+// each twice the last up to 512 KiB: next to each other in list order, each
+// entry's running sums in a cache line of their own, and no allocation each.
 class balPool {
  public:
   balEntry& add() {
@@ -88,8 +87,8 @@ class balPool {
 
  private:
   static constexpr std::size_t kFirst = 64;
-  static constexpr std::size_t kLast = HugeAlloc<balEntry>::kHuge / sizeof(balEntry);
-  std::vector<std::vector<balEntry, HugeAlloc<balEntry>>> blocks_;
+  static constexpr std::size_t kLast = 4096;
+  std::vector<std::vector<balEntry>> blocks_;
 };
 
 struct BalState {

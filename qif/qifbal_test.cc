@@ -325,10 +325,10 @@ TEST(Balances, FiguresOfEveryAmountForm) {
 }
 
 // Entries stay where their accounts hold them while many more are added, past
-// the small first blocks and into the large ones, and each keeps its own figure.
+// the growing first blocks and into the full-sized ones, and each keeps its own figure.
 TEST(Balances, ManyEntriesStayWhereTheirAccountsHoldThem) {
   balBegin();
-  constexpr int kAccounts = 40000;
+  constexpr int kAccounts = 10000;
   std::vector<balEntry*> held;
   for (int i = 0; i < kAccounts; ++i) held.push_back(balAccount("A" + std::to_string(i), kActBank));
   for (int i = 0; i < kAccounts; ++i) {
@@ -338,7 +338,7 @@ TEST(Balances, ManyEntriesStayWhereTheirAccountsHoldThem) {
     balAdd(held[static_cast<std::size_t>(i)], std::to_string(i) + ".25", false);
   }
   const std::string t = balTable();
-  for (const int i : {0, 63, 64, 16383, 16384, 39999}) {
+  for (const int i : {0, 63, 64, 4031, 4032, 8128, 9999}) {
     const std::string name = "A" + std::to_string(i);
     const std::string row = t.substr(t.find("\n" + name + " ") + 1);
     const std::string line = row.substr(0, row.find('\n'));
