@@ -190,6 +190,10 @@ void checkLimit(account& a) {
 
 std::size_t tableMask() { return S.table.size() - 1; }
 
+// A table this large is no longer in the cache from one transaction to the
+// next: only then do lookups start their loads early.
+bool manyAccounts() { return S.table.size() * sizeof(account) > (std::size_t{1} << 20); }
+
 // The place of the first account of this name, or kNoSlot.
 std::uint32_t findPlace(std::string_view name) {
   if (S.table.empty()) return kNoSlot;
@@ -323,13 +327,15 @@ AcntNameType qAcntGetNameType(std::string_view name) {
   S.lastPlace = at;
   // The transaction goes on to its register and balance entry: with many
   // accounts neither is in the cache, and both loads start here.
-  __builtin_prefetch(a.reg);
-  __builtin_prefetch(a.bal);
+  if (manyAccounts()) {
+    __builtin_prefetch(a.reg);
+    __builtin_prefetch(a.bal);
+  }
   return {&a.qifName(), a.type, static_cast<int>(a.id), a.bal};
 }
 
 void qAcntPrefetch(std::string_view name) {
-  if (S.table.empty()) return;
+  if (!manyAccounts()) return;
   // The first place of the name's probe, where a name of few alike is found.
   __builtin_prefetch(&S.table[textHash(name.substr(0, kAcntFieldMax)) & tableMask()]);
 }

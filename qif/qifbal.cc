@@ -522,13 +522,29 @@ std::vector<std::pair<std::string, int>> balEmptyAccounts() {
   return out;
 }
 
+namespace {
+
+// The figure of a sum held in cents alone, as balFormat writes it with two decimals.
+void putCents(std::string& t, std::int64_t cents) {
+  char text[24];
+  char* p = std::end(text);
+  auto rest = static_cast<std::uint64_t>(cents < 0 ? -cents : cents);
+  for (int digit = 0; digit < 3 || rest != 0; ++digit, rest /= 10) {
+    if (digit == kMoneyDecimals) *--p = '.';
+    *--p = static_cast<char>('0' + rest % 10);
+  }
+  if (cents < 0) *--p = '-';
+  putRight(t, std::string_view(p, static_cast<std::size_t>(std::end(text) - p)), 17);
+}
+
+}  // namespace
+
 std::string balTable() {
   std::string t =
       "Balances that an importer computes from this QIF file:\n\n"
       "Account          Type   Transactions          Balance\n";
   unsigned marks = 0;
   for (const auto& e : S.accounts) {
-    joinCents(e->sum, e->cents);
     if (e->shares && !tgtKeepsShares()) mark(*e, kMarkNoShares);
     // The name as its QIF line holds it, on a line of its own when it is long.
     const std::size_t start = t.size();
@@ -538,7 +554,15 @@ std::string balTable() {
     t.append(nameSize < kNameColumn ? kNameColumn - nameSize : kNameColumn, ' ');
     putLeft(t, actTypeStr(e->type), 7);
     putRight(t, std::to_string(e->transactions), 12);
-    putRight(t, e->readable ? balFormat(e->sum, S.moneyScale) : "unreadable", 17);
+    if (!e->readable) {
+      putRight(t, "unreadable", 17);
+    } else if (S.moneyScale == kMoneyDecimals && isZero(e->sum.digits) &&
+               e->sum.scale <= kMoneyDecimals) {
+      putCents(t, e->cents);  // nearly every account: no sum of digits to join and format
+    } else {
+      joinCents(e->sum, e->cents);
+      putRight(t, balFormat(e->sum, S.moneyScale), 17);
+    }
     t += markText(e->marks);
     t += '\n';
     marks |= e->marks;
