@@ -563,7 +563,7 @@ std::string balTable() {
       joinCents(e->sum, e->cents);
       putRight(t, balFormat(e->sum, S.moneyScale), 17);
     }
-    t += markText(e->marks);
+    if (e->marks != 0) t += markText(e->marks);
     t += '\n';
     marks |= e->marks;
     if (!e->shares) continue;
