@@ -121,29 +121,44 @@ std::string numbered(std::string_view name, int count) {
   return std::string(name.substr(0, at)) + digits;
 }
 
-void nameForTarget(const account& a, std::string& qifName) {
+// A numbered variant of `name`, whose key is `key`, that no account has, when an account has it.
+std::optional<std::string> otherName(std::string_view name, const std::string& key) {
+  if (!taken(key)) return std::nullopt;
+  int& count = S.firstFree.try_emplace(key, 1).first->second;
+  std::string test;
+  for (test = numbered(name, count); taken(tgtNameKey(test)); test = numbered(name, ++count)) {
+  }
+  return test;
+}
+
+// The QIF name for the target, and its key for the clash test.
+void nameForTarget(const account& a, std::string& qifName, std::string& key) {
   if (!tgtQuickenNames()) {
     // The name as the user knew it; only a clash changes it.
     qifName = tgtTrimName(a.name);
     qifSafeChars(qifName);
-    if (auto other = qAcntChkName(qifName)) {
+    key = tgtNameKey(qifName);
+    if (auto other = otherName(qifName, key)) {
       err.mRepS(kComment,
                 "Account name changed to '" + *other + "'.\n" + tgtProgram() +
                     " accounts must have unique names.\n\n",
                 kWithPos);
       qifName = *other;
+      key = tgtNameKey(qifName);
     }
     return;
   }
   qifName = a.name.substr(0, kAcntNameMax);
   qifSafeChars(qifName);
-  if (auto other = qAcntChkName(qifName)) {
+  key = tgtNameKey(qifName);
+  if (auto other = otherName(qifName, key)) {
     err.mRepS(kComment,
               "Account name changed to '" + *other +
                   "'.\nQuicken accounts must have unique names with a maximum of "
                   "15 characters.\n\n",
               kWithPos);
     qifName = *other;
+    key = tgtNameKey(qifName);
   } else if (a.name.size() > kAcntNameMax) {
     err.mRepS(kComment,
               "Account name shortened to '" + qifName +
@@ -153,9 +168,9 @@ void nameForTarget(const account& a, std::string& qifName) {
 }
 
 // The account's QIF name; kept in the details only where it is not the name.
-void makeQifName(account& a) {
+void makeQifName(account& a, std::string& key) {
   std::string qifName;
-  nameForTarget(a, qifName);
+  nameForTarget(a, qifName, key);
   if (qifName == a.name) return;
   a.detailsToSet().qifName = std::move(qifName);
   a.ownQifName = true;
@@ -190,6 +205,10 @@ void checkLimit(account& a) {
 
 std::size_t tableMask() { return S.table.size() - 1; }
 
+// A table this large is no longer in the cache from one transaction to the
+// next: only then do lookups start their loads early.
+bool manyAccounts() { return S.table.size() * sizeof(account) > (std::size_t{1} << 20); }
+
 // The place of the first account of this name, or kNoSlot.
 std::uint32_t findPlace(std::string_view name) {
   if (S.table.empty()) return kNoSlot;
@@ -202,8 +221,8 @@ std::uint32_t findPlace(std::string_view name) {
 
 // Puts the account at the end of its probe, behind every earlier one of its
 // name; with `first`, the place of the first of them (kNoSlot for none) is found on the way.
-void put(account&& a, std::uint32_t* first = nullptr) {
-  std::size_t i = textHash(a.name) & tableMask();
+void put(account&& a, std::uint32_t hash, std::uint32_t* first = nullptr) {
+  std::size_t i = hash & tableMask();
   for (; S.table[i].id != kNoSlot; i = (i + 1) & tableMask())
     if (first != nullptr && *first == kNoSlot && S.table[i].name == a.name)
       *first = static_cast<std::uint32_t>(i);
@@ -217,8 +236,20 @@ void growTable() {
   std::vector<account> old(std::max<std::size_t>(16, S.table.size() * 2));
   old.swap(S.table);
   S.lastId = kNoSlot;
-  for (const std::uint32_t place : S.places)
-    if (place != kNoSlot) put(std::move(old[place]));
+  // Both ends of a move are at random places of large tables: the loads of
+  // the accounts a few moves ahead, and of their new places, start early.
+  constexpr std::size_t kAhead = 8;
+  const std::size_t count = S.places.size();
+  const auto placeOf = [&](std::size_t id) { return S.places[id]; };
+  for (std::size_t id = 0; id < count; ++id) {
+    if (id + 2 * kAhead < count && placeOf(id + 2 * kAhead) != kNoSlot)
+      __builtin_prefetch(&old[placeOf(id + 2 * kAhead)]);
+    if (id + kAhead < count && placeOf(id + kAhead) != kNoSlot)
+      __builtin_prefetch(&S.table[textHash(old[placeOf(id + kAhead)].name) & tableMask()]);
+    if (placeOf(id) == kNoSlot) continue;
+    account& a = old[placeOf(id)];
+    put(std::move(a), textHash(a.name));
+  }
 }
 
 account* byIndex(int index) {
@@ -272,15 +303,19 @@ void qAcntAdd(const rec& r) {
   if (what == kPayee) {
     if (address != nullptr && !a.name.empty()) adrsAdd(a.name, *address);
   } else if (what == kAccount) {
-    makeQifName(a);
+    const std::uint32_t hash = textHash(a.name);
+    // Its place in the table is loaded while its QIF name is made.
+    if (!S.table.empty()) __builtin_prefetch(&S.table[hash & tableMask()]);
+    std::string key;
+    makeQifName(a, key);
     checkLimit(a);
-    addNameKey(tgtNameKey(a.qifName()));
+    addNameKey(std::move(key));
     a.id = static_cast<std::uint32_t>(S.places.size());
     S.places.push_back(kNoSlot);
     if (S.places.size() * 2 > S.table.size()) growTable();
     const bool cut = a.cut;
     std::uint32_t first = kNoSlot;
-    put(std::move(a), &first);
+    put(std::move(a), hash, &first);
     // Lookups go by the stored name: a longer name that agrees with an earlier
     // one that far sends its transactions there.
     if (first != kNoSlot && (cut || S.table[first].cut))
@@ -293,13 +328,7 @@ void qAcntAdd(const rec& r) {
 }
 
 std::optional<std::string> qAcntChkName(std::string_view name) {
-  std::string key = tgtNameKey(name);
-  if (!taken(key)) return std::nullopt;
-  int& count = S.firstFree.try_emplace(std::move(key), 1).first->second;
-  std::string test;
-  for (test = numbered(name, count); taken(tgtNameKey(test)); test = numbered(name, ++count)) {
-  }
-  return test;
+  return otherName(name, tgtNameKey(name));
 }
 
 AcntNameType qAcntGetNameType(std::string_view name) {
@@ -311,9 +340,17 @@ AcntNameType qAcntGetNameType(std::string_view name) {
   S.lastPlace = at;
   // The transaction goes on to its register and balance entry: with many
   // accounts neither is in the cache, and both loads start here.
-  __builtin_prefetch(a.reg);
-  __builtin_prefetch(a.bal);
+  if (manyAccounts()) {
+    __builtin_prefetch(a.reg);
+    __builtin_prefetch(a.bal);
+  }
   return {&a.qifName(), a.type, static_cast<int>(a.id), a.bal};
+}
+
+void qAcntPrefetch(std::string_view name) {
+  if (!manyAccounts()) return;
+  // The first place of the name's probe, where a name of few alike is found.
+  __builtin_prefetch(&S.table[textHash(name.substr(0, kAcntFieldMax)) & tableMask()]);
 }
 
 balEntry* qAcntBal(int index, std::string_view qifName) {
@@ -342,8 +379,10 @@ void qAcntCompleteList() {
   qifLine(out, "!Option:AutoSwitch");
   qifLine(out, "!Account");
   putText(fp, out);
-  for (const std::uint32_t place : S.places) {
-    account& a = S.table[place];
+  for (std::size_t id = 0; id < S.places.size(); ++id) {
+    // The list goes in its order through the table's random places.
+    if (id + 8 < S.places.size()) __builtin_prefetch(&S.table[S.places[id + 8]]);
+    account& a = S.table[S.places[id]];
     a.bal = balAccount(a.qifName(), a.type);
     out.clear();
     qifLine(out, "N", a.qifName());

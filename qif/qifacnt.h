@@ -40,6 +40,9 @@ struct AcntNameType {
 };
 /// The first account whose MXF name is `name`; no name and type 0 when there is none.
 AcntNameType qAcntGetNameType(std::string_view name);
+/// Starts loading what qAcntGetNameType(name) will read, so that a caller
+/// with other work in between does not wait for it.
+void qAcntPrefetch(std::string_view name);
 /// The balance entry of the account at `index` of the list when its QIF name is
 /// `qifName` (null for -1, for another name, or before the list is written).
 balEntry* qAcntBal(int index, std::string_view qifName);

@@ -213,6 +213,28 @@ TEST(Accounts, TheFirstOfANameTakesItsTransactionsAsTheListGrows) {
             r.qif.find("!Account\nNSame\nTCCard\n^\n!Type:CCard\nD01/02/95\n^\n"));
 }
 
+// A record may name an account as payee and as payor: the last one named is
+// its account, and a payor makes it outgoing whichever came first.
+TEST(Accounts, ARecordNamingTwoAccountsGoesToTheLastOne) {
+  const std::string buttons = kRunChecking + kRunSavings;
+  const std::string savingsHead = "!Account\nNSavings\nTBank\n^\n!Type:Bank\n";
+  const RunCase cases[] = {
+      {"payee then payor", kRunFood, buttons, "",
+       "DATE = 01/02/95 PAYEE = <ACCOUNTBUTTON \"Checking\"> "
+       "PAYOR = <ACCOUNTBUTTON \"Savings\"> TOTAL = 5;\n",
+       kPartRegisters, savingsHead + "D01/02/95\nT-5\n^\n", ""},
+      {"payor then payee", kRunFood, buttons, "",
+       "DATE = 01/02/95 PAYOR = <ACCOUNTBUTTON \"Savings\"> "
+       "PAYEE = <ACCOUNTBUTTON \"Checking\"> TOTAL = 5;\n",
+       kPartRegisters, kRunCheckingHead + "D01/02/95\nT-5\n^\n", ""},
+      {"an unknown last one", kRunFood, buttons, "",
+       "DATE = 01/02/95 PAYEE = <ACCOUNTBUTTON \"Checking\"> "
+       "PAYOR = <ACCOUNTBUTTON \"Nowhere\"> TOTAL = 5;\n",
+       kPartRegisters, "", "C28"},
+  };
+  for (const RunCase& c : cases) checkRun(c);
+}
+
 TEST(PayeeAddresses, ALinesCutToThirtyCharacters) {
   struct Case {
     const char* address;

@@ -28,16 +28,18 @@ struct balShareList {
   std::vector<balShares::value_type*> order;  // in order of first appearance
 };
 
-// What a transaction adds to comes first, within 64 bytes; the name and the
-// shares, which the table reads, follow.
-struct balEntry {
-  balDecimal sum;
+// What nearly every transaction changes comes first, in the entry's first
+// cache line, which the account lookup starts loading; the exact sum, which
+// takes over from the cents only now and then, the name and the shares, which
+// the table reads, follow.
+struct alignas(64) balEntry {
   std::int64_t cents = 0;  // money of the sum not yet in `sum` (addCents)
   long transactions = 0;
   unsigned marks = 0;    // a bit for each BalMark that applies
   bool readable = true;  // false once an amount was no plain decimal
   bool touched = false;  // some line of the file names the account
   int type = 0;
+  balDecimal sum;
   std::string name;
   std::unique_ptr<balShareList> shares;  // none before the first
 };
@@ -69,8 +71,29 @@ constexpr int kMoneyDecimals = 2;  // what every program keeps of an amount
 // A name this long or longer stands on a line of its own above its figures.
 constexpr std::size_t kNameColumn = 17;
 
+// The entries, in blocks that never move (the accounts hold their entries),
+// each twice the last up to 512 KiB: next to each other in list order, each
+// entry's running sums in a cache line of their own, and no allocation each.
+class balPool {
+ public:
+  balEntry& add() {
+    if (blocks_.empty() || blocks_.back().size() == blocks_.back().capacity()) {
+      const std::size_t size =
+          blocks_.empty() ? kFirst : std::min(kLast, blocks_.back().capacity() * 2);
+      blocks_.emplace_back().reserve(size);
+    }
+    return blocks_.back().emplace_back();
+  }
+
+ private:
+  static constexpr std::size_t kFirst = 64;
+  static constexpr std::size_t kLast = 4096;
+  std::vector<std::vector<balEntry>> blocks_;
+};
+
 struct BalState {
-  std::vector<std::unique_ptr<balEntry>> accounts;  // account-list order
+  balPool pool;
+  std::vector<balEntry*> accounts;  // account-list order
   SlotIndex byName;    // the first entry of each name, by its place in `accounts`
   int moneyScale = 2;  // the most fraction digits of an amount of the run
   int sharesScale = 0;
@@ -94,7 +117,7 @@ void clearRun() {
 balEntry* find(std::string_view name) {
   const std::uint32_t at =
       S.byName.find(textHash(name), [&](std::uint32_t i) { return S.accounts[i]->name == name; });
-  return at == kNoSlot ? nullptr : S.accounts[at].get();
+  return at == kNoSlot ? nullptr : S.accounts[at];
 }
 
 // A magnitude of no value; compared without a call, as every sum asks.
@@ -361,10 +384,9 @@ std::optional<std::string> balCents(std::string_view text) {
 void balBegin() { clearRun(); }
 
 balEntry* balAccount(std::string_view qifName, int type) {
-  auto e = std::make_unique<balEntry>();
-  e->name = qifName;
-  e->type = type;
-  balEntry* const entry = e.get();
+  balEntry* const entry = &S.pool.add();
+  entry->name = qifName;
+  entry->type = type;
   const std::string_view name = entry->name;
   std::uint32_t& first =
       S.byName.slot(textHash(name), [&](std::uint32_t i) { return S.accounts[i]->name == name; });
@@ -372,7 +394,7 @@ balEntry* balAccount(std::string_view qifName, int type) {
     first = static_cast<std::uint32_t>(S.accounts.size());
     S.byName.added();
   }
-  S.accounts.push_back(std::move(e));
+  S.accounts.push_back(entry);
   return entry;
 }
 
@@ -500,13 +522,29 @@ std::vector<std::pair<std::string, int>> balEmptyAccounts() {
   return out;
 }
 
+namespace {
+
+// The figure of a sum held in cents alone, as balFormat writes it with two decimals.
+void putCents(std::string& t, std::int64_t cents) {
+  char text[24];
+  char* p = std::end(text);
+  auto rest = static_cast<std::uint64_t>(cents < 0 ? -cents : cents);
+  for (int digit = 0; digit < 3 || rest != 0; ++digit, rest /= 10) {
+    if (digit == kMoneyDecimals) *--p = '.';
+    *--p = static_cast<char>('0' + rest % 10);
+  }
+  if (cents < 0) *--p = '-';
+  putRight(t, std::string_view(p, static_cast<std::size_t>(std::end(text) - p)), 17);
+}
+
+}  // namespace
+
 std::string balTable() {
   std::string t =
       "Balances that an importer computes from this QIF file:\n\n"
       "Account          Type   Transactions          Balance\n";
   unsigned marks = 0;
   for (const auto& e : S.accounts) {
-    joinCents(e->sum, e->cents);
     if (e->shares && !tgtKeepsShares()) mark(*e, kMarkNoShares);
     // The name as its QIF line holds it, on a line of its own when it is long.
     const std::size_t start = t.size();
@@ -516,8 +554,16 @@ std::string balTable() {
     t.append(nameSize < kNameColumn ? kNameColumn - nameSize : kNameColumn, ' ');
     putLeft(t, actTypeStr(e->type), 7);
     putRight(t, std::to_string(e->transactions), 12);
-    putRight(t, e->readable ? balFormat(e->sum, S.moneyScale) : "unreadable", 17);
-    t += markText(e->marks);
+    if (!e->readable) {
+      putRight(t, "unreadable", 17);
+    } else if (S.moneyScale == kMoneyDecimals && isZero(e->sum.digits) &&
+               e->sum.scale <= kMoneyDecimals) {
+      putCents(t, e->cents);  // nearly every account: no sum of digits to join and format
+    } else {
+      joinCents(e->sum, e->cents);
+      putRight(t, balFormat(e->sum, S.moneyScale), 17);
+    }
+    if (e->marks != 0) t += markText(e->marks);
     t += '\n';
     marks |= e->marks;
     if (!e->shares) continue;

@@ -284,6 +284,8 @@ TEST(Balances, FiguresOfEveryAmountForm) {
   const Case cases[] = {
       {{"+7", "-.5", "12.", "007.10"}, "25.60"},
       {{"-0.00", "0"}, "0.00"},
+      {{"-0.05"}, "-0.05"},
+      {{"-7.05", "2"}, "-5.05"},
       {{"999999999999999", "1"}, "1000000000000000.00"},       // 15 digits and one more
       {{"9999999999999999", "-0.01"}, "9999999999999998.99"},  // 16 digits beside cents
       {{"0.001", "1", "-2.5"}, "-1.499 (2)"},
@@ -320,6 +322,29 @@ TEST(Balances, FiguresOfEveryAmountForm) {
     for (const char* a : c.splits) balSplit(e, a);
     balSplitsEnd(e, c.total);
     EXPECT_EQ(c.marked, balTable().find(" (1") != std::string::npos);
+  }
+  balBegin();
+}
+
+// Entries stay where their accounts hold them while many more are added, past
+// the growing first blocks and into the full-sized ones, and each keeps its own figure.
+TEST(Balances, ManyEntriesStayWhereTheirAccountsHoldThem) {
+  balBegin();
+  constexpr int kAccounts = 10000;
+  std::vector<balEntry*> held;
+  for (int i = 0; i < kAccounts; ++i) held.push_back(balAccount("A" + std::to_string(i), kActBank));
+  for (int i = 0; i < kAccounts; ++i) {
+    const std::string name = "A" + std::to_string(i);
+    ASSERT_EQ(held[static_cast<std::size_t>(i)], balFind(name)) << name;
+    balCount(held[static_cast<std::size_t>(i)]);
+    balAdd(held[static_cast<std::size_t>(i)], std::to_string(i) + ".25", false);
+  }
+  const std::string t = balTable();
+  for (const int i : {0, 63, 64, 4031, 4032, 8128, 9999}) {
+    const std::string name = "A" + std::to_string(i);
+    const std::string row = t.substr(t.find("\n" + name + " ") + 1);
+    const std::string line = row.substr(0, row.find('\n'));
+    EXPECT_EQ(std::to_string(i) + ".25", line.substr(line.find_first_not_of(' ', 36))) << name;
   }
   balBegin();
 }

@@ -223,6 +223,12 @@ bool keepText(const recattr& a, transaction& t) {
 
 // Reads the record; false when it is to be skipped (already reported).
 bool readTransaction(const rec& r, transaction& t) {
+  // The account is looked up once the rest is read: its entry is loaded meanwhile.
+  const recname* account = nullptr;
+  const auto seeAccount = [&account](const recname& rn) {
+    account = &rn;
+    qAcntPrefetch(rn.name);
+  };
   for (const recattr& a : r.attrs) {
     if (keepText(a, t)) {
       if (a.key == kwDATE && a.kind == kValString) t.dateCentury = a.century;
@@ -239,7 +245,7 @@ bool readTransaction(const rec& r, transaction& t) {
         if (a.kind != kValRecName) break;
         switch (firstWord(*a.name)) {
           case kwACCOUNTBUTTON:
-            setAccount(t, *a.name);
+            seeAccount(*a.name);
             break;
           case kwPAYEEBUTTON:
             t.payee = tgtTrimView(a.name->name);
@@ -259,7 +265,7 @@ bool readTransaction(const rec& r, transaction& t) {
         if (a.kind != kValRecName) break;
         switch (firstWord(*a.name)) {
           case kwACCOUNTBUTTON:
-            setAccount(t, *a.name);
+            seeAccount(*a.name);
             t.outgoing = true;
             break;
           case kwINCOMEBUTTON:
@@ -294,6 +300,7 @@ bool readTransaction(const rec& r, transaction& t) {
         break;
     }
   }
+  if (account != nullptr) setAccount(t, *account);
   return true;
 }
 
