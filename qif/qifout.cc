@@ -40,6 +40,10 @@ namespace {
 // A run's staged text and its pieces' table take at most this much memory.
 constexpr std::size_t kStageTotal = 8 * 1024 * 1024;
 std::size_t stageCap = kStageTotal;  // for tests: smaller, so that small runs write rounds
+// A run's log starts this small and doubles as it fills, up to the cap: a
+// small export takes little memory, and a large one no more at the doubling
+// than when the log is full.
+constexpr std::size_t kFirstLog = 64 * 1024;
 constexpr std::uint32_t kCatListId = 0;
 constexpr std::uint32_t kAcntListId = 1;
 constexpr std::uint32_t kFirstRegisterId = 2;
@@ -185,12 +189,27 @@ void writeRound() {
   log.pieces = 0;
 }
 
-// Appends text to a block's staged text; a full log goes out as a round first,
-// and text larger than the log goes out across rounds, in order.
+// Doubles a full log below its cap: the text stays at the front, the pieces'
+// table at the end. False at the cap.
+bool growLog() {
+  StageLog& log = S.log;
+  if (log.cap >= stageCap) return false;
+  const std::size_t cap = std::min(stageCap, log.cap * 2);
+  std::unique_ptr<char[]> buffer(new char[cap]);
+  const std::size_t table = log.pieces * sizeof(Piece);
+  std::memcpy(buffer.get(), log.buffer.get(), log.used);
+  std::memcpy(buffer.get() + cap - table, log.buffer.get() + log.cap - table, table);
+  log.buffer = std::move(buffer);
+  log.cap = cap;
+  return true;
+}
+
+// Appends text to a block's staged text; a full log grows, or at its cap goes
+// out as a round first, and text larger than the log goes out across rounds, in order.
 void stage(const qfileref& block, std::string_view bytes) {
   StageLog& log = S.log;
   if (!log.buffer) {
-    log.cap = stageCap;
+    log.cap = std::min(kFirstLog, stageCap);
     log.buffer.reset(new char[log.cap]);
   }
   while (!bytes.empty()) {
@@ -198,14 +217,14 @@ void stage(const qfileref& block, std::string_view bytes) {
     std::size_t room = log.room();
     if (last == nullptr || last->block != &block) {
       if (room <= sizeof(Piece)) {
-        writeRound();
+        if (!growLog()) writeRound();
         continue;
       }
       room -= sizeof(Piece);
       last = log.piece(log.pieces++);
       *last = {&block, static_cast<std::uint32_t>(log.used), 0};
     } else if (room == 0) {
-      writeRound();
+      if (!growLog()) writeRound();
       continue;
     }
     const std::size_t n = std::min(room, bytes.size());

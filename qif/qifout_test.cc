@@ -128,6 +128,8 @@ TEST(OutputFiles, StagedTextInRoundsOfAnySizeComesOutAsWritten) {
         std::to_string(n) + std::string(n * 7 % 90, static_cast<char>('a' + n % 26)));
   add(3, std::string(6000, 'L'));  // larger than most logs below
   for (int n = 0; n < 60; ++n) add(n % 2, "late " + std::to_string(n));
+  // Past the log's first size: it doubles, with all of it in memory, or up to a cap.
+  for (int n = 0; n < 300; ++n) add(n % 5, std::to_string(n) + std::string(600, 'w'));
   std::string expected;
   for (const std::string& r : registers) expected += r;
   const std::string mxf = mxfFileText(categories, buttons, "", transactions);
@@ -135,13 +137,15 @@ TEST(OutputFiles, StagedTextInRoundsOfAnySizeComesOutAsWritten) {
   RunResult reference;
   {
     TempDir dir;
+    TmpDirScope tmp;
     reference = convertText(dir, mxf);  // the whole run in memory
+    EXPECT_TRUE(tmp.files().empty());
   }
   ASSERT_GE(reference.qif.size(), expected.size());
   EXPECT_TRUE(reference.qif.compare(reference.qif.size() - expected.size(), expected.size(),
                                     expected) == 0);
   EXPECT_NE(std::string::npos, reference.qif.find("NCategory 299\n"));
-  for (const std::size_t bytes : {64, 500, 1000, 4096, 7000}) {
+  for (const std::size_t bytes : {64, 500, 1000, 4096, 7000, 100000}) {
     SCOPED_TRACE(bytes);
     TempDir dir;
     TmpDirScope tmp;
