@@ -27,6 +27,7 @@ void installConverter() {
   recSetConsumer(qifRec);
   recSetSectionHandler(qifSection);
   recSetSectionOf(pSectionOf);
+  recSetNameSeen(qifNameSeen);
   mErrSetLineSource(chLineNum);
 }
 

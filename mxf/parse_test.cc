@@ -25,17 +25,19 @@ struct Parsed {
   bool finished = false;
 };
 
-Parsed parse(const std::string& body) {
+Parsed parse(const std::string& body, void (*nameSeen)(const recname&) = qifNameSeen) {
   TempDir dir;
   writeFile(dir.file("t.mxf"), kHeader + body);
   tarnwickResetForTests();
   err.mErrFiles("t.mxf", dir.file("report.txt"), 0);
   dumps.clear();
   recSetConsumer(keep);
+  recSetNameSeen(nameSeen);
   pInit(dir.file("t.mxf"));
   pFile();
   chDone();
   recSetConsumer(qifRec);
+  recSetNameSeen(qifNameSeen);
   err.mErrEndReport();
   Parsed p;
   for (const auto& d : dumps) p.records += (p.records.empty() ? "" : "|") + d;
@@ -43,6 +45,23 @@ Parsed parse(const std::string& body) {
   p.entries = reportEntries(report);
   p.finished = report.find(mErrText(kMsgFinished)) != std::string::npos;
   return p;
+}
+
+// A record name is told of as soon as it is read, before its record is whole
+// and handed on: the converter starts loading the account it names meanwhile.
+std::vector<std::string> seen;
+void noteSeen(const recname& rn) {
+  seen.push_back(std::string(rn.name) + "@" + std::to_string(dumps.size()));
+}
+
+TEST(Grammar, RecordNamesAreToldOfBeforeTheirRecord) {
+  seen.clear();
+  const Parsed p = parse(
+      "PAYEE = <ACCOUNTBUTTON \"A\">\nMEMO = \"m\"\n"
+      "DISTS = (FROMCAT = <ASSET \"Accounts\\B\">;);\nPAYOR = <ACCOUNTBUTTON \"C\">;\n",
+      noteSeen);
+  EXPECT_EQ(2u, dumps.size()) << p.records;
+  EXPECT_EQ((std::vector<std::string>{"A@0", "Accounts\\B@0", "C@1"}), seen);
 }
 
 TEST(Grammar, RecordsAndValues) {

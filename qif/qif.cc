@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "mxf/kw.h"
 #include "mxf/section.h"
 #include "platform/convwin.h"
 #include "qif/qifacnt.h"
@@ -73,6 +74,23 @@ void qifRec(const rec& r) {
   const int section = recSectionRead();
   if (!isSection(section)) return;
   if (const Converter convert = kConverters[static_cast<std::size_t>(section)]) convert(r);
+}
+
+void qifNameSeen(const recname& rn) {
+  if (recSectionRead() != kSecTransactions || rn.words == nullptr) return;
+  // With many accounts the account's entry is out of the cache: it loads
+  // while the rest of the record is read, before the lookup waits for it.
+  switch (kwIndex(rn.words->items.front().text)) {
+    case kwACCOUNTBUTTON:
+      qAcntPrefetch(rn.name);
+      break;
+    case kwASSET:
+    case kwLIABILITY:  // a transfer: the account's name follows the last backslash
+      qAcntPrefetch(rn.name.substr(rn.name.rfind('\\') + 1));
+      break;
+    default:
+      break;
+  }
 }
 
 void setGotFlags() { S.got.fill(false); }

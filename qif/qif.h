@@ -9,6 +9,9 @@
 void qifSection(int key);
 /// Routes a record to the converter of the current section.
 void qifRec(const rec& r);
+/// A record name just read: the account it names, if any, starts loading for
+/// the lookup its record will make once it is read whole.
+void qifNameSeen(const recname& name);
 /// Clears the five section-seen flags.
 void setGotFlags();
 /// Stops the run when no Transactions section began.

@@ -338,12 +338,10 @@ AcntNameType qAcntGetNameType(std::string_view name) {
   const account& a = S.table[at];
   S.lastId = a.id;
   S.lastPlace = at;
-  // The transaction goes on to its register and balance entry: with many
-  // accounts neither is in the cache, and both loads start here.
-  if (manyAccounts()) {
-    __builtin_prefetch(a.reg);
-    __builtin_prefetch(a.bal);
-  }
+  // The transaction goes on to its balance entry: with many accounts it is not
+  // in the cache, and its load starts here. (Its register's entry is not read:
+  // the text names the register by its handle.)
+  if (manyAccounts()) __builtin_prefetch(a.bal);
   return {&a.qifName(), a.type, static_cast<int>(a.id), a.bal};
 }
 

@@ -223,12 +223,10 @@ bool keepText(const recattr& a, transaction& t) {
 
 // Reads the record; false when it is to be skipped (already reported).
 bool readTransaction(const rec& r, transaction& t) {
-  // The account is looked up once the rest is read: its entry is loaded meanwhile.
+  // The account is looked up once the rest is read (the last one named holds);
+  // its entry started loading when the reader met its name (qifNameSeen).
   const recname* account = nullptr;
-  const auto seeAccount = [&account](const recname& rn) {
-    account = &rn;
-    qAcntPrefetch(rn.name);
-  };
+  const auto seeAccount = [&account](const recname& rn) { account = &rn; };
   for (const recattr& a : r.attrs) {
     if (keepText(a, t)) {
       if (a.key == kwDATE && a.kind == kValString) t.dateCentury = a.century;
@@ -503,8 +501,8 @@ void roundToCents(transaction& t) {
     if (!rounded) return nullptr;
     tgtCount(kCntCents);
     if (!noted)
-      err.mRepLine(kComment, "Amount " + std::string(text) + " rounded to the cent: " + *rounded +
-                                 ".\n\n");
+      err.mRepLine(kComment,
+                   "Amount " + std::string(text) + " rounded to the cent: " + *rounded + ".\n\n");
     noted = true;
     S.cents.push_back(std::move(*rounded));
     return &S.centViews.emplace_back(S.cents.back());

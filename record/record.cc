@@ -18,6 +18,7 @@ struct RecState {
   void (*consumer)(const rec&) = nullptr;
   void (*sectionHandler)(int key) = nullptr;
   int (*sectionOf)(int key) = nullptr;
+  void (*nameSeen)(const recname& name) = nullptr;
 };
 RecState S;
 
@@ -77,6 +78,7 @@ void recAddRecNameAttr(rec& r, int key, std::string_view name, const NCLIST* wor
   rn->name = recKeep(name);
   rn->words = words;
   addAttr(r, key, kValRecName).name = rn;
+  if (S.nameSeen != nullptr) S.nameSeen(*rn);
 }
 
 void recAddRecListAttr(rec& r, int key, reclist* list) {
@@ -141,6 +143,7 @@ void recOptions(const MXFOPTIONS& options) {
 
 void recSetConsumer(void (*fn)(const rec&)) { S.consumer = fn; }
 void recSetSectionHandler(void (*fn)(int key)) { S.sectionHandler = fn; }
+void recSetNameSeen(void (*seen)(const recname& name)) { S.nameSeen = seen; }
 void recSetSectionOf(int (*fn)(int key)) { S.sectionOf = fn; }
 
 int recCurSection() { return S.reportRow; }

@@ -105,6 +105,10 @@ void recSetSectionHandler(void (*handler)(int key));
 /// Names the report section a section keyword selects (-1: it keeps the
 /// current one); the grammar knows its keywords, a run installs pSectionOf.
 void recSetSectionOf(int (*sectionOf)(int key));
+/// Tells `seen` of each record name as soon as it is read, before the rest of
+/// its record (a run installs qifNameSeen, which starts loading the account it
+/// names; null tells no one).
+void recSetNameSeen(void (*seen)(const recname& name));
 
 /// The report row of the section being read: the last of the five sections
 /// begun, also through an unknown section and into the next run.
