@@ -71,7 +71,7 @@ bool pRecName(rec& r, int key) {
     if (S.tok.kind == kTokWord) {
       ncAddWord(words, kTokWord, kwIndex(S.tok.text), S.tok.text);
     } else if (S.tok.kind == kTokString) {
-      recAddRecNameAttr(r, key, S.tok.text, words.list());
+      recAddRecNameAttr(r, key, S.tok.text, words);
       return true;
     } else {
       err.mRep(kAlert, kMsgExpectedKeyword, kWithPos);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "mxf/ch.h"
+#include "mxf/kw.h"
 #include "platform/console.h"
 #include "qif/qif.h"
 #include "record/record.h"
@@ -48,20 +49,26 @@ Parsed parse(const std::string& body, void (*nameSeen)(const recname&) = qifName
 }
 
 // A record name is told of as soon as it is read, before its record is whole
-// and handed on: the converter starts loading the account it names meanwhile.
+// and handed on, with its first word's keyword: the converter starts loading
+// the account it names meanwhile.
 std::vector<std::string> seen;
 void noteSeen(const recname& rn) {
-  seen.push_back(std::string(rn.name) + "@" + std::to_string(dumps.size()));
+  const int word = rn.firstKeyword;
+  const char* kind = word == kwACCOUNTBUTTON ? "account" : word == kwASSET ? "asset" : "none";
+  seen.push_back(std::string(rn.name) + "@" + std::to_string(dumps.size()) + " " + kind);
 }
 
 TEST(Grammar, RecordNamesAreToldOfBeforeTheirRecord) {
   seen.clear();
   const Parsed p = parse(
       "PAYEE = <ACCOUNTBUTTON \"A\">\nMEMO = \"m\"\n"
-      "DISTS = (FROMCAT = <ASSET \"Accounts\\B\">;);\nPAYOR = <ACCOUNTBUTTON \"C\">;\n",
+      "DISTS = (FROMCAT = <ASSET \"Accounts\\B\">;);\nPAYOR = <ACCOUNTBUTTON \"C\">\n"
+      "PAYEE = <X ACCOUNTBUTTON \"D\">\nPAYEE = <\"E\">;\n",
       noteSeen);
   EXPECT_EQ(2u, dumps.size()) << p.records;
-  EXPECT_EQ((std::vector<std::string>{"A@0", "Accounts\\B@0", "C@1"}), seen);
+  EXPECT_EQ((std::vector<std::string>{"A@0 account", "Accounts\\B@0 asset", "C@1 account",
+                                      "D@1 none", "E@1 none"}),
+            seen);
 }
 
 TEST(Grammar, RecordsAndValues) {

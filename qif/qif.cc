@@ -77,10 +77,10 @@ void qifRec(const rec& r) {
 }
 
 void qifNameSeen(const recname& rn) {
-  if (recSectionRead() != kSecTransactions || rn.words == nullptr) return;
+  if (recSectionRead() != kSecTransactions) return;
   // With many accounts the account's entry is out of the cache: it loads
   // while the rest of the record is read, before the lookup waits for it.
-  switch (kwIndex(rn.words->items.front().text)) {
+  switch (rn.firstKeyword) {
     case kwACCOUNTBUTTON:
       qAcntPrefetch(rn.name);
       break;

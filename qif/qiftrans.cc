@@ -102,9 +102,6 @@ std::optional<std::string> amountOf(const split& s) {
   return text ? std::optional<std::string>(*text) : std::nullopt;
 }
 
-// The keyword index of a record name's first word (0 when it has none).
-int firstWord(const recname& rn) { return rn.words ? kwIndex(rn.words->items.front().text) : 0; }
-
 // Builds the splits of the DIST records into `splits`: from FROMCAT with
 // amounts as they stand, or (outgoing) from TOCAT with negated amounts.
 void splitList(const reclist& dists, bool outgoing, std::vector<split>& splits) {
@@ -124,7 +121,7 @@ void splitList(const reclist& dists, bool outgoing, std::vector<split>& splits) 
         s.cls = &classLstAdd(a.text);  // the class list in order of first use
       } else if (a.key == catKey && a.kind == kValRecName) {
         const recname& rn = *a.name;
-        const int word = firstWord(rn);
+        const int word = rn.firstKeyword;
         if (word == kwASSET || word == kwLIABILITY) {
           const auto slash = rn.name.rfind('\\');
           const std::string_view acct =
@@ -241,7 +238,7 @@ bool readTransaction(const rec& r, transaction& t) {
         break;
       case kwPAYEE:
         if (a.kind != kValRecName) break;
-        switch (firstWord(*a.name)) {
+        switch (a.name->firstKeyword) {
           case kwACCOUNTBUTTON:
             seeAccount(*a.name);
             break;
@@ -261,7 +258,7 @@ bool readTransaction(const rec& r, transaction& t) {
         break;
       case kwPAYOR:
         if (a.kind != kValRecName) break;
-        switch (firstWord(*a.name)) {
+        switch (a.name->firstKeyword) {
           case kwACCOUNTBUTTON:
             seeAccount(*a.name);
             t.outgoing = true;

@@ -55,6 +55,7 @@ void ncAppend(NCLIST*& list, short kind, std::int32_t number, std::string_view t
 }
 
 void ncAddWord(NCWORDS& words, short kind, int keyword, std::string_view text) {
+  if (words.list() == nullptr) words.firstKeyword = keyword;
   if (words.own == nullptr && words.shared == nullptr && keyword != 0) {
     words.shared = keywordList(keyword, kind, text);
     return;

@@ -35,6 +35,7 @@ void ncAppend(NCLIST*& list, short kind, std::int32_t number, std::string_view t
 struct NCWORDS {
   const NCLIST* shared = nullptr;  // the keyword's list while the name is that word alone
   NCLIST* own = nullptr;           // the name's own list, in the record arena
+  int firstKeyword = 0;            // the keyword index of the first word (0: none, or no keyword)
   /// The words so far; none before the first.
   const NCLIST* list() const { return own != nullptr ? own : shared; }
 };

@@ -73,10 +73,11 @@ void recAddNumAttr(rec& r, int key, std::int32_t number, std::string_view text) 
 
 void recAddNCListAttr(rec& r, int key, NCLIST* list) { addAttr(r, key, kValList).list = list; }
 
-void recAddRecNameAttr(rec& r, int key, std::string_view name, const NCLIST* words) {
+void recAddRecNameAttr(rec& r, int key, std::string_view name, const NCWORDS& words) {
   recname* rn = recNew<recname>();
   rn->name = recKeep(name);
-  rn->words = words;
+  rn->words = words.list();
+  rn->firstKeyword = words.firstKeyword;
   addAttr(r, key, kValRecName).name = rn;
   if (S.nameSeen != nullptr) S.nameSeen(*rn);
 }

@@ -38,6 +38,7 @@ struct rec;
 struct recname {
   const NCLIST* words = nullptr;  // none when there were no words
   std::string_view name;
+  int firstKeyword = 0;  // the keyword index of the first word (0: none, or no keyword)
 };
 
 struct reclist {
@@ -80,7 +81,7 @@ void recAddStrAttr(rec& r, int key, std::string_view text);
 void recAddDateAttr(rec& r, int key, std::string_view date, int century = 0);
 void recAddNumAttr(rec& r, int key, std::int32_t number, std::string_view text);
 void recAddNCListAttr(rec& r, int key, NCLIST* list);
-void recAddRecNameAttr(rec& r, int key, std::string_view name, const NCLIST* words);
+void recAddRecNameAttr(rec& r, int key, std::string_view name, const NCWORDS& words);
 void recAddRecListAttr(rec& r, int key, reclist* list);
 reclist* recCreateRecList();
 /// Appends a record to a list; the list's record now frees it.

@@ -99,8 +99,9 @@ TEST_F(RecordTest, SectionsSelectTheStatisticsRow) {
 
 TEST_F(RecordTest, FreeingANestedRecordFreesAllOfIt) {
   auto r = recCreateRec();
-  auto words = ncStartList(1, 0, "ACCOUNTBUTTON");
-  ncAddList(*words, 1, 0, std::string(50, 'X'));
+  NCWORDS words;
+  ncAddWord(words, 1, kwACCOUNTBUTTON, "ACCOUNTBUTTON");
+  ncAddWord(words, 1, 0, std::string(50, 'X'));
   recAddRecNameAttr(*r, kwPAYEE, "Checking", words);
   auto list = recCreateRecList();
   for (int i = 0; i < 3; ++i) {
@@ -135,8 +136,7 @@ TEST_F(RecordTest, ANameOfOneKeywordSharesItsWordWhichNeverGrows) {
   const NCWORDS plain = name({"Ann", "PAYEEBUTTON"});
   EXPECT_EQ(alone.list(), name({"PAYEEBUTTON"}).list());
   EXPECT_NE(alone.list(), two.list());
-  for (const NCWORDS* w : {&alone, &two, &plain, &alone})
-    recAddRecNameAttr(*r, kwPAYEE, "x", w->list());
+  for (const NCWORDS* w : {&alone, &two, &plain, &alone}) recAddRecNameAttr(*r, kwPAYEE, "x", *w);
   EXPECT_EQ(
       "PAYEE=r:<PAYEEBUTTON>x PAYEE=r:<PAYEEBUTTON ATM>x PAYEE=r:<Ann PAYEEBUTTON>x "
       "PAYEE=r:<PAYEEBUTTON>x",
