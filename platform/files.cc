@@ -559,8 +559,6 @@ bool sameId(const FileId& a, const FileId& b) {
 
 }  // namespace
 
-bool pfSameFile(const std::string& a, const std::string& b) { return pfAnySameFile({a, b}); }
-
 bool pfAnySameFile(const std::vector<std::string>& paths) {
   // Each path is looked up once, however many it is compared with.
   std::vector<FileId> ids;

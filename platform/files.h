@@ -120,10 +120,8 @@ bool pfFlush(std::FILE* fp);
 /// Taking it empties it.
 std::string pfTakeFailure();
 
-/// True when the two paths name the same file: the same file on disk when
-/// both exist (so links count), else the same absolute path.
-bool pfSameFile(const std::string& a, const std::string& b);
-/// True when any two of the paths name the same file, as pfSameFile tells.
+/// True when any two of the paths name the same file: the same file on disk
+/// where both exist (so links count), else the same absolute path.
 bool pfAnySameFile(const std::vector<std::string>& paths);
 
 /// The path made absolute with the current folder when it is relative; its

@@ -161,10 +161,10 @@ TEST_F(FilesTest, TheSameFileByLinkOrBySpelling) {
   const std::string a = dir.file("a.mxf");
   writeFile(a, "x");
   ASSERT_EQ(0, symlink(a.c_str(), dir.file("link.mxf").c_str()));
-  EXPECT_TRUE(pfSameFile(a, dir.file("link.mxf")));
-  EXPECT_TRUE(pfSameFile(a, dir.path() + "/./a.mxf"));
-  EXPECT_TRUE(pfSameFile(dir.file("new.qif"), dir.path() + "/./new.qif"));  // neither exists
-  EXPECT_FALSE(pfSameFile(a, dir.file("b.mxf")));
+  EXPECT_TRUE(pfAnySameFile({a, dir.file("link.mxf")}));
+  EXPECT_TRUE(pfAnySameFile({a, dir.path() + "/./a.mxf"}));
+  EXPECT_TRUE(pfAnySameFile({dir.file("new.qif"), dir.path() + "/./new.qif"}));  // neither exists
+  EXPECT_FALSE(pfAnySameFile({a, dir.file("b.mxf")}));
   EXPECT_TRUE(pfAnySameFile({dir.file("x.qif"), a, dir.file("y.txt"), dir.path() + "/./x.qif"}));
   EXPECT_TRUE(pfAnySameFile({dir.file("x.qif"), a, dir.file("link.mxf")}));
   EXPECT_FALSE(pfAnySameFile({dir.file("x.qif"), a, dir.file("y.txt"), dir.file("b.mxf")}));
