@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "mxf/kw.h"
+#include "platform/hugemem.h"
+#include "qif/blocklist.h"
 #include "qif/qifbal.h"
 #include "qif/qifinvform.h"
 #include "qif/qifhb.h"
@@ -51,17 +53,22 @@ struct adrsEntry {
   std::string text;
 };
 
+using AccountTable = std::vector<account, HugePageAllocator<account>>;
+
 // The account list and the address book of one run.
 struct AcntState {
   // The accounts by name, open-addressed, at most half full: the first account
-  // of a name is the first of that name on its probe.
-  std::vector<account> table;
+  // of a name is the first of that name on its probe. A transaction's lookup
+  // lands at a random place of it.
+  AccountTable table;
   std::vector<std::uint32_t> places;         // the place in the table of each account, by id
-  // The account found last, which its transaction asks for again by its id.
+  // The two accounts found last, which their transaction asks for again by
+  // their ids: its own, and before it the account of its transfer.
   std::uint32_t lastId = kNoSlot, lastPlace = 0;
+  std::uint32_t prevId = kNoSlot, prevPlace = 0;
   // The accounts' QIF names as the target compares them, for the clash test:
   // each once, indexed by their place in this list.
-  std::vector<std::string> nameKeys;
+  BlockList<std::string, 512> nameKeys;
   SlotIndex byNameKey;
   // For each name asked about, the counter below which every numbered
   // variant is taken: names are only ever added, so the search resumes there.
@@ -104,7 +111,7 @@ void addNameKey(std::string&& key) {
       S.byNameKey.slot(textHash(key), [&](std::uint32_t at) { return S.nameKeys[at] == key; });
   if (id != kNoSlot) return;
   id = static_cast<std::uint32_t>(S.nameKeys.size());
-  S.nameKeys.push_back(std::move(key));
+  S.nameKeys.push() = std::move(key);
   S.byNameKey.added();
 }
 
@@ -233,9 +240,9 @@ void put(account&& a, std::uint32_t hash, std::uint32_t* first = nullptr) {
 // Twice the places; the accounts go in again in list order, so that the first
 // of each name stays the first found.
 void growTable() {
-  std::vector<account> old(std::max<std::size_t>(16, S.table.size() * 2));
+  AccountTable old(std::max<std::size_t>(16, S.table.size() * 2));
   old.swap(S.table);
-  S.lastId = kNoSlot;
+  S.lastId = S.prevId = kNoSlot;
   // Both ends of a move are at random places of large tables: the loads of
   // the accounts a few moves ahead, and of their new places, start early.
   constexpr std::size_t kAhead = 8;
@@ -255,7 +262,9 @@ void growTable() {
 account* byIndex(int index) {
   const auto at = static_cast<std::size_t>(index);
   if (index < 0 || at >= S.places.size()) return nullptr;
-  return &S.table[at == S.lastId ? S.lastPlace : S.places[at]];
+  if (at == S.lastId) return &S.table[S.lastPlace];
+  if (at == S.prevId) return &S.table[S.prevPlace];
+  return &S.table[S.places[at]];
 }
 
 }  // namespace
@@ -336,8 +345,12 @@ AcntNameType qAcntGetNameType(std::string_view name) {
   const std::uint32_t at = findPlace(name);
   if (at == kNoSlot) return {};
   const account& a = S.table[at];
-  S.lastId = a.id;
-  S.lastPlace = at;
+  if (a.id != S.lastId) {
+    S.prevId = S.lastId;
+    S.prevPlace = S.lastPlace;
+    S.lastId = a.id;
+    S.lastPlace = at;
+  }
   // The transaction goes on to its balance entry: with many accounts it is not
   // in the cache, and its load starts here. (Its register's entry is not read:
   // the text names the register by its handle.)
@@ -356,13 +369,9 @@ balEntry* qAcntBal(int index, std::string_view qifName) {
   return a != nullptr && a->qifName() == qifName ? a->bal : nullptr;
 }
 
-qfileref* qAcntRegister(int index) {
-  const account* const a = byIndex(index);
-  return a != nullptr ? a->reg : nullptr;
-}
-
-void qAcntSetRegister(int index, qfileref* reg) {
-  if (account* const a = byIndex(index)) a->reg = reg;
+qfileref** qAcntRegister(int index) {
+  account* const a = byIndex(index);
+  return a != nullptr ? &a->reg : nullptr;
 }
 
 const char* actTypeStr(int code) {
@@ -398,9 +407,9 @@ void qAcntCompleteList() {
 }
 
 void qAcntDelete() {
-  std::vector<account>().swap(S.table);
+  AccountTable().swap(S.table);
   S.places = {};
-  S.lastId = kNoSlot;
+  S.lastId = S.prevId = kNoSlot;
   S.nameKeys = {};
   S.byNameKey = {};
   S.firstFree.clear();

@@ -46,12 +46,11 @@ void qAcntPrefetch(std::string_view name);
 /// The balance entry of the account at `index` of the list when its QIF name is
 /// `qifName` (null for -1, for another name, or before the list is written).
 balEntry* qAcntBal(int index, std::string_view qifName);
-/// The register of the account at `index` of the list, once qifOutGetRegister
-/// gave it one; null for -1 or before. The register's handle stays valid until qifOutDone.
+/// Where the account at `index` of the list keeps its register: null there
+/// until qifOutGetRegister gives it one, which stays valid until qifOutDone.
+/// Null for -1 or an index no account has; valid until an account is added.
 struct qfileref;
-qfileref* qAcntRegister(int index);
-/// Gives the account at `index` its register (nothing for -1).
-void qAcntSetRegister(int index, qfileref* reg);
+qfileref** qAcntRegister(int index);
 /// The QIF type word of a type code 0 to 6.
 const char* actTypeStr(int code);
 /// Writes the account list.

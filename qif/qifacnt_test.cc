@@ -213,6 +213,34 @@ TEST(Accounts, TheFirstOfANameTakesItsTransactionsAsTheListGrows) {
             r.qif.find("!Account\nNSame\nTCCard\n^\n!Type:CCard\nD01/02/95\n^\n"));
 }
 
+// A register made by an account's transactions is the one found later by the
+// account's name alone (KMyMoney's form opens every bank-like register at the
+// end): one header a register, for every target.
+TEST(Accounts, EachAccountHasOneRegisterHoweverItIsAskedFor) {
+  const std::string transactions =
+      kRunPay + "TOTAL = 5;\n" + "DATE = 01/03/95 PAYEE = <ACCOUNTBUTTON \"Savings\"> TOTAL = 7;\n";
+  // An account of no transactions has a register where its target opens it.
+  const struct {
+    const char* target;
+    int empty;
+  } cases[] = {{"", 0}, {"--for=kmymoney", 1}, {"--for=gnucash", 1}, {"--for=homebank", 0}};
+  for (const auto& [target, empty] : cases) {
+    SCOPED_TRACE(target);
+    TempDir dir;
+    const RunResult r = convertText(
+        dir, mxfFileText(kRunFood, kRunChecking + kRunSavings + button("Empty"), "", transactions),
+        target);
+    for (const std::string name : {"Checking", "Savings", "Empty"}) {
+      const std::string header = "!Account\nN" + name + "\n";
+      int count = 0;
+      for (std::size_t at = r.qif.find(header, r.qif.find("!Clear:AutoSwitch"));
+           at != std::string::npos; at = r.qif.find(header, at + 1))
+        ++count;
+      EXPECT_EQ(name == "Empty" ? empty : 1, count) << name;
+    }
+  }
+}
+
 // A record may name an account as payee and as payor: the last one named is
 // its account, and a payor makes it outgoing whichever came first.
 TEST(Accounts, ARecordNamingTwoAccountsGoesToTheLastOne) {

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "qif/blocklist.h"
 #include "qif/qifacnt.h"
 #include "qif/qifaction.h"
 #include "qif/qifline.h"
@@ -20,29 +21,71 @@ struct balShare {
   balDecimal sum;
   bool readable = true;  // false once a share amount was no plain decimal
 };
-using balShares = TextMap<balShare>;
 
-// The shares of an investment account.
-struct balShareList {
-  balShares byName;                           // the totals per security
-  std::vector<balShares::value_type*> order;  // in order of first appearance
+// The shares of an investment account, per security in order of first
+// appearance. An account holds few: they are compared by their names' hashes,
+// and an index is made only for an account of many.
+class balShareList {
+ public:
+  balShare& of(std::string_view security) {
+    const std::uint32_t hash = textHash(security);
+    const auto same = [&](std::uint32_t i) { return rows_[i].security == security; };
+    if (rows_.size() <= kScanned) {
+      for (Row& row : rows_)
+        if (row.hash == hash && row.security == security) return row.share;
+    } else if (const std::uint32_t at = index_.find(hash, same); at != kNoSlot) {
+      return rows_[at].share;
+    }
+    rows_.push_back({hash, std::string(security), {}});
+    if (rows_.size() > kScanned) {
+      if (rows_.size() == kScanned + 1)
+        for (std::uint32_t i = 0; i + 1 < rows_.size(); ++i) add(i);
+      add(static_cast<std::uint32_t>(rows_.size() - 1));
+    }
+    return rows_.back().share;
+  }
+  template <typename Visit>
+  void each(Visit visit) const {
+    for (const Row& row : rows_) visit(row.security, row.share);
+  }
+
+ private:
+  static constexpr std::size_t kScanned = 16;
+  struct Row {
+    std::uint32_t hash;
+    std::string security;
+    balShare share;
+  };
+  void add(std::uint32_t i) {
+    const std::string_view security = rows_[i].security;
+    index_.slot(rows_[i].hash, [&](std::uint32_t j) { return rows_[j].security == security; }) = i;
+    index_.added();
+  }
+  std::vector<Row> rows_;
+  SlotIndex index_;  // by hash, once the rows pass kScanned
 };
 
-// What nearly every transaction changes comes first, in the entry's first
-// cache line, which the account lookup starts loading; the exact sum, which
-// takes over from the cents only now and then, the name and the shares, which
-// the table reads, follow.
-struct alignas(64) balEntry {
-  std::int64_t cents = 0;  // money of the sum not yet in `sum` (addCents)
-  long transactions = 0;
-  unsigned marks = 0;    // a bit for each BalMark that applies
-  bool readable = true;  // false once an amount was no plain decimal
-  bool touched = false;  // some line of the file names the account
+// What the table reads beside the running sums: the exact sum, which takes
+// over from the cents only now and then, the name and the type.
+struct balRest {
   int type = 0;
   balDecimal sum;
   std::string name;
-  std::unique_ptr<balShareList> shares;  // none before the first
 };
+
+// What nearly every transaction changes, in 32 bytes, the entries next to each
+// other in list order: with many accounts the transactions' entries stay few
+// pages apart, and the rest is read only now and then.
+struct alignas(32) balEntry {
+  std::int64_t cents = 0;  // money of the sum not yet in `sum` (addCents)
+  long transactions = 0;
+  std::unique_ptr<balShareList> shares;  // none before the first
+  std::uint32_t rest = 0;                // its place in the rests, by list order
+  std::uint8_t marks = 0;                // a bit for each BalMark that applies
+  bool readable = true;                  // false once an amount was no plain decimal
+  bool touched = false;                  // some line of the file names the account
+};
+static_assert(sizeof(balEntry) == 32);
 
 namespace {
 
@@ -71,9 +114,9 @@ constexpr int kMoneyDecimals = 2;  // what every program keeps of an amount
 // A name this long or longer stands on a line of its own above its figures.
 constexpr std::size_t kNameColumn = 17;
 
-// The entries, in blocks that never move (the accounts hold their entries),
-// each twice the last up to 512 KiB: next to each other in list order, each
-// entry's running sums in a cache line of their own, and no allocation each.
+// Entries in blocks that never move (the accounts hold their entries), each
+// twice the last up to 4,096 entries: next to each other in list order, and
+// no allocation each.
 class balPool {
  public:
   balEntry& add() {
@@ -93,6 +136,7 @@ class balPool {
 
 struct BalState {
   balPool pool;
+  BlockList<balRest, 256> rests;  // by list order
   std::vector<balEntry*> accounts;  // account-list order
   SlotIndex byName;    // the first entry of each name, by its place in `accounts`
   int moneyScale = 2;  // the most fraction digits of an amount of the run
@@ -114,9 +158,11 @@ void clearRun() {
   S.lastTable = std::move(last);
 }
 
+balRest& restOf(const balEntry& e) { return S.rests[e.rest]; }
+
 balEntry* find(std::string_view name) {
   const std::uint32_t at =
-      S.byName.find(textHash(name), [&](std::uint32_t i) { return S.accounts[i]->name == name; });
+      S.byName.find(textHash(name), [&](std::uint32_t i) { return restOf(*S.accounts[i]).name == name; });
   return at == kNoSlot ? nullptr : S.accounts[at];
 }
 
@@ -161,7 +207,7 @@ void rescale(balDecimal& d, int scale) {
   d.scale = scale;
 }
 
-void mark(balEntry& e, BalMark why) { e.marks |= 1u << why; }
+void mark(balEntry& e, BalMark why) { e.marks = static_cast<std::uint8_t>(e.marks | 1u << why); }
 
 // Nearly every amount is a plain decimal of at most two decimals: those of at
 // most 15 digits are summed in cents in a machine word beside the exact sum,
@@ -249,7 +295,7 @@ void addTo(balDecimal& sum, bool& readable, std::string_view text, bool negate, 
 void addMoney(balEntry& e, std::string_view text, bool negate) {
   e.touched = true;
   if (std::int64_t cents; centsOf(text, cents)) {
-    addCents(e.sum, e.cents, negate ? -cents : cents);
+    addCents(restOf(e).sum, e.cents, negate ? -cents : cents);
     return;
   }
   std::optional<balDecimal> v = balParse(text);
@@ -261,7 +307,7 @@ void addMoney(balEntry& e, std::string_view text, bool negate) {
   noteDecimals(e, text, *v);
   if (negate) negateValue(*v);
   S.moneyScale = std::max(S.moneyScale, v->scale);
-  balSum(e.sum, *v);
+  balSum(restOf(e).sum, *v);
 }
 
 // Appends the text with blanks after it up to `width`.
@@ -385,11 +431,13 @@ void balBegin() { clearRun(); }
 
 balEntry* balAccount(std::string_view qifName, int type) {
   balEntry* const entry = &S.pool.add();
-  entry->name = qifName;
-  entry->type = type;
-  const std::string_view name = entry->name;
-  std::uint32_t& first =
-      S.byName.slot(textHash(name), [&](std::uint32_t i) { return S.accounts[i]->name == name; });
+  entry->rest = static_cast<std::uint32_t>(S.rests.size());
+  balRest& rest = S.rests.push();
+  rest.type = type;
+  rest.name = qifName;
+  const std::string_view name = qifName;
+  std::uint32_t& first = S.byName.slot(
+      textHash(name), [&](std::uint32_t i) { return restOf(*S.accounts[i]).name == name; });
   if (first == kNoSlot) {
     first = static_cast<std::uint32_t>(S.accounts.size());
     S.byName.added();
@@ -465,8 +513,8 @@ void balSplitsEnd(balEntry* e, std::optional<std::string_view> total) {
       return;
     }
     S.moneyScale = std::max(S.moneyScale, S.splitSum.scale);
-    balSum(e->sum, S.splitSum);
-    addCents(e->sum, e->cents, S.splitCents);
+    balSum(restOf(*e).sum, S.splitSum);
+    addCents(restOf(*e).sum, e->cents, S.splitCents);
     return;
   }
   if (!S.splitsReadable) return;
@@ -506,19 +554,15 @@ void balInvestment(balEntry* e, std::string_view action, std::optional<std::stri
   const int shareDir = known != nullptr ? known->shares : 0;
   if (security && shares && shareDir != 0) {
     if (!e->shares) e->shares = std::make_unique<balShareList>();
-    auto it = e->shares->byName.find(*security);
-    if (it == e->shares->byName.end()) {
-      it = e->shares->byName.emplace(*security, balShare{}).first;
-      e->shares->order.push_back(&*it);  // a map's entries stay where they are
-    }
-    addTo(it->second.sum, it->second.readable, *shares, shareDir < 0, S.sharesScale);
+    balShare& held = e->shares->of(*security);
+    addTo(held.sum, held.readable, *shares, shareDir < 0, S.sharesScale);
   }
 }
 
 std::vector<std::pair<std::string, int>> balEmptyAccounts() {
   std::vector<std::pair<std::string, int>> out;
   for (const auto& e : S.accounts)
-    if (!e->touched) out.emplace_back(e->name, e->type);
+    if (!e->touched) out.emplace_back(restOf(*e).name, restOf(*e).type);
   return out;
 }
 
@@ -544,38 +588,39 @@ std::string balTable() {
       "Balances that an importer computes from this QIF file:\n\n"
       "Account          Type   Transactions          Balance\n";
   unsigned marks = 0;
-  for (const auto& e : S.accounts) {
+  for (balEntry* const e : S.accounts) {
+    balRest& r = restOf(*e);
     if (e->shares && !tgtKeepsShares()) mark(*e, kMarkNoShares);
     // The name as its QIF line holds it, on a line of its own when it is long.
     const std::size_t start = t.size();
-    qifLine(t, "", e->name);
+    qifLine(t, "", r.name);
     const std::size_t nameSize = t.size() - start - 1;
     if (nameSize < kNameColumn) t.pop_back();
     t.append(nameSize < kNameColumn ? kNameColumn - nameSize : kNameColumn, ' ');
-    putLeft(t, actTypeStr(e->type), 7);
+    putLeft(t, actTypeStr(r.type), 7);
     putRight(t, std::to_string(e->transactions), 12);
     if (!e->readable) {
       putRight(t, "unreadable", 17);
-    } else if (S.moneyScale == kMoneyDecimals && isZero(e->sum.digits) &&
-               e->sum.scale <= kMoneyDecimals) {
+    } else if (S.moneyScale == kMoneyDecimals && isZero(r.sum.digits) &&
+               r.sum.scale <= kMoneyDecimals) {
       putCents(t, e->cents);  // nearly every account: no sum of digits to join and format
     } else {
-      joinCents(e->sum, e->cents);
-      putRight(t, balFormat(e->sum, S.moneyScale), 17);
+      joinCents(r.sum, e->cents);
+      putRight(t, balFormat(r.sum, S.moneyScale), 17);
     }
     if (e->marks != 0) t += markText(e->marks);
     t += '\n';
     marks |= e->marks;
     if (!e->shares) continue;
-    for (const auto* const s : e->shares->order) {
-      t += "  shares of " + oneLine(s->first) + ": ";
-      if (s->second.readable) {
-        t += balFormat(s->second.sum, S.sharesScale) + "\n";
+    e->shares->each([&](const std::string& security, const balShare& share) {
+      t += "  shares of " + oneLine(security) + ": ";
+      if (share.readable) {
+        t += balFormat(share.sum, S.sharesScale) + "\n";
       } else {
         t += "unreadable" + markText(1u << kMarkUnreadable) + "\n";
         marks |= 1u << kMarkUnreadable;
       }
-    }
+    });
   }
   if (marks != 0) {
     t += "\nA program may show another figure for an account marked so:\n";

@@ -381,6 +381,32 @@ TEST(Balances, RowsKeepToTheirColumns) {
   balBegin();
 }
 
+// An account of many securities keeps each one's shares apart and in the order
+// of first appearance, before and after it holds too many to look through.
+TEST(Balances, ManySecuritiesOfOneAccount) {
+  balBegin();
+  balEntry* const broker = balAccount("Broker", kActInvst);
+  constexpr int kSecurities = 40;
+  for (int round = 1; round <= 3; ++round)
+    for (int i = 0; i < kSecurities; ++i) {
+      // Later rounds come back to them in another order, also past the first ones made.
+      const int at = round == 2 ? kSecurities - 1 - i : i;
+      balInvestment(broker, "ShrsIn", std::nullopt, "Fund " + std::to_string(at),
+                    std::to_string(at + 1), nullptr);
+    }
+  const std::string t = balTable();
+  std::size_t from = 0;
+  for (int i = 0; i < kSecurities; ++i) {
+    const std::string row =
+        "  shares of Fund " + std::to_string(i) + ": " + std::to_string(3 * (i + 1)) + "\n";
+    const std::size_t at = t.find(row, from);
+    ASSERT_NE(std::string::npos, at) << row;
+    from = at + row.size();
+  }
+  EXPECT_EQ(std::string::npos, t.find("shares of Fund 40"));
+  balBegin();
+}
+
 }  // namespace
 
 namespace {

@@ -107,7 +107,10 @@ struct OutState {
   qfileref catRef{{}, {}, kCatListId};
   qfileref acntRef{{}, {}, kAcntListId};
   std::vector<std::unique_ptr<qfileref>> acntRefLst;  // order of first use
-  SlotIndex byName;                                   // places in acntRefLst, by account
+  // Places in acntRefLst by name, made once a register is first asked for by
+  // name alone: until then each register is its account's, which carries it.
+  SlotIndex byName;
+  bool byNameMade = false;
   qfileref* curRef = nullptr;                         // the register handed out last
   StageLog log;
   std::vector<std::uint32_t> idCounts;  // the sort of the pieces: first place of each id
@@ -390,15 +393,44 @@ QifBlock qifOutGetFP(int kind, std::string_view name, std::string_view type) {
   }
 }
 
+namespace {
+
+// Gives the registers made so far their places in the index by name.
+void indexRegisters() {
+  S.byNameMade = true;
+  for (std::uint32_t i = 0; i < S.acntRefLst.size(); ++i) {
+    const std::string_view name = S.acntRefLst[i]->name;
+    std::uint32_t& at =
+        S.byName.slot(textHash(name), [&](std::uint32_t j) { return S.acntRefLst[j]->name == name; });
+    if (at == kNoSlot) {
+      at = i;
+      S.byName.added();
+    }
+  }
+}
+
+}  // namespace
+
 // The register an account carries was given to it here under the account's
 // QIF name, the one name that comes with its index, and a register's name never
 // changes: it is taken as it is, its entry not read (with many registers it is
 // out of the cache). The account entry is at hand already, as the transaction
 // found its account through it.
 QifBlock qifOutGetRegister(int account, std::string_view name, std::string_view type) {
-  if (qfileref* const carried = qAcntRegister(account); carried != nullptr)
-    return switchTo(*carried);
-  if (isRegister(S.curRef) && S.curRef->name == name) return QifBlock{S.curRef};
+  qfileref** const carried = qAcntRegister(account);
+  if (carried != nullptr && *carried != nullptr) return switchTo(**carried);
+  if (carried != nullptr && !S.byNameMade) {
+    // Every register so far is carried by its own account, and no two accounts
+    // share a QIF name: this account's first transaction makes its register.
+    const QifBlock block = newRegister(name, type);
+    *carried = S.curRef;
+    return block;
+  }
+  if (!S.byNameMade) indexRegisters();
+  // An account's first transaction goes straight to the index: the register
+  // used last is another account's, and its entry is out of the cache.
+  if (carried == nullptr && isRegister(S.curRef) && S.curRef->name == name)
+    return QifBlock{S.curRef};
   // Found or made room for in one probe: the first use of a name costs no more.
   std::uint32_t& at =
       S.byName.slot(textHash(name), [&](std::uint32_t i) { return S.acntRefLst[i]->name == name; });
@@ -410,7 +442,7 @@ QifBlock qifOutGetRegister(int account, std::string_view name, std::string_view 
     S.byName.added();
     block = newRegister(name, type);
   }
-  qAcntSetRegister(account, S.curRef);
+  if (carried != nullptr) *carried = S.curRef;
   return block;
 }
 

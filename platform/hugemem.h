@@ -1,0 +1,45 @@
+// Memory for large tables that are read at random places: in pages of 2 MiB
+// where the system gives them, so that a lookup's address is found in the
+// processor's address cache instead of by a walk through the page tables.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <new>
+
+/// From this size on an allocation asks for large pages.
+inline constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+/// `bytes` (at least kHugePage) aligned to a large page and marked for large
+/// pages; throws std::bad_alloc when there is no memory for it.
+void* hugeAlloc(std::size_t bytes);
+/// Gives back a block of hugeAlloc.
+void hugeFree(void* at) noexcept;
+
+/// An allocator for such tables: a block of kHugePage or more comes from
+/// hugeAlloc, a smaller one from the standard allocator.
+template <typename T>
+struct HugePageAllocator {
+  using value_type = T;
+  HugePageAllocator() = default;
+  template <typename U>
+  HugePageAllocator(const HugePageAllocator<U>&) noexcept {}
+
+  T* allocate(std::size_t n) {
+    if (n > std::allocator_traits<std::allocator<T>>::max_size(std::allocator<T>{}))
+      throw std::bad_array_new_length();
+    if (n * sizeof(T) < kHugePage) return std::allocator<T>{}.allocate(n);
+    static_assert(alignof(T) <= kHugePage);
+    return static_cast<T*>(hugeAlloc(n * sizeof(T)));
+  }
+  void deallocate(T* at, std::size_t n) noexcept {
+    if (n * sizeof(T) < kHugePage)
+      std::allocator<T>{}.deallocate(at, n);
+    else
+      hugeFree(at);
+  }
+  template <typename U>
+  bool operator==(const HugePageAllocator<U>&) const noexcept {
+    return true;
+  }
+};
