@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <memory>
 #include <cstdint>
 #include <functional>
@@ -583,10 +584,13 @@ void putCents(std::string& t, std::int64_t cents) {
 
 }  // namespace
 
-std::string balTable() {
-  std::string t =
-      "Balances that an importer computes from this QIF file:\n\n"
-      "Account          Type   Transactions          Balance\n";
+const std::string& balTable() {
+  std::string& t = S.lastTable;
+  t.clear();
+  // A row is about one line of the columns' width: the table is made in place.
+  t.reserve((S.accounts.size() + 8) * 56);
+  t += "Balances that an importer computes from this QIF file:\n\n"
+       "Account          Type   Transactions          Balance\n";
   unsigned marks = 0;
   for (balEntry* const e : S.accounts) {
     balRest& r = restOf(*e);
@@ -598,7 +602,9 @@ std::string balTable() {
     if (nameSize < kNameColumn) t.pop_back();
     t.append(nameSize < kNameColumn ? kNameColumn - nameSize : kNameColumn, ' ');
     putLeft(t, actTypeStr(r.type), 7);
-    putRight(t, std::to_string(e->transactions), 12);
+    char count[24];
+    const auto counted = std::to_chars(std::begin(count), std::end(count), e->transactions);
+    putRight(t, std::string_view(count, static_cast<std::size_t>(counted.ptr - count)), 12);
     if (!e->readable) {
       putRight(t, "unreadable", 17);
     } else if (S.moneyScale == kMoneyDecimals && isZero(r.sum.digits) &&
@@ -629,7 +635,6 @@ std::string balTable() {
         t += "(" + std::to_string(m + 1) + ") " + std::string(kMarkNotes[m]);
   }
   t += "\nThese figures assume that the export held each account's whole history.\n\n";
-  S.lastTable = t;
   return t;
 }
 

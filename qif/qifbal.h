@@ -40,8 +40,8 @@ void balInvestment(balEntry* account, std::string_view action,
                    std::optional<std::string_view> shares, balEntry* transfer);
 /// The accounts that no line of the file names, with their type codes.
 std::vector<std::pair<std::string, int>> balEmptyAccounts();
-/// The table for the report (and the console), also kept for balLastTable.
-std::string balTable();
+/// The table for the report (and the console): the one balLastTable gives.
+const std::string& balTable();
 /// The table of the last run that ended normally; empty before.
 const std::string& balLastTable();
 
