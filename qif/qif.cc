@@ -88,6 +88,11 @@ void qifNameSeen(const recname& rn) {
     case kwLIABILITY:  // a transfer: the account's name follows the last backslash
       qAcntPrefetch(rn.name.substr(rn.name.rfind('\\') + 1));
       break;
+    case kwPAYEEBUTTON:
+    case kwINCOMEBUTTON:
+    case kwSPECIALBUTTON:  // a payee, whose address the transaction writes
+      adrsPrefetch(rn.name);
+      break;
     default:
       break;
   }

@@ -15,7 +15,6 @@
 #include "qif/qifout.h"
 #include "qif/qiftarget.h"
 #include "qif/slotindex.h"
-#include "qif/texthash.h"
 #include "report/merr.h"
 
 namespace {
@@ -48,10 +47,15 @@ struct alignas(64) account {
 };
 static_assert(sizeof(account) == 64);
 
-struct adrsEntry {
+// A payee's address in the address book's table, found by the payee's name in
+// one probe: its ready A lines stand in the text of all addresses. An empty
+// place of the table has no name.
+struct alignas(64) adrsEntry {
   std::string name;
-  std::string text;
+  std::string_view text;
+  bool used = false;
 };
+using AdrsTable = std::vector<adrsEntry, HugePageAllocator<adrsEntry>>;
 
 using AccountTable = std::vector<account, HugePageAllocator<account>>;
 
@@ -73,8 +77,14 @@ struct AcntState {
   // For each name asked about, the counter below which every numbered
   // variant is taken: names are only ever added, so the search resumes there.
   std::unordered_map<std::string, int> firstFree;
-  std::vector<adrsEntry> adrsLst;
-  TextMap<std::size_t> adrsByName;  // the first payee of each name
+  // The first payee of each name with an address, open-addressed, at most
+  // half full; a transaction's lookup lands at a random place of it.
+  AdrsTable adrsTable;
+  std::size_t adrsCount = 0;
+  // The A lines of every address, in pieces that never move.
+  std::vector<std::unique_ptr<char[]>> adrsTexts;
+  char* adrsNext = nullptr;  // the room left in the last piece
+  std::size_t adrsRoom = 0;
 };
 AcntState S;
 
@@ -416,8 +426,11 @@ void qAcntDelete() {
 }
 
 void adrsInit() {
-  S.adrsLst.clear();
-  S.adrsByName.clear();
+  AdrsTable().swap(S.adrsTable);
+  S.adrsCount = 0;
+  S.adrsTexts.clear();
+  S.adrsNext = nullptr;
+  S.adrsRoom = 0;
 }
 
 std::string adrsMake(std::string_view address, bool* shortened) {
@@ -439,21 +452,73 @@ std::string adrsMake(std::string_view address, bool* shortened) {
   return out;
 }
 
+namespace {
+
+std::size_t adrsMask() { return S.adrsTable.size() - 1; }
+
+// The place of the payee `name` (trimmed and cut) in the table, or of the empty
+// place where it would go.
+adrsEntry& adrsPlace(std::string_view name) {
+  for (std::size_t i = textHash(name) & adrsMask();; i = (i + 1) & adrsMask()) {
+    adrsEntry& e = S.adrsTable[i];
+    if (!e.used || e.name == name) return e;
+  }
+}
+
+void adrsGrow() {
+  AdrsTable old(std::max<std::size_t>(16, S.adrsTable.size() * 2));
+  old.swap(S.adrsTable);
+  for (adrsEntry& e : old)
+    if (e.used) adrsPlace(e.name) = std::move(e);
+}
+
+// A copy of the lines that stays where it is until the book is emptied.
+std::string_view adrsKeep(std::string_view lines) {
+  constexpr std::size_t kPiece = 64 * 1024;
+  if (lines.size() > S.adrsRoom) {
+    const std::size_t size = std::max(kPiece, lines.size());
+    S.adrsTexts.emplace_back(new char[size]);
+    S.adrsNext = S.adrsTexts.back().get();
+    S.adrsRoom = size;
+  }
+  std::copy(lines.begin(), lines.end(), S.adrsNext);
+  const std::string_view kept(S.adrsNext, lines.size());
+  S.adrsNext += lines.size();
+  S.adrsRoom -= lines.size();
+  return kept;
+}
+
+}  // namespace
+
 void adrsAdd(std::string_view name, std::string_view address) {
   name = tgtTrimView(name);  // as the transactions name their payee
   bool shortened = false;
-  S.adrsByName.emplace(std::string(name), S.adrsLst.size());
-  S.adrsLst.push_back({std::string(name), adrsMake(address, &shortened)});
+  const std::string lines = adrsMake(address, &shortened);
+  if ((S.adrsCount + 1) * 2 > S.adrsTable.size()) adrsGrow();
+  adrsEntry& e = adrsPlace(name);
+  if (!e.used) {  // the first payee of a name gives the address
+    e.name = name;
+    e.text = adrsKeep(lines);
+    e.used = true;
+    ++S.adrsCount;
+  }
   if (shortened)
     err.mRepS(kComment,
               "Payee address shortened to fit the QIF file. '" + std::string(name) + "'.\n\n",
               kWithPos);
 }
 
-const std::string* adrsGet(std::string_view name) {
+std::string_view adrsGet(std::string_view name) {
+  if (S.adrsTable.empty()) return {};
   name = tgtTrimView(name.substr(0, kAcntFieldMax));  // cut and trimmed like the stored BUTNAME
-  const auto it = S.adrsByName.find(name);
-  return it == S.adrsByName.end() ? nullptr : &S.adrsLst[it->second].text;
+  const adrsEntry& e = adrsPlace(name);
+  return e.used ? e.text : std::string_view();
+}
+
+void adrsPrefetch(std::string_view name) {
+  if (S.adrsTable.size() * sizeof(adrsEntry) <= (std::size_t{1} << 20)) return;
+  name = tgtTrimView(name.substr(0, kAcntFieldMax));
+  __builtin_prefetch(&S.adrsTable[textHash(name) & adrsMask()]);
 }
 
 void adrsDone() { adrsInit(); }

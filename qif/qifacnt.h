@@ -65,7 +65,10 @@ void adrsAdd(std::string_view name, std::string_view address);
 /// The A lines of an address: each line cut to 30 characters, and only the
 /// whole lines that fit in 249 characters (`shortened` tells whether some did not).
 std::string adrsMake(std::string_view address, bool* shortened = nullptr);
-/// The A lines of the first payee named `name`, or null.
-const std::string* adrsGet(std::string_view name);
+/// The A lines of the first payee named `name`; empty for none.
+std::string_view adrsGet(std::string_view name);
+/// Starts loading what adrsGet(name) will read, so that a caller with other
+/// work in between does not wait for it.
+void adrsPrefetch(std::string_view name);
 /// Frees the address book.
 void adrsDone();

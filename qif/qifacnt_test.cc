@@ -300,6 +300,25 @@ TEST(PayeeAddresses, TheFirstPayeeOfANameGivesTheAddress) {
             r.qif.find("D01/02/95\nPAnn\nA1 Main St\nATown\n^\nD01/03/95\nPann\n^\n"));
 }
 
+// A book of many payees keeps each first address of a name as the book grows
+// and its texts fill piece after piece.
+TEST(PayeeAddresses, ManyPayeesKeepTheirFirstAddresses) {
+  adrsInit();
+  constexpr int kPayees = 20000;
+  const auto lines = [](int i) { return "A" + std::to_string(i) + " Main Street\n"; };
+  for (int i = 0; i < kPayees; ++i) {
+    adrsAdd("Payee " + std::to_string(i), std::to_string(i) + " Main Street");
+    if (i % 7 == 0) adrsAdd("Payee " + std::to_string(i / 2), "later");  // not the first
+  }
+  adrsAdd("Long", std::string(5000, 'x'));  // one line, cut to its 30 characters
+  for (int i = 0; i < kPayees; ++i)
+    ASSERT_EQ(lines(i), adrsGet("Payee " + std::to_string(i))) << i;
+  EXPECT_EQ("", adrsGet("Payee " + std::to_string(kPayees)));
+  EXPECT_EQ("A" + std::string(30, 'x') + "\n", adrsGet("Long"));
+  adrsInit();
+  EXPECT_EQ("", adrsGet("Payee 1"));
+}
+
 }  // namespace
 
 namespace {

@@ -157,7 +157,7 @@ void plainLines(std::string& out, const HbBank& t, const std::optional<std::stri
   if (t.payee) qifLine(out, "P", *t.payee);
   if (!memo.empty()) qifLine(out, "M", memo);
   if (cat) qifLine(out, "L", *cat);
-  if (address && t.address != nullptr) out += *t.address;
+  if (address) out += t.address;
   qifLine(out, "^");
 }
 
@@ -187,7 +187,7 @@ void splitRecord(std::string& out, const HbBank& t, const std::optional<std::str
       distinct(t.account, t.date, total, std::string(t.memo.value_or("")), t.payee, cat);
   if (!memo.empty()) qifLine(out, "M", memo);
   if (cat) qifLine(out, "L", *cat);
-  if (address && t.address != nullptr) out += *t.address;
+  if (address) out += t.address;
   for (const HbSplit* s : splits) {
     qifLine(out, "S", s->cat.value_or(std::string{}));  // each split opens with its S line
     const std::string text = hbMemo(s->memo, s->cls);

@@ -31,7 +31,7 @@ struct HbBank {
   std::optional<std::string> total;
   bool cleared = false;
   std::optional<std::string_view> number, payee, memo;
-  const std::string* address = nullptr;  // ready A lines
+  std::string_view address;  // ready A lines
   std::vector<HbSplit> splits;
 };
 

@@ -394,7 +394,7 @@ void writeBank(std::string& out, const transaction& t, QifBlock reg) {
     if (const std::optional<std::string_view> cat = catText(t.splits.front(), S.catRoom))
       catLine(out, "L", *cat, t.splits.front().cls);
   if (t.payee)
-    if (const std::string* lines = adrsGet(*t.payee)) out += *lines;  // ready A lines
+    out += adrsGet(*t.payee);  // ready A lines
   if (t.splits.size() >= 2) {
     for (const split& s : t.splits) {
       // Every split opens with its S line, so that none runs into the one before.
