@@ -587,8 +587,9 @@ void putCents(std::string& t, std::int64_t cents) {
 const std::string& balTable() {
   std::string& t = S.lastTable;
   t.clear();
-  // A row is about one line of the columns' width: the table is made in place.
-  t.reserve((S.accounts.size() + 8) * 56);
+  // A row is about one line of the columns' width and some have shares below
+  // it: the table is made in place, in room made once.
+  t.reserve((S.accounts.size() + 8) * 64);
   t += "Balances that an importer computes from this QIF file:\n\n"
        "Account          Type   Transactions          Balance\n";
   unsigned marks = 0;
