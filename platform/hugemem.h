@@ -3,20 +3,26 @@
 // processor's address cache instead of by a walk through the page tables.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <memory>
 #include <new>
 
-/// From this size on an allocation asks for large pages.
+/// The size of a large page.
 inline constexpr std::size_t kHugePage = std::size_t{2} << 20;
+/// From this size on an allocation takes whole large pages.
+inline constexpr std::size_t kHugeAllocMin = kHugePage / 2;
+/// Entries of T in a block that fills most of one large page.
+template <typename T>
+inline constexpr std::size_t kHugeBlock = std::bit_floor(kHugePage / sizeof(T));
 
-/// `bytes` (at least kHugePage) aligned to a large page and marked for large
-/// pages; throws std::bad_alloc when there is no memory for it.
+/// `bytes` (at least kHugeAllocMin) in whole large pages, aligned to one and
+/// marked for large pages; throws std::bad_alloc when there is no memory for it.
 void* hugeAlloc(std::size_t bytes);
 /// Gives back a block of hugeAlloc.
 void hugeFree(void* at) noexcept;
 
-/// An allocator for such tables: a block of kHugePage or more comes from
+/// An allocator for such tables: a block of kHugeAllocMin or more comes from
 /// hugeAlloc, a smaller one from the standard allocator.
 template <typename T>
 struct HugePageAllocator {
@@ -28,12 +34,12 @@ struct HugePageAllocator {
   T* allocate(std::size_t n) {
     if (n > std::allocator_traits<std::allocator<T>>::max_size(std::allocator<T>{}))
       throw std::bad_array_new_length();
-    if (n * sizeof(T) < kHugePage) return std::allocator<T>{}.allocate(n);
+    if (n * sizeof(T) < kHugeAllocMin) return std::allocator<T>{}.allocate(n);
     static_assert(alignof(T) <= kHugePage);
     return static_cast<T*>(hugeAlloc(n * sizeof(T)));
   }
   void deallocate(T* at, std::size_t n) noexcept {
-    if (n * sizeof(T) < kHugePage)
+    if (n * sizeof(T) < kHugeAllocMin)
       std::allocator<T>{}.deallocate(at, n);
     else
       hugeFree(at);

@@ -14,7 +14,7 @@ TEST(HugePages, ATableGrowsAcrossTheLargePageSize) {
   constexpr std::size_t kEntries = 3 * kHugePage / sizeof(std::uint64_t) + 5;
   for (std::size_t i = 0; i < kEntries; ++i) {
     table.push_back(i * 7);
-    if (table.capacity() * sizeof(std::uint64_t) >= kHugePage) {
+    if (table.capacity() * sizeof(std::uint64_t) >= kHugeAllocMin) {
       ASSERT_EQ(0u, reinterpret_cast<std::uintptr_t>(table.data()) % kHugePage) << i;
     }
   }

@@ -349,6 +349,23 @@ TEST(Balances, ManyEntriesStayWhereTheirAccountsHoldThem) {
   balBegin();
 }
 
+// Entries added after a lookup by name are found too, and a name given twice
+// finds its first entry, whenever the second came.
+TEST(Balances, TheFirstEntryOfANameIsFoundAsTheListGrows) {
+  balBegin();
+  balEntry* const a = balAccount("A", kActBank);
+  EXPECT_EQ(a, balFind("A"));
+  EXPECT_EQ(nullptr, balFind("B"));
+  balEntry* const b = balAccount("B", kActBank);
+  balAccount("A", kActCash);
+  for (int i = 0; i < 100; ++i) balAccount("C" + std::to_string(i), kActBank);
+  EXPECT_EQ(a, balFind("A"));
+  EXPECT_EQ(b, balFind("B"));
+  EXPECT_NE(nullptr, balFind("C99"));
+  balBegin();
+  EXPECT_EQ(nullptr, balFind("A"));
+}
+
 // Every row keeps to its columns: a name on one line as the QIF file writes it, a long one
 // above its figures, a wide balance apart from the count.
 TEST(Balances, RowsKeepToTheirColumns) {

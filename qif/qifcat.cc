@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -11,6 +10,8 @@
 #include <vector>
 
 #include "mxf/kw.h"
+#include "platform/hugemem.h"
+#include "qif/blocklist.h"
 #include "qif/qifacnt.h"
 #include "qif/qifline.h"
 #include "qif/qifout.h"
@@ -63,7 +64,9 @@ struct CatList {
 
 // The category tree of one run.
 struct CatState {
-  std::deque<category> nodes;  // never moved: the index and the transactions keep their names
+  // Never moved: the index and the transactions keep their names. A
+  // transaction's lookup lands at a random one of them.
+  BlockList<category, 64, kHugeBlock<category>, HugePageAllocator<category>> nodes;
   CatList top;
   // The first category in depth-first order of each QIF name (for placing
   // subcategories) and of each MXF name and type (for the transactions).
@@ -207,12 +210,12 @@ CatId findQifName(std::string_view name) {
 void attach(CatId parent, category&& node) {
   const auto id = static_cast<CatId>(S.nodes.size());
   if (id == kNoCat) memOK(0);  // no room for a name beyond the ids
-  // Adding to the deque leaves its categories where they are.
+  // Adding to the list leaves its categories where they are.
   CatId& first = parent == kNoCat ? S.top.first : cat(parent).firstChild;
   CatId& last = parent == kNoCat ? S.top.last : cat(parent).lastChild;
   node.parent = parent;
   node.index = last == kNoCat ? 0 : cat(last).index + 1;
-  S.nodes.push_back(std::move(node));
+  S.nodes.push() = std::move(node);
   if (last == kNoCat)
     first = id;
   else
