@@ -48,8 +48,8 @@ struct alignas(64) account {
 static_assert(sizeof(account) == 64);
 
 // A payee's address in the address book's table, found by the payee's name in
-// one probe: its ready A lines stand in the text of all addresses. An empty
-// place of the table has no name.
+// one probe sequence: its ready A lines stand in the text of all addresses. A
+// place of the table that holds no payee is not used (a name may be empty).
 struct alignas(64) adrsEntry {
   std::string name;
   std::string_view text;
