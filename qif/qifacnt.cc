@@ -72,7 +72,7 @@ struct AcntState {
   std::uint32_t prevId = kNoSlot, prevPlace = 0;
   // The accounts' QIF names as the target compares them, for the clash test:
   // each once, indexed by their place in this list.
-  BlockList<std::string, 512> nameKeys;
+  BlockList<std::string, 16, 512> nameKeys;
   SlotIndex byNameKey;
   // For each name asked about, the counter below which every numbered
   // variant is taken: names are only ever added, so the search resumes there.

@@ -137,7 +137,7 @@ class balPool {
 
 struct BalState {
   balPool pool;
-  BlockList<balRest, 256> rests;  // by list order
+  BlockList<balRest, 16, 256> rests;  // by list order
   std::vector<balEntry*> accounts;  // account-list order
   SlotIndex byName;    // the first entry of each name, by its place in `accounts`
   int moneyScale = 2;  // the most fraction digits of an amount of the run

@@ -66,7 +66,7 @@ struct CatList {
 struct CatState {
   // Never moved: the index and the transactions keep their names. A
   // transaction's lookup lands at a random one of them.
-  BlockList<category, 64, kHugeBlock<category>, HugePageAllocator<category>> nodes;
+  BlockList<category, 16, kHugeBlock<category>, HugePageAllocator<category>> nodes;
   CatList top;
   // The first category in depth-first order of each QIF name (for placing
   // subcategories) and of each MXF name and type (for the transactions).
