@@ -7,11 +7,17 @@
 void* hugeAlloc(std::size_t bytes) {
   // A whole number of large pages, so that none is shared with other memory.
   const std::size_t size = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-  void* const at = std::aligned_alloc(kHugePage, size);
-  if (at == nullptr) throw std::bad_alloc();
+  void* at = nullptr;
+  while ((at = std::aligned_alloc(kHugePage, size)) == nullptr) allocFailed();
   // Only a request: without large pages the block is ordinary memory.
   madvise(at, size, MADV_HUGEPAGE);
   return at;
 }
 
 void hugeFree(void* at) noexcept { std::free(at); }
+
+void allocFailed() {
+  const std::new_handler handler = std::get_new_handler();
+  if (handler == nullptr) throw std::bad_alloc();
+  handler();
+}

@@ -16,8 +16,13 @@ inline constexpr std::size_t kHugeAllocMin = kHugePage / 2;
 template <typename T>
 inline constexpr std::size_t kHugeBlock = std::bit_floor(kHugePage / sizeof(T));
 
+/// What operator new does when memory runs out: calls the program's handler
+/// of failed allocations, which may free some and return, or without one throws
+/// std::bad_alloc. For memory taken from the C library.
+void allocFailed();
+
 /// `bytes` (at least kHugeAllocMin) in whole large pages, aligned to one and
-/// marked for large pages; throws std::bad_alloc when there is no memory for it.
+/// marked for large pages; out of memory, as operator new (allocFailed).
 void* hugeAlloc(std::size_t bytes);
 /// Gives back a block of hugeAlloc.
 void hugeFree(void* at) noexcept;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <unordered_map>
@@ -10,6 +11,7 @@
 
 #include "mxf/ch.h"
 #include "platform/files.h"
+#include "platform/hugemem.h"
 #include "qif/qif.h"
 #include "qif/qifacnt.h"
 #include "qif/qifclass.h"
@@ -91,7 +93,12 @@ struct Round {
 // one buffer; its pieces' table grows down from the buffer's end. Text that
 // follows the last piece's block extends that piece.
 struct StageLog {
-  std::unique_ptr<char[]> buffer;
+  // From malloc: a log that doubles is reallocated, in place where the system
+  // can (a large one is remapped), so that two logs are not held at once.
+  struct Free {
+    void operator()(char* at) const { std::free(at); }
+  };
+  std::unique_ptr<char, Free> buffer;
   std::size_t cap = 0;
   std::size_t used = 0;      // bytes of text from the front
   std::uint32_t pieces = 0;  // entries of the table, the first one at the very end
@@ -198,11 +205,12 @@ bool growLog() {
   StageLog& log = S.log;
   if (log.cap >= stageCap) return false;
   const std::size_t cap = std::min(stageCap, log.cap * 2);
-  std::unique_ptr<char[]> buffer(new char[cap]);
+  char* grown = nullptr;
+  while ((grown = static_cast<char*>(std::realloc(log.buffer.get(), cap))) == nullptr) allocFailed();
+  static_cast<void>(log.buffer.release());
+  log.buffer.reset(grown);
   const std::size_t table = log.pieces * sizeof(Piece);
-  std::memcpy(buffer.get(), log.buffer.get(), log.used);
-  std::memcpy(buffer.get() + cap - table, log.buffer.get() + log.cap - table, table);
-  log.buffer = std::move(buffer);
+  std::memmove(grown + cap - table, grown + log.cap - table, table);
   log.cap = cap;
   return true;
 }
@@ -213,7 +221,9 @@ void stage(const qfileref& block, std::string_view bytes) {
   StageLog& log = S.log;
   if (!log.buffer) {
     log.cap = std::min(kFirstLog, stageCap);
-    log.buffer.reset(new char[log.cap]);
+    char* first = nullptr;
+    while ((first = static_cast<char*>(std::malloc(log.cap))) == nullptr) allocFailed();
+    log.buffer.reset(first);
   }
   while (!bytes.empty()) {
     Piece* last = log.pieces > 0 ? log.piece(log.pieces - 1) : nullptr;
