@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <new>
 #include <vector>
 
 namespace {
@@ -19,6 +20,34 @@ TEST(HugePages, ATableGrowsAcrossTheLargePageSize) {
     }
   }
   for (std::size_t i = 0; i < kEntries; ++i) ASSERT_EQ(i * 7, table[i]) << i;
+}
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HUGEMEM_UNDER_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define HUGEMEM_UNDER_ASAN 1
+#endif
+
+struct HandlerCalled {};
+void throwHandlerCalled() { throw HandlerCalled{}; }
+
+// Memory that the system cannot give goes to the program's handler of failed
+// allocations, as with operator new, and without one throws std::bad_alloc.
+TEST(HugePages, NoMemoryIsHandledAsOperatorNewHandlesIt) {
+#ifdef HUGEMEM_UNDER_ASAN
+  GTEST_SKIP() << "the sanitizer's allocator stops the program at such a size";
+#else
+  constexpr std::size_t kTooMuch = std::size_t{1} << 56;
+  HugePageAllocator<char> alloc;
+  const std::new_handler before = std::set_new_handler(throwHandlerCalled);
+  EXPECT_THROW(alloc.allocate(kTooMuch), HandlerCalled);
+  std::set_new_handler(nullptr);
+  EXPECT_THROW(alloc.allocate(kTooMuch), std::bad_alloc);
+  std::set_new_handler(before);
+#endif
 }
 
 }  // namespace
