@@ -31,18 +31,16 @@ TEST(HugePages, ATableGrowsAcrossTheLargePageSize) {
 #define HUGEMEM_UNDER_ASAN 1
 #endif
 
-struct HandlerCalled {};
-void throwHandlerCalled() { throw HandlerCalled{}; }
-
 // Memory that the system cannot give goes to the program's handler of failed
 // allocations, as with operator new, and without one throws std::bad_alloc.
 TEST(HugePages, NoMemoryIsHandledAsOperatorNewHandlesIt) {
 #ifdef HUGEMEM_UNDER_ASAN
   GTEST_SKIP() << "the sanitizer's allocator stops the program at such a size";
 #else
+  struct HandlerCalled {};
   constexpr std::size_t kTooMuch = std::size_t{1} << 56;
   HugePageAllocator<char> alloc;
-  const std::new_handler before = std::set_new_handler(throwHandlerCalled);
+  const std::new_handler before = std::set_new_handler([] { throw HandlerCalled{}; });
   EXPECT_THROW(alloc.allocate(kTooMuch), HandlerCalled);
   std::set_new_handler(nullptr);
   EXPECT_THROW(alloc.allocate(kTooMuch), std::bad_alloc);
