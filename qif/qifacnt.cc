@@ -222,9 +222,10 @@ void checkLimit(account& a) {
 
 std::size_t tableMask() { return S.table.size() - 1; }
 
-// A table this large is no longer in the cache from one transaction to the
-// next: only then do lookups start their loads early.
-bool manyAccounts() { return S.table.size() * sizeof(account) > (std::size_t{1} << 20); }
+// A table of this many bytes is no longer in the cache from one transaction to
+// the next: only then do lookups start their loads early.
+bool pastCache(std::size_t bytes) { return bytes > (std::size_t{1} << 20); }
+bool manyAccounts() { return pastCache(S.table.size() * sizeof(account)); }
 
 // The place of the first account of this name, or kNoSlot.
 std::uint32_t findPlace(std::string_view name) {
@@ -456,8 +457,13 @@ namespace {
 
 std::size_t adrsMask() { return S.adrsTable.size() - 1; }
 
-// The place of the payee `name` (trimmed and cut) in the table, or of the empty
-// place where it would go.
+// A transaction's payee, as the table holds it: cut and trimmed like the stored BUTNAME.
+std::string_view adrsKey(std::string_view payee) {
+  return tgtTrimView(payee.substr(0, kAcntFieldMax));
+}
+
+// The place of the payee `name` (as adrsKey gives it) in the table, or of the
+// empty place where it would go.
 adrsEntry& adrsPlace(std::string_view name) {
   for (std::size_t i = textHash(name) & adrsMask();; i = (i + 1) & adrsMask()) {
     adrsEntry& e = S.adrsTable[i];
@@ -510,15 +516,14 @@ void adrsAdd(std::string_view name, std::string_view address) {
 
 std::string_view adrsGet(std::string_view name) {
   if (S.adrsTable.empty()) return {};
-  name = tgtTrimView(name.substr(0, kAcntFieldMax));  // cut and trimmed like the stored BUTNAME
-  const adrsEntry& e = adrsPlace(name);
+  const adrsEntry& e = adrsPlace(adrsKey(name));
   return e.used ? e.text : std::string_view();
 }
 
 void adrsPrefetch(std::string_view name) {
-  if (S.adrsTable.size() * sizeof(adrsEntry) <= (std::size_t{1} << 20)) return;
-  name = tgtTrimView(name.substr(0, kAcntFieldMax));
-  __builtin_prefetch(&S.adrsTable[textHash(name) & adrsMask()]);
+  if (!pastCache(S.adrsTable.size() * sizeof(adrsEntry))) return;
+  // The transaction names its payee trimmed.
+  __builtin_prefetch(&S.adrsTable[textHash(adrsKey(tgtTrimView(name))) & adrsMask()]);
 }
 
 void adrsDone() { adrsInit(); }

@@ -81,7 +81,7 @@ struct alignas(32) balEntry {
   std::int64_t cents = 0;  // money of the sum not yet in `sum` (addCents)
   long transactions = 0;
   std::unique_ptr<balShareList> shares;  // none before the first
-  std::uint32_t rest = 0;                // its place in the rests, by list order
+  std::uint32_t place = 0;               // in the list, and its rest's among the rests
   std::uint8_t marks = 0;                // a bit for each BalMark that applies
   bool readable = true;                  // false once an amount was no plain decimal
   bool touched = false;                  // some line of the file names the account
@@ -115,31 +115,12 @@ constexpr int kMoneyDecimals = 2;  // what every program keeps of an amount
 // A name this long or longer stands on a line of its own above its figures.
 constexpr std::size_t kNameColumn = 17;
 
-// Entries in blocks that never move (the accounts hold their entries), each
-// twice the last up to 4,096 entries: next to each other in list order, and
-// no allocation each.
-class balPool {
- public:
-  balEntry& add() {
-    if (blocks_.empty() || blocks_.back().size() == blocks_.back().capacity()) {
-      const std::size_t size =
-          blocks_.empty() ? kFirst : std::min(kLast, blocks_.back().capacity() * 2);
-      blocks_.emplace_back().reserve(size);
-    }
-    return blocks_.back().emplace_back();
-  }
-
- private:
-  static constexpr std::size_t kFirst = 64;
-  static constexpr std::size_t kLast = 4096;
-  std::vector<std::vector<balEntry>> blocks_;
-};
-
 struct BalState {
-  balPool pool;
-  BlockList<balRest, 16, 256> rests;  // by list order
-  std::vector<balEntry*> accounts;  // account-list order
-  SlotIndex byName;    // the first entry of each name, by its place in `accounts`
+  // The entries in account-list order, next to each other and never moved
+  // (the accounts hold their entries), and their rests in the same order.
+  BlockList<balEntry, 64, 4096> entries;
+  BlockList<balRest, 16, 256> rests;
+  SlotIndex byName;    // the first entry of each name, by its place in the list
   int moneyScale = 2;  // the most fraction digits of an amount of the run
   int sharesScale = 0;
   std::string lastTable;
@@ -159,12 +140,12 @@ void clearRun() {
   S.lastTable = std::move(last);
 }
 
-balRest& restOf(const balEntry& e) { return S.rests[e.rest]; }
+balRest& restOf(const balEntry& e) { return S.rests[e.place]; }
 
 balEntry* find(std::string_view name) {
   const std::uint32_t at =
-      S.byName.find(textHash(name), [&](std::uint32_t i) { return restOf(*S.accounts[i]).name == name; });
-  return at == kNoSlot ? nullptr : S.accounts[at];
+      S.byName.find(textHash(name), [&](std::uint32_t i) { return S.rests[i].name == name; });
+  return at == kNoSlot ? nullptr : &S.entries[at];
 }
 
 // A magnitude of no value; compared without a call, as every sum asks.
@@ -431,20 +412,19 @@ std::optional<std::string> balCents(std::string_view text) {
 void balBegin() { clearRun(); }
 
 balEntry* balAccount(std::string_view qifName, int type) {
-  balEntry* const entry = &S.pool.add();
-  entry->rest = static_cast<std::uint32_t>(S.rests.size());
+  const auto place = static_cast<std::uint32_t>(S.entries.size());
+  balEntry& entry = S.entries.push();
+  entry.place = place;
   balRest& rest = S.rests.push();
   rest.type = type;
   rest.name = qifName;
-  const std::string_view name = qifName;
   std::uint32_t& first = S.byName.slot(
-      textHash(name), [&](std::uint32_t i) { return restOf(*S.accounts[i]).name == name; });
+      textHash(qifName), [&](std::uint32_t i) { return S.rests[i].name == qifName; });
   if (first == kNoSlot) {
-    first = static_cast<std::uint32_t>(S.accounts.size());
+    first = place;
     S.byName.added();
   }
-  S.accounts.push_back(entry);
-  return entry;
+  return &entry;
 }
 
 balEntry* balFind(std::string_view account) { return find(account); }
@@ -562,8 +542,8 @@ void balInvestment(balEntry* e, std::string_view action, std::optional<std::stri
 
 std::vector<std::pair<std::string, int>> balEmptyAccounts() {
   std::vector<std::pair<std::string, int>> out;
-  for (const auto& e : S.accounts)
-    if (!e->touched) out.emplace_back(restOf(*e).name, restOf(*e).type);
+  for (std::size_t i = 0; i < S.entries.size(); ++i)
+    if (!S.entries[i].touched) out.emplace_back(S.rests[i].name, S.rests[i].type);
   return out;
 }
 
@@ -589,12 +569,13 @@ const std::string& balTable() {
   t.clear();
   // A row is about one line of the columns' width and some have shares below
   // it: the table is made in place, in room made once.
-  t.reserve((S.accounts.size() + 8) * 64);
+  t.reserve((S.entries.size() + 8) * 64);
   t += "Balances that an importer computes from this QIF file:\n\n"
        "Account          Type   Transactions          Balance\n";
   unsigned marks = 0;
-  for (balEntry* const e : S.accounts) {
-    balRest& r = restOf(*e);
+  for (std::size_t i = 0; i < S.entries.size(); ++i) {
+    balEntry* const e = &S.entries[i];
+    balRest& r = S.rests[i];
     if (e->shares && !tgtKeepsShares()) mark(*e, kMarkNoShares);
     // The name as its QIF line holds it, on a line of its own when it is long.
     const std::size_t start = t.size();
